@@ -1,0 +1,20 @@
+# hv_add_test(<name> SOURCES <files...> [LIBS <targets...>])
+# One GoogleTest executable per module; its tests are registered with CTest.
+# Every test program links hvtestsupport, whose main() pins time zone and
+# locale and points ODBC and the settings store at temporary files first.
+function(hv_add_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE hvtestsupport GTest::gtest GTest::gmock ${ARG_LIBS})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+if(BUILD_TESTING)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()

@@ -1,0 +1,93 @@
+#include "db/defaultdatabase.h"
+
+#include "db/schema.h"
+#include "odbc/connectionstring.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcinstaller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace hv::db {
+
+using odbc::OdbcInstaller;
+
+QString DefaultDatabase::dataSourceName()
+{
+    return QStringLiteral("HVCorvena");
+}
+
+QString DefaultDatabase::driverName()
+{
+    return QStringLiteral("SQLite3");
+}
+
+QString DefaultDatabase::defaultPath()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(base).filePath(QStringLiteral("Halvenor/HVCorvena.db"));
+}
+
+void DefaultDatabase::createDatabaseFile(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.exists())
+        throw std::runtime_error(QStringLiteral("The database %1 exists already").arg(path).toStdString());
+    if (!QDir().mkpath(target.absolutePath()))
+        throw std::runtime_error(
+            QStringLiteral("The folder %1 cannot be created").arg(target.absolutePath()).toStdString());
+    // Build beside the target and move it into place, so a failure leaves no half-made database.
+    const QString partial = target.absoluteFilePath() + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        odbc::ConnectionString cs;
+        cs.add(QStringLiteral("Driver"), driverName());
+        cs.add(QStringLiteral("Database"), partial);
+        odbc::OdbcConnection connection(cs.toString());
+        Schema::create(connection);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    if (!QFile::rename(partial, target.absoluteFilePath())) {
+        QFile::remove(partial);
+        throw std::runtime_error(QStringLiteral("The database %1 could not be put in place").arg(path).toStdString());
+    }
+}
+
+DefaultDatabase::Result DefaultDatabase::ensure()
+{
+    const QString name = dataSourceName();
+    if (OdbcInstaller::dataSourceExists(name)) {
+        const QString driver = OdbcInstaller::dataSourceAttribute(name, QStringLiteral("Driver"));
+        const QString path = OdbcInstaller::dataSourceAttribute(name, QStringLiteral("Database"));
+        const bool sqlite = driver.contains(QStringLiteral("sqlite"), Qt::CaseInsensitive);
+        if (!sqlite || path.isEmpty() || QFileInfo::exists(path))
+            return {Outcome::AlreadyPresent, path,
+                    QStringLiteral("The data source \"%1\" is already set up; nothing was changed.").arg(name)};
+        createDatabaseFile(path);
+        return {Outcome::DatabaseCreated, path,
+                QStringLiteral("The database %1 of the data source \"%2\" was created.").arg(path, name)};
+    }
+
+    const QString path = defaultPath();
+    const bool hadFile = QFileInfo::exists(path);
+    if (!hadFile)
+        createDatabaseFile(path);
+    OdbcInstaller::addDataSource(driverName(), name,
+                                 {{QStringLiteral("Description"), QStringLiteral("Corvena embedded database")},
+                                  {QStringLiteral("Database"), path},
+                                  // Wait for another program's write instead of failing at once.
+                                  {QStringLiteral("Timeout"), QStringLiteral("30000")}});
+    if (hadFile)
+        return {Outcome::SourceRegistered, path,
+                QStringLiteral("The data source \"%1\" was registered for the existing database %2.").arg(name, path)};
+    return {Outcome::Created, path,
+            QStringLiteral("The data source \"%1\" and its database %2 were created.").arg(name, path)};
+}
+
+} // namespace hv::db

@@ -1,0 +1,46 @@
+#include "odbc/dialect.h"
+
+#include <sqlext.h>
+
+namespace hv::odbc {
+
+Dialect Dialect::fromDbmsName(const QString &dbmsName)
+{
+    if (dbmsName.contains(QStringLiteral("sqlite"), Qt::CaseInsensitive))
+        return Dialect(Engine::SQLite);
+    if (dbmsName.contains(QStringLiteral("postgres"), Qt::CaseInsensitive))
+        return Dialect(Engine::PostgreSQL);
+    return Dialect(Engine::Other);
+}
+
+QString Dialect::name() const
+{
+    switch (m_engine) {
+    case Engine::SQLite:
+        return QStringLiteral("sqlite");
+    case Engine::PostgreSQL:
+        return QStringLiteral("postgresql");
+    case Engine::Other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
+QString Dialect::quoteIdentifier(const QString &name)
+{
+    QString inner = name;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+short Dialect::columnType(short driverType, const QString &typeName)
+{
+    if (driverType == SQL_DOUBLE || driverType == SQL_FLOAT) {
+        const QString t = typeName.trimmed().toLower();
+        if (t == u"real" || t == u"float4" || t.startsWith(QStringLiteral("real(")))
+            return SQL_REAL;
+    }
+    return driverType;
+}
+
+} // namespace hv::odbc

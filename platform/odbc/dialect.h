@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace hv::odbc {
+
+enum class Engine { SQLite, PostgreSQL, Other };
+
+// The few places where the two database engines differ.
+class Dialect
+{
+public:
+    explicit Dialect(Engine engine = Engine::Other) : m_engine(engine) {}
+    static Dialect fromDbmsName(const QString &dbmsName);
+
+    Engine engine() const { return m_engine; }
+    QString name() const; // "sqlite" or "postgresql"
+
+    // A quoted identifier; the name must already be known to be a catalogue or fixed name.
+    static QString quoteIdentifier(const QString &name);
+
+    // The SQLite driver reports every floating-point column as double; the
+    // declared type name still tells a single-precision column apart.
+    static short columnType(short driverType, const QString &typeName);
+
+private:
+    Engine m_engine;
+};
+
+} // namespace hv::odbc

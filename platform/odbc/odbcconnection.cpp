@@ -1,0 +1,137 @@
+#include "odbc/odbcconnection.h"
+
+#include "odbc/connectionstring.h"
+#include "odbc/odbcenvironment.h"
+#include "odbc/odbcerror.h"
+#include "odbc/odbcstatement.h"
+
+#include <sqlext.h>
+
+namespace hv::odbc {
+
+namespace {
+
+QString driverConnectionString(const QString &text)
+{
+    // An empty item means "not given": the data source's own value stands
+    // (the PostgreSQL driver would otherwise take an empty server name).
+    ConnectionString given = ConnectionString::parse(text);
+    ConnectionString out;
+    for (const auto &item : given.items())
+        if (!item.second.isEmpty())
+            out.add(item.first, item.second);
+    // The PostgreSQL driver would otherwise hand booleans over as text.
+    if (!out.contains(QStringLiteral("BoolsAsChar")))
+        out.add(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
+    return out.toString();
+}
+
+} // namespace
+
+OdbcConnection::OdbcConnection(const QString &connectionString)
+{
+    const SQLHENV env = OdbcEnvironment::handle();
+    OdbcError::check(SQLAllocHandle(SQL_HANDLE_DBC, env, &m_dbc), SQL_HANDLE_ENV, env,
+                     QStringLiteral("SQLAllocHandle(DBC)"));
+    const QByteArray in = driverConnectionString(connectionString).toUtf8();
+    SQLCHAR out[2048];
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(in.constData())),
+                                          SQL_NTS, out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
+    // The completed string may hold the password: it is dropped unread.
+    if (!SQL_SUCCEEDED(rc)) {
+        OdbcError error(QStringLiteral("Connect"), OdbcError::collect(SQL_HANDLE_DBC, m_dbc));
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        m_dbc = SQL_NULL_HDBC;
+        throw error;
+    }
+    m_dialect = Dialect::fromDbmsName(dbmsName());
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    if (!m_dbc)
+        return;
+    if (!m_autoCommit)
+        SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+    SQLDisconnect(m_dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+}
+
+QString OdbcConnection::dbmsName() const
+{
+    SQLCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    OdbcError::check(SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof name, &length), SQL_HANDLE_DBC, m_dbc,
+                     QStringLiteral("SQLGetInfo"));
+    return QString::fromUtf8(reinterpret_cast<const char *>(name));
+}
+
+void OdbcConnection::execute(const QString &sql)
+{
+    OdbcStatement statement(*this);
+    statement.executeDirect(sql);
+}
+
+void OdbcConnection::setAutoCommit(bool on)
+{
+    OdbcError::check(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                       reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
+                     SQL_HANDLE_DBC, m_dbc, QStringLiteral("SetAutoCommit"));
+    m_autoCommit = on;
+}
+
+void OdbcConnection::commit()
+{
+    OdbcError::check(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT), SQL_HANDLE_DBC, m_dbc, QStringLiteral("Commit"));
+}
+
+void OdbcConnection::rollback()
+{
+    OdbcError::check(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK), SQL_HANDLE_DBC, m_dbc,
+                     QStringLiteral("Rollback"));
+}
+
+QStringList OdbcConnection::tableNames(bool withViews) const
+{
+    OdbcStatement statement(const_cast<OdbcConnection &>(*this));
+    const QByteArray types = withViews ? QByteArrayLiteral("TABLE,VIEW") : QByteArrayLiteral("TABLE");
+    OdbcError::check(SQLTables(statement.handle(), nullptr, 0, nullptr, 0,
+                               reinterpret_cast<SQLCHAR *>(const_cast<char *>("%")), SQL_NTS,
+                               reinterpret_cast<SQLCHAR *>(const_cast<char *>(types.constData())), SQL_NTS),
+                     SQL_HANDLE_STMT, statement.handle(), QStringLiteral("SQLTables"));
+    QStringList names;
+    while (statement.fetch()) {
+        // Column 3 is TABLE_NAME; the catalogue also lists system tables, which we skip.
+        const QString name = statement.text(3).value_or(QString());
+        const QString type = statement.text(4).value_or(QString());
+        if (type.compare(QStringLiteral("TABLE"), Qt::CaseInsensitive) == 0 || type.compare(QStringLiteral("VIEW"), Qt::CaseInsensitive) == 0)
+            names.append(name);
+    }
+    return names;
+}
+
+Transaction::Transaction(OdbcConnection &connection) : m_connection(connection)
+{
+    m_connection.setAutoCommit(false);
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_connection.rollback();
+        m_connection.setAutoCommit(true);
+    } catch (...) {
+    }
+}
+
+void Transaction::commit()
+{
+    m_connection.commit();
+    m_done = true;
+    m_connection.setAutoCommit(true);
+}
+
+} // namespace hv::odbc

@@ -1,0 +1,110 @@
+#include "odbc/odbcinstaller.h"
+
+#include <odbcinst.h>
+
+namespace hv::odbc {
+
+namespace {
+
+QString installerMessage()
+{
+    QString text;
+    for (WORD record = 1; record <= 8; ++record) {
+        DWORD code = 0;
+        char message[SQL_MAX_MESSAGE_LENGTH] = {};
+        WORD length = 0;
+        if (SQLInstallerError(record, &code, message, sizeof message, &length) != SQL_SUCCESS)
+            break;
+        if (!text.isEmpty())
+            text += QStringLiteral("; ");
+        text += QString::fromUtf8(message);
+    }
+    return text.isEmpty() ? QStringLiteral("The ODBC installer refused the request") : text;
+}
+
+QByteArray attributeList(const QString &name, const OdbcInstaller::Attributes &attributes)
+{
+    QByteArray list = "DSN=" + name.toUtf8();
+    list.append('\0');
+    for (const auto &a : attributes) {
+        if (a.first.compare(QStringLiteral("DSN"), Qt::CaseInsensitive) == 0)
+            continue;
+        list += a.first.toUtf8() + '=' + a.second.toUtf8();
+        list.append('\0');
+    }
+    list.append('\0');
+    return list;
+}
+
+QString profileString(const QString &section, const QString &key, const char *file)
+{
+    char buffer[4096] = {};
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const int n = SQLGetPrivateProfileString(s.constData(), k.constData(), "", buffer, sizeof buffer, file);
+    return n > 0 ? QString::fromUtf8(buffer, n) : QString();
+}
+
+void validateName(const QString &name)
+{
+    // These characters have a meaning in the ini files and in connection strings.
+    static const QString forbidden = QStringLiteral("[]{}(),;?*=!@\\");
+    if (name.trimmed().isEmpty())
+        throw InstallerError("A data source needs a name");
+    for (QChar c : name)
+        if (forbidden.contains(c) || c.unicode() < 32)
+            throw InstallerError(QStringLiteral("The data source name \"%1\" holds a character that is not allowed")
+                                     .arg(name)
+                                     .toStdString());
+}
+
+} // namespace
+
+void OdbcInstaller::configure(unsigned short request, const QString &driver, const QByteArray &attributes)
+{
+    const QByteArray d = driver.toUtf8();
+    if (!SQLConfigDataSource(nullptr, request, d.constData(), attributes.constData()))
+        throw InstallerError(installerMessage().toStdString());
+}
+
+void OdbcInstaller::addDataSource(const QString &driver, const QString &name, const Attributes &attributes,
+                                  Scope scope)
+{
+    validateName(name);
+    configure(scope == Scope::System ? ODBC_ADD_SYS_DSN : ODBC_ADD_DSN, driver, attributeList(name, attributes));
+}
+
+void OdbcInstaller::removeDataSource(const QString &driver, const QString &name, Scope scope)
+{
+    validateName(name);
+    configure(scope == Scope::System ? ODBC_REMOVE_SYS_DSN : ODBC_REMOVE_DSN, driver, attributeList(name, {}));
+}
+
+bool OdbcInstaller::dataSourceExists(const QString &name)
+{
+    return !dataSourceAttribute(name, QStringLiteral("Driver")).isEmpty();
+}
+
+QString OdbcInstaller::dataSourceAttribute(const QString &name, const QString &key)
+{
+    SQLSetConfigMode(ODBC_BOTH_DSN);
+    return profileString(name, key, "odbc.ini");
+}
+
+QString OdbcInstaller::driverAttribute(const QString &driver, const QString &key)
+{
+    return profileString(driver, key, "odbcinst.ini");
+}
+
+void OdbcInstaller::setDriverAttribute(const QString &driver, const QString &key, const QString &value)
+{
+    if (driverAttribute(driver, QStringLiteral("Driver")).isEmpty())
+        throw InstallerError(QStringLiteral("The ODBC driver \"%1\" is not installed").arg(driver).toStdString());
+    const QByteArray d = driver.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const QByteArray v = value.toUtf8();
+    if (!SQLWritePrivateProfileString(d.constData(), k.constData(), v.constData(), "odbcinst.ini"))
+        throw InstallerError(installerMessage().toStdString());
+}
+
+} // namespace hv::odbc

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <stdexcept>
+
+namespace hv::odbc {
+
+class InstallerError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Data sources and drivers as the ODBC installer keeps them (odbc.ini, odbcinst.ini).
+class OdbcInstaller
+{
+public:
+    enum class Scope { User, System };
+    using Attributes = QList<QPair<QString, QString>>;
+
+    // Adds or reconfigures a data source through the driver's set-up routine.
+    static void addDataSource(const QString &driver, const QString &name, const Attributes &attributes,
+                              Scope scope = Scope::User);
+    static void removeDataSource(const QString &driver, const QString &name, Scope scope = Scope::User);
+
+    // Looks in user and system data sources.
+    static bool dataSourceExists(const QString &name);
+    static QString dataSourceAttribute(const QString &name, const QString &key);
+    static QString driverAttribute(const QString &driver, const QString &key);
+    // Sets a key of a registered driver (odbcinst.ini); the driver must exist.
+    static void setDriverAttribute(const QString &driver, const QString &key, const QString &value);
+
+private:
+    static void configure(unsigned short request, const QString &driver, const QByteArray &attributes);
+};
+
+} // namespace hv::odbc

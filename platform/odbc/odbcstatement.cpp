@@ -1,0 +1,207 @@
+#include "odbc/odbcstatement.h"
+
+#include "odbc/dialect.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcerror.h"
+
+namespace hv::odbc {
+
+OdbcStatement::OdbcStatement(OdbcConnection &connection)
+{
+    OdbcError::check(SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &m_stmt), SQL_HANDLE_DBC,
+                     connection.handle(), QStringLiteral("SQLAllocHandle(STMT)"));
+}
+
+OdbcStatement::~OdbcStatement()
+{
+    if (m_stmt)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+}
+
+void OdbcStatement::executeDirect(const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    const SQLRETURN rc = SQLExecDirect(m_stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())),
+                                       SQL_NTS);
+    OdbcError::check(rc, SQL_HANDLE_STMT, m_stmt, QStringLiteral("Execute"));
+}
+
+void OdbcStatement::execute(const QString &sql, const QList<Parameter> &parameters)
+{
+    const QByteArray text = sql.toUtf8();
+    OdbcError::check(SQLPrepare(m_stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())), SQL_NTS),
+                     SQL_HANDLE_STMT, m_stmt, QStringLiteral("Prepare"));
+    bind(parameters);
+    OdbcError::check(SQLExecute(m_stmt), SQL_HANDLE_STMT, m_stmt, QStringLiteral("Execute"));
+}
+
+void OdbcStatement::bind(const QList<Parameter> &parameters)
+{
+    m_buffers.clear();
+    m_indicators.clear();
+    m_buffers.reserve(parameters.size());
+    m_indicators.resize(parameters.size());
+    SQLUSMALLINT number = 0;
+    for (const Parameter &p : parameters) {
+        ++number;
+        SQLLEN &indicator = m_indicators[number - 1];
+        SQLSMALLINT cType = SQL_C_CHAR;
+        SQLSMALLINT sqlType = SQL_VARCHAR;
+        SQLULEN columnSize = 0;
+        SQLSMALLINT digits = 0;
+        QByteArray buffer;
+        if (const auto *n = std::get_if<Parameter::Null>(&p.value)) {
+            sqlType = n->sqlType;
+            indicator = SQL_NULL_DATA;
+            buffer = QByteArray(8, '\0');
+            columnSize = 1;
+        } else if (const auto *i = std::get_if<qint64>(&p.value)) {
+            cType = SQL_C_SBIGINT;
+            sqlType = SQL_BIGINT;
+            buffer = QByteArray(reinterpret_cast<const char *>(i), sizeof *i);
+            indicator = 0;
+        } else if (const auto *d = std::get_if<double>(&p.value)) {
+            cType = SQL_C_DOUBLE;
+            sqlType = SQL_DOUBLE;
+            buffer = QByteArray(reinterpret_cast<const char *>(d), sizeof *d);
+            indicator = 0;
+        } else if (const auto *s = std::get_if<QString>(&p.value)) {
+            buffer = s->toUtf8();
+            indicator = buffer.size();
+            columnSize = std::max<SQLULEN>(1, buffer.size());
+            sqlType = buffer.size() > 4000 ? SQL_LONGVARCHAR : SQL_VARCHAR;
+        } else if (const auto *t = std::get_if<QDateTime>(&p.value)) {
+            SQL_TIMESTAMP_STRUCT ts{};
+            const QDate date = t->date();
+            const QTime time = t->time();
+            ts.year = static_cast<SQLSMALLINT>(date.year());
+            ts.month = static_cast<SQLUSMALLINT>(date.month());
+            ts.day = static_cast<SQLUSMALLINT>(date.day());
+            ts.hour = static_cast<SQLUSMALLINT>(time.hour());
+            ts.minute = static_cast<SQLUSMALLINT>(time.minute());
+            ts.second = static_cast<SQLUSMALLINT>(time.second());
+            cType = SQL_C_TYPE_TIMESTAMP;
+            sqlType = SQL_TYPE_TIMESTAMP;
+            columnSize = 19;
+            buffer = QByteArray(reinterpret_cast<const char *>(&ts), sizeof ts);
+            indicator = 0;
+        }
+        m_buffers.append(buffer);
+        QByteArray &kept = m_buffers.last();
+        OdbcError::check(SQLBindParameter(m_stmt, number, SQL_PARAM_INPUT, cType, sqlType, columnSize, digits,
+                                          kept.data(), kept.size(), &indicator),
+                         SQL_HANDLE_STMT, m_stmt, QStringLiteral("BindParameter"));
+    }
+}
+
+SQLSMALLINT OdbcStatement::columnCount() const
+{
+    SQLSMALLINT count = 0;
+    OdbcError::check(SQLNumResultCols(m_stmt, &count), SQL_HANDLE_STMT, m_stmt, QStringLiteral("NumResultCols"));
+    return count;
+}
+
+QString OdbcStatement::attributeText(SQLUSMALLINT column, SQLUSMALLINT field) const
+{
+    SQLCHAR buffer[512] = {};
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLColAttribute(m_stmt, column, field, buffer, sizeof buffer, &length, nullptr);
+    if (!SQL_SUCCEEDED(rc))
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char *>(buffer));
+}
+
+ColumnDescription OdbcStatement::describe(SQLUSMALLINT column) const
+{
+    ColumnDescription d;
+    SQLCHAR name[512] = {};
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+    OdbcError::check(SQLDescribeCol(m_stmt, column, name, sizeof name, &nameLength, &d.sqlType, &d.size,
+                                    &d.decimalDigits, &nullable),
+                     SQL_HANDLE_STMT, m_stmt, QStringLiteral("DescribeCol"));
+    d.name = QString::fromUtf8(reinterpret_cast<const char *>(name));
+    d.nullable = nullable != SQL_NO_NULLS;
+    d.typeName = attributeText(column, SQL_DESC_TYPE_NAME);
+    d.sqlType = Dialect::columnType(d.sqlType, d.typeName);
+    d.baseTable = attributeText(column, SQL_DESC_BASE_TABLE_NAME);
+    d.baseColumn = attributeText(column, SQL_DESC_BASE_COLUMN_NAME);
+    return d;
+}
+
+SQLLEN OdbcStatement::rowCount() const
+{
+    SQLLEN count = 0;
+    OdbcError::check(SQLRowCount(m_stmt, &count), SQL_HANDLE_STMT, m_stmt, QStringLiteral("RowCount"));
+    return count;
+}
+
+bool OdbcStatement::fetch()
+{
+    const SQLRETURN rc = SQLFetch(m_stmt);
+    if (rc == SQL_NO_DATA)
+        return false;
+    OdbcError::check(rc, SQL_HANDLE_STMT, m_stmt, QStringLiteral("Fetch"));
+    return true;
+}
+
+std::optional<QString> OdbcStatement::text(SQLUSMALLINT column)
+{
+    QByteArray all;
+    char chunk[4096];
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(m_stmt, column, SQL_C_CHAR, chunk, sizeof chunk, &indicator);
+        if (rc == SQL_NO_DATA)
+            break;
+        OdbcError::check(rc, SQL_HANDLE_STMT, m_stmt, QStringLiteral("GetData"));
+        if (indicator == SQL_NULL_DATA)
+            return std::nullopt;
+        // A truncated chunk fills the buffer but for its terminating zero.
+        const bool more = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof chunk));
+        all.append(chunk, more ? qsizetype(sizeof chunk - 1) : qsizetype(qstrnlen(chunk, sizeof chunk)));
+        if (!more)
+            break;
+    }
+    return QString::fromUtf8(all);
+}
+
+std::optional<qint64> OdbcStatement::integer(SQLUSMALLINT column)
+{
+    qint64 value = 0;
+    SQLLEN indicator = 0;
+    OdbcError::check(SQLGetData(m_stmt, column, SQL_C_SBIGINT, &value, sizeof value, &indicator), SQL_HANDLE_STMT,
+                     m_stmt, QStringLiteral("GetData"));
+    if (indicator == SQL_NULL_DATA)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> OdbcStatement::real(SQLUSMALLINT column)
+{
+    double value = 0;
+    SQLLEN indicator = 0;
+    OdbcError::check(SQLGetData(m_stmt, column, SQL_C_DOUBLE, &value, sizeof value, &indicator), SQL_HANDLE_STMT,
+                     m_stmt, QStringLiteral("GetData"));
+    if (indicator == SQL_NULL_DATA)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QDateTime> OdbcStatement::timestamp(SQLUSMALLINT column)
+{
+    SQL_TIMESTAMP_STRUCT ts{};
+    SQLLEN indicator = 0;
+    OdbcError::check(SQLGetData(m_stmt, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator), SQL_HANDLE_STMT,
+                     m_stmt, QStringLiteral("GetData"));
+    if (indicator == SQL_NULL_DATA)
+        return std::nullopt;
+    return QDateTime(QDate(ts.year, ts.month, ts.day), QTime(ts.hour, ts.minute, ts.second));
+}
+
+void OdbcStatement::closeCursor()
+{
+    SQLFreeStmt(m_stmt, SQL_CLOSE);
+}
+
+} // namespace hv::odbc

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds Corvena into build/ (or $BUILD_DIR). Extra arguments go to CMake.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  # Lets clones of the same sources share cached objects.
+  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "${launcher[@]}" "$@"
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"

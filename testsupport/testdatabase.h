@@ -1,0 +1,72 @@
+#pragma once
+
+#include "odbc/odbcconnection.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hv::test {
+
+enum class Engine { SQLite, PostgreSQL };
+
+std::vector<Engine> allEngines();
+std::string engineName(Engine engine);
+inline void PrintTo(Engine engine, std::ostream *os)
+{
+    *os << engineName(engine);
+}
+// The PostgreSQL server of the test command, named by HV_TEST_PG_* variables.
+bool engineAvailable(Engine engine);
+
+// A fresh database registered as its own data source, with the schema unless
+// asked otherwise; dropped again when the object goes.
+class TestDatabase
+{
+public:
+    explicit TestDatabase(Engine engine, bool withSchema = true);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    Engine engine() const { return m_engine; }
+    const QString &dsn() const { return m_dsn; }
+    const QString &uid() const { return m_uid; }
+    const QString &pwd() const { return m_pwd; }
+    // "server=;uid=<u>;pwd=<p>;dsn=<name>", the form the data components build.
+    QString connectionString() const;
+    std::unique_ptr<odbc::OdbcConnection> connect() const;
+
+private:
+    Engine m_engine;
+    QString m_dsn;
+    QString m_uid;
+    QString m_pwd;
+    QString m_databaseName; // file path or PostgreSQL database
+};
+
+// Base of the tests that run once per engine; a missing PostgreSQL server
+// skips them, or fails them when HV_TEST_REQUIRE_PG is set.
+class EngineTest : public testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override;
+    TestDatabase &db();
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+struct EngineParamName
+{
+    std::string operator()(const testing::TestParamInfo<Engine> &info) const { return engineName(info.param); }
+};
+
+} // namespace hv::test
+
+#define HV_INSTANTIATE_ENGINE_TESTS(Suite) \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, testing::ValuesIn(hv::test::allEngines()), hv::test::EngineParamName())
