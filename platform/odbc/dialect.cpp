@@ -33,6 +33,11 @@ QString Dialect::quoteIdentifier(const QString &name)
     return u'"' + inner + u'"';
 }
 
+QString Dialect::lockRowsClause() const
+{
+    return m_engine == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 short Dialect::columnType(short driverType, const QString &typeName)
 {
     if (driverType == SQL_DOUBLE || driverType == SQL_FLOAT) {

@@ -19,6 +19,10 @@ public:
     // A quoted identifier; the name must already be known to be a catalogue or fixed name.
     static QString quoteIdentifier(const QString &name);
 
+    // Appended to a SELECT that reads a row about to be written in the same
+    // transaction; SQLite locks the whole database at the write instead.
+    QString lockRowsClause() const;
+
     // The SQLite driver reports every floating-point column as double; the
     // declared type name still tells a single-precision column apart.
     static short columnType(short driverType, const QString &typeName);

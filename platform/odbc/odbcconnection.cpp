@@ -5,6 +5,8 @@
 #include "odbc/odbcerror.h"
 #include "odbc/odbcstatement.h"
 
+#include <QMap>
+
 #include <sqlext.h>
 
 namespace hv::odbc {
@@ -109,6 +111,19 @@ QStringList OdbcConnection::tableNames(bool withViews) const
             names.append(name);
     }
     return names;
+}
+
+QStringList OdbcConnection::primaryKey(const QString &table) const
+{
+    OdbcStatement statement(const_cast<OdbcConnection &>(*this));
+    const QByteArray name = table.toUtf8();
+    OdbcError::check(SQLPrimaryKeys(statement.handle(), nullptr, 0, nullptr, 0,
+                                    reinterpret_cast<SQLCHAR *>(const_cast<char *>(name.constData())), SQL_NTS),
+                     SQL_HANDLE_STMT, statement.handle(), QStringLiteral("SQLPrimaryKeys"));
+    QMap<int, QString> columns;
+    while (statement.fetch())
+        columns.insert(int(statement.integer(5).value_or(0)), statement.text(4).value_or(QString()));
+    return columns.values();
 }
 
 Transaction::Transaction(OdbcConnection &connection) : m_connection(connection)

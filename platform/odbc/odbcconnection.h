@@ -32,6 +32,8 @@ public:
 
     // Names of the tables (and views) the catalogue lists, in its order.
     QStringList tableNames(bool withViews = true) const;
+    // The primary key columns of a table, in key order; empty when it has none.
+    QStringList primaryKey(const QString &table) const;
 
 private:
     SQLHDBC m_dbc = SQL_NULL_HDBC;

@@ -147,8 +147,8 @@ bool OdbcStatement::fetch()
 
 std::optional<QString> OdbcStatement::text(SQLUSMALLINT column)
 {
-    QByteArray all;
     char chunk[4096];
+    QByteArray all;
     for (;;) {
         SQLLEN indicator = 0;
         const SQLRETURN rc = SQLGetData(m_stmt, column, SQL_C_CHAR, chunk, sizeof chunk, &indicator);
@@ -159,7 +159,10 @@ std::optional<QString> OdbcStatement::text(SQLUSMALLINT column)
             return std::nullopt;
         // A truncated chunk fills the buffer but for its terminating zero.
         const bool more = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof chunk));
-        all.append(chunk, more ? qsizetype(sizeof chunk - 1) : qsizetype(qstrnlen(chunk, sizeof chunk)));
+        const qsizetype length = more ? qsizetype(sizeof chunk - 1) : qsizetype(qstrnlen(chunk, sizeof chunk));
+        if (!more && all.isEmpty())
+            return QString::fromUtf8(chunk, length); // the usual short text, read in one go
+        all.append(chunk, length);
         if (!more)
             break;
     }
@@ -186,6 +189,17 @@ std::optional<double> OdbcStatement::real(SQLUSMALLINT column)
     if (indicator == SQL_NULL_DATA)
         return std::nullopt;
     return value;
+}
+
+std::optional<SQL_TIMESTAMP_STRUCT> OdbcStatement::timestampParts(SQLUSMALLINT column)
+{
+    SQL_TIMESTAMP_STRUCT ts{};
+    SQLLEN indicator = 0;
+    OdbcError::check(SQLGetData(m_stmt, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator), SQL_HANDLE_STMT,
+                     m_stmt, QStringLiteral("GetData"));
+    if (indicator == SQL_NULL_DATA)
+        return std::nullopt;
+    return ts;
 }
 
 std::optional<QDateTime> OdbcStatement::timestamp(SQLUSMALLINT column)

@@ -66,6 +66,7 @@ public:
     std::optional<qint64> integer(SQLUSMALLINT column);
     std::optional<double> real(SQLUSMALLINT column);
     std::optional<QDateTime> timestamp(SQLUSMALLINT column);
+    std::optional<SQL_TIMESTAMP_STRUCT> timestampParts(SQLUSMALLINT column);
 
     void closeCursor();
 

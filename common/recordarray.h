@@ -1,0 +1,89 @@
+#pragma once
+
+#include "values/variantarray.h"
+#include "values/vberror.h"
+
+#include <span>
+#include <vector>
+
+namespace hv {
+
+// The array form in which records travel: lower bound 0, element 0 a zero
+// record that is never filled, the rows in elements 1 to n. No rows is upper
+// bound 0.
+template<class T>
+class RecordArray
+{
+public:
+    RecordArray() : m_items(1) {}
+    explicit RecordArray(qint32 rowCount)
+    {
+        if (rowCount < 0)
+            raiseError(vberr::SubscriptOutOfRange);
+        m_items.resize(static_cast<size_t>(rowCount) + 1);
+    }
+
+    static constexpr qint32 lowerBound() { return 0; }
+    qint32 upperBound() const { return static_cast<qint32>(m_items.size()) - 1; }
+    qint32 rowCount() const { return upperBound(); }
+
+    // Raise 9 outside 0 .. upperBound().
+    T &operator[](qint32 index) { return m_items[checked(index)]; }
+    const T &operator[](qint32 index) const { return m_items[checked(index)]; }
+
+    // Enlarges the array by one element.
+    void append(const T &row) { m_items.push_back(row); }
+    // A new upper bound keeping the rows below it; new rows are zero records.
+    void resize(qint32 upperBound)
+    {
+        if (upperBound < 0)
+            raiseError(vberr::SubscriptOutOfRange);
+        m_items.resize(static_cast<size_t>(upperBound) + 1);
+    }
+
+    // Elements 1 to n.
+    std::span<T> rows() { return std::span<T>(m_items).subspan(1); }
+    std::span<const T> rows() const { return std::span<const T>(m_items).subspan(1); }
+
+    // A Variant holding an array of records, element 0 included.
+    Variant toVariant() const
+    {
+        VariantArray array(0, upperBound());
+        for (qint32 i = 0; i <= upperBound(); ++i)
+            array[i] = Variant(m_items[i]);
+        return Variant(std::move(array));
+    }
+
+    // Back from a Variant: an array from 0 whose elements are records of
+    // this type or Empty (a zero record). Anything else raises 13.
+    static RecordArray fromVariant(const Variant &value)
+    {
+        const VariantArray &array = value.array();
+        if (array.lowerBound() != 0)
+            raiseError(vberr::TypeMismatch);
+        RecordArray result;
+        result.m_items.resize(static_cast<size_t>(std::max(array.count(), 1)));
+        for (qint32 i = 0; i < array.count(); ++i) {
+            const Variant &item = array.at(i);
+            if (item.isEmpty())
+                continue;
+            const T *record = item.recordAs<T>();
+            if (!record)
+                raiseError(vberr::TypeMismatch);
+            result.m_items[i] = *record;
+        }
+        return result;
+    }
+
+private:
+    size_t checked(qint32 index) const
+    {
+        if (index < 0 || index > upperBound())
+            raiseError(vberr::SubscriptOutOfRange);
+        return static_cast<size_t>(index);
+    }
+
+    std::vector<T> m_items;
+};
+
+} // namespace hv

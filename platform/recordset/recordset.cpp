@@ -1,0 +1,848 @@
+#include "recordset/recordset.h"
+
+#include "odbc/connectionstring.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcerror.h"
+#include "odbc/odbcstatement.h"
+#include "odbc/odbcvalue.h"
+#include "recordset/rowwriter.h"
+#include "values/vbconvert.h"
+#include "values/vberror.h"
+#include "values/vboperators.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QRegularExpression>
+
+namespace hv {
+
+namespace {
+
+[[noreturn]] void fail(qint32 number, const QString &description = {})
+{
+    raiseError(number, description, QStringLiteral("Recordset"));
+}
+
+[[noreturn]] void failDatabase(const odbc::OdbcError &e)
+{
+    fail(rserr::DatabaseError, e.description());
+}
+
+// The one table a statement reads from, when the driver does not tell.
+QString tableOfStatement(const QString &sql)
+{
+    static const QRegularExpression from(
+        QStringLiteral(R"(\bFROM\s+("[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s*(?:$|WHERE\b|ORDER\b|GROUP\b|;))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression join(QStringLiteral(R"(\bJOIN\b|\bFROM\s+\S+\s*,)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (join.match(sql).hasMatch())
+        return {};
+    const auto m = from.match(sql.trimmed());
+    if (!m.hasMatch())
+        return {};
+    QString name = m.captured(1);
+    if (name.startsWith(u'"'))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+} // namespace
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+
+QString Recordset::typeName() const
+{
+    return QStringLiteral("Recordset");
+}
+
+void Recordset::setCursorLocation(int location)
+{
+    if (m_open)
+        fail(rserr::ObjectOpen);
+    if (location != adUseServer && location != adUseClient)
+        fail(rserr::ArgumentsWrongType);
+    m_cursorLocation = location;
+}
+
+void Recordset::open(const QString &source, const QString &connectionString, int cursorType, int lockType,
+                     int options, const QList<Variant> &parameters)
+{
+    if (m_open)
+        fail(rserr::ObjectOpen);
+    QList<FieldInfo> fields;
+    QList<Row> rows;
+    QString table;
+    try {
+        odbc::OdbcConnection connection(connectionString);
+        QList<odbc::Parameter> bound;
+        for (const Variant &p : parameters)
+            bound.append(odbc::OdbcValue::parameter(p));
+        odbc::OdbcStatement statement(connection);
+        statement.execute(source, bound);
+        const SQLSMALLINT count = statement.columnCount();
+        for (SQLUSMALLINT c = 1; c <= count; ++c) {
+            const odbc::ColumnDescription d = statement.describe(c);
+            FieldInfo f;
+            f.name = d.name;
+            f.sqlType = d.sqlType;
+            f.type = odbc::OdbcValue::varTypeFor(d.sqlType);
+            f.definedSize = qint64(d.size);
+            f.nullable = d.nullable;
+            f.baseTable = d.baseTable;
+            f.baseColumn = d.baseColumn;
+            fields.append(f);
+        }
+        while (statement.fetch()) {
+            Row row;
+            row.values.reserve(count);
+            for (SQLUSMALLINT c = 1; c <= count; ++c)
+                row.values.append(odbc::OdbcValue::read(statement, c, fields[c - 1].type));
+            row.original = row.values;
+            rows.append(std::move(row));
+        }
+        statement.closeCursor();
+
+        // Where changes go: the one base table the columns come from. Drivers
+        // that do not report it leave it to the statement's FROM clause.
+        if (count > 0 && fields.first().baseTable.isEmpty()) {
+            const QString fromTable = tableOfStatement(source);
+            if (!fromTable.isEmpty()) {
+                for (FieldInfo &f : fields) {
+                    f.baseTable = fromTable;
+                    f.baseColumn = f.name;
+                }
+            }
+        }
+        if (count > 0 && lockType != adLockReadOnly) {
+            table = fields.first().baseTable;
+            for (const FieldInfo &f : fields)
+                if (!f.baseTable.isEmpty() && f.baseTable.compare(table, Qt::CaseInsensitive) != 0)
+                    table.clear();
+            if (!table.isEmpty()) {
+                const QStringList key = connection.primaryKey(table);
+                for (FieldInfo &f : fields)
+                    f.key = key.contains(f.baseColumn, Qt::CaseInsensitive);
+            }
+        }
+    } catch (const odbc::OdbcError &e) {
+        failDatabase(e);
+    }
+    m_fields = std::move(fields);
+    m_rows = std::move(rows);
+    m_table = table;
+    m_source = source;
+    m_connectionString = connectionString;
+    m_cursorType = cursorType;
+    m_lockType = lockType;
+    m_filter = adFilterNone;
+    m_editRow = -1;
+    m_open = true;
+    m_current = -1;
+    moveTo(0);
+    Q_UNUSED(options);
+}
+
+void Recordset::close()
+{
+    requireOpen();
+    m_open = false;
+    m_rows.clear();
+    m_fields.clear();
+    m_editRow = -1;
+    m_current = -1;
+}
+
+void Recordset::setActiveConnection(const QString &connectionString)
+{
+    m_connectionString = connectionString;
+}
+
+void Recordset::requireOpen() const
+{
+    if (!m_open)
+        fail(rserr::ObjectClosed);
+}
+
+void Recordset::requireCurrent() const
+{
+    requireOpen();
+    if (m_current < 0 || m_current >= m_rows.size() || (m_rows[m_current].removed))
+        fail(rserr::NoCurrentRecord);
+}
+
+void Recordset::requireUpdatable() const
+{
+    requireOpen();
+    if (m_lockType == adLockReadOnly || m_lockType == adLockUnspecified)
+        fail(rserr::NotSupported);
+}
+
+bool Recordset::batchMode() const
+{
+    return m_lockType == adLockBatchOptimistic;
+}
+
+bool Recordset::rowVisible(int index) const
+{
+    const Row &row = m_rows[index];
+    if (row.removed)
+        return false;
+    if (m_filter == adFilterPendingRecords)
+        return row.status != adRecOK;
+    return row.status != adRecDeleted;
+}
+
+QList<int> Recordset::visibleRows() const
+{
+    QList<int> out;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (rowVisible(i))
+            out.append(i);
+    return out;
+}
+
+// Makes the first visible row at or after index current, or EOF.
+void Recordset::moveTo(int index)
+{
+    while (index < m_rows.size() && !rowVisible(index))
+        ++index;
+    m_current = index;
+}
+
+qint32 Recordset::recordCount() const
+{
+    requireOpen();
+    return qint32(visibleRows().size());
+}
+
+bool Recordset::bof() const
+{
+    requireOpen();
+    if (m_current < 0)
+        return true;
+    return visibleRows().isEmpty();
+}
+
+bool Recordset::eof() const
+{
+    requireOpen();
+    if (m_current >= m_rows.size())
+        return true;
+    return visibleRows().isEmpty();
+}
+
+void Recordset::moveFirst()
+{
+    requireOpen();
+    const QList<int> rows = visibleRows();
+    if (rows.isEmpty())
+        fail(rserr::NoCurrentRecord);
+    finishEdit();
+    m_current = visibleRows().value(0, int(m_rows.size()));
+}
+
+void Recordset::moveLast()
+{
+    requireOpen();
+    if (visibleRows().isEmpty())
+        fail(rserr::NoCurrentRecord);
+    finishEdit();
+    const QList<int> rows = visibleRows();
+    m_current = rows.isEmpty() ? int(m_rows.size()) : rows.last();
+}
+
+void Recordset::moveNext()
+{
+    requireOpen();
+    if (m_current >= m_rows.size())
+        fail(rserr::NoCurrentRecord);
+    finishEdit();
+    moveTo(m_current + 1);
+}
+
+void Recordset::movePrevious()
+{
+    requireOpen();
+    if (m_current < 0)
+        fail(rserr::NoCurrentRecord);
+    finishEdit();
+    int index = m_current - 1;
+    while (index >= 0 && !rowVisible(index))
+        --index;
+    m_current = index;
+}
+
+qint32 Recordset::absolutePosition() const
+{
+    requireOpen();
+    const qsizetype at = visibleRows().indexOf(m_current);
+    if (at < 0)
+        return m_current < 0 ? -2 : -3; // BOF, EOF as the original numbers them
+    return qint32(at + 1);
+}
+
+void Recordset::setAbsolutePosition(qint32 position)
+{
+    requireOpen();
+    const QList<int> rows = visibleRows();
+    if (position < 1 || position > rows.size())
+        fail(rserr::ArgumentsWrongType);
+    finishEdit();
+    m_current = visibleRows().at(position - 1);
+}
+
+int Recordset::fieldCount() const
+{
+    requireOpen();
+    return int(m_fields.size());
+}
+
+const FieldInfo &Recordset::fieldInfo(int position) const
+{
+    requireOpen();
+    if (position < 0 || position >= m_fields.size())
+        fail(rserr::ItemNotFound);
+    return m_fields[position];
+}
+
+QString Recordset::fieldName(int position) const
+{
+    return fieldInfo(position).name;
+}
+
+int Recordset::indexOf(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int Recordset::fieldPosition(const QString &name) const
+{
+    requireOpen();
+    const int i = indexOf(name);
+    if (i < 0)
+        fail(rserr::ItemNotFound);
+    return i;
+}
+
+Variant Recordset::value(int position) const
+{
+    fieldInfo(position);
+    requireCurrent();
+    const Row &row = m_rows[m_current];
+    if (row.status == adRecDeleted)
+        fail(rserr::NoCurrentRecord);
+    return row.values[position];
+}
+
+Variant Recordset::value(const QString &name) const
+{
+    return value(fieldPosition(name));
+}
+
+Variant Recordset::originalValue(int position) const
+{
+    fieldInfo(position);
+    requireCurrent();
+    return m_rows[m_current].original[position];
+}
+
+Variant Recordset::originalValue(const QString &name) const
+{
+    return originalValue(fieldPosition(name));
+}
+
+void Recordset::beginEdit(int row, bool isNew)
+{
+    m_editRow = row;
+    m_editIsNew = isNew;
+    m_editSnapshot = m_rows[row].values;
+    m_editSnapshotStatus = m_rows[row].status;
+}
+
+void Recordset::setValue(int position, const Variant &value)
+{
+    fieldInfo(position);
+    requireCurrent();
+    requireUpdatable();
+    Row &row = m_rows[m_current];
+    if (row.status == adRecDeleted)
+        fail(rserr::NoCurrentRecord);
+    const FieldInfo &f = m_fields[position];
+    if (!m_table.isEmpty() && f.baseTable.compare(m_table, Qt::CaseInsensitive) != 0)
+        fail(rserr::NotSupported, QStringLiteral("The field \"%1\" cannot be changed").arg(f.name));
+    // Converted first: a value that does not fit raises and changes nothing.
+    const Variant converted = (value.isNull() || value.isEmpty()) ? value : coerce(value, f.type);
+    if (m_editRow != m_current) {
+        finishEdit();
+        beginEdit(m_current, false);
+    }
+    Row &edited = m_rows[m_current];
+    edited.values[position] = converted;
+    if (batchMode() && edited.status == adRecOK)
+        edited.status = adRecModified;
+}
+
+void Recordset::setValue(const QString &name, const Variant &value)
+{
+    setValue(fieldPosition(name), value);
+}
+
+void Recordset::finishEdit()
+{
+    if (m_editRow >= 0)
+        update();
+}
+
+void Recordset::addNew()
+{
+    requireUpdatable();
+    // A new row still being filled is completed first.
+    finishEdit();
+    Row row;
+    row.values = QList<Variant>(m_fields.size());
+    row.original = row.values;
+    row.status = adRecNew;
+    m_rowBeforeAdd = m_current;
+    m_rows.append(row);
+    m_current = int(m_rows.size() - 1);
+    beginEdit(m_current, true);
+}
+
+void Recordset::update()
+{
+    requireOpen();
+    if (m_editRow < 0)
+        return;
+    requireUpdatable();
+    if (!batchMode()) {
+        Row &row = m_rows[m_editRow];
+        writeRowNow(row, m_editIsNew ? adRecNew : adRecModified);
+        row.status = adRecOK;
+        row.original = row.values;
+    }
+    m_editRow = -1;
+}
+
+void Recordset::cancelUpdate()
+{
+    requireOpen();
+    if (m_editRow < 0)
+        return;
+    if (m_editIsNew) {
+        m_rows.removeAt(m_editRow);
+        m_current = m_rowBeforeAdd < m_rows.size() ? m_rowBeforeAdd : int(m_rows.size());
+    } else {
+        m_rows[m_editRow].values = m_editSnapshot;
+        m_rows[m_editRow].status = m_editSnapshotStatus;
+    }
+    m_editRow = -1;
+}
+
+bool Recordset::editing() const
+{
+    return m_editRow >= 0;
+}
+
+void Recordset::deleteRecord(int affect)
+{
+    requireCurrent();
+    requireUpdatable();
+    if (affect != adAffectCurrent)
+        fail(rserr::NotSupported);
+    Row &row = m_rows[m_current];
+    if (row.status == adRecDeleted)
+        fail(rserr::NoCurrentRecord);
+    if (m_editRow == m_current && m_editIsNew) {
+        cancelUpdate();
+        return;
+    }
+    if (m_editRow == m_current) {
+        row.values = m_editSnapshot;
+        row.status = m_editSnapshotStatus;
+        m_editRow = -1;
+    }
+    if (!batchMode()) {
+        writeRowNow(row, adRecDeleted);
+        row.removed = true;
+        return;
+    }
+    if (row.status == adRecNew)
+        row.removed = true; // never sent, so nothing to delete
+    else {
+        row.values = row.original;
+        row.status = adRecDeleted;
+    }
+}
+
+int Recordset::status() const
+{
+    requireCurrent();
+    return m_rows[m_current].status;
+}
+
+void Recordset::setFilter(int filter)
+{
+    requireOpen();
+    if (filter != adFilterNone && filter != adFilterPendingRecords)
+        fail(rserr::ArgumentsWrongType);
+    finishEdit();
+    m_filter = filter;
+    m_current = -1;
+    moveTo(0);
+}
+
+void Recordset::writeRowNow(Row &row, int status)
+{
+    if (m_table.isEmpty())
+        fail(rserr::NotSupported, QStringLiteral("This recordset cannot be written back to one table"));
+    bool written = false;
+    try {
+        odbc::OdbcConnection connection(m_connectionString);
+        odbc::Transaction transaction(connection);
+        RowWriter writer(connection, m_table, m_fields);
+        if (status == adRecNew)
+            written = writer.insert(row.values);
+        else if (status == adRecModified)
+            written = writer.update(row.original, row.values);
+        else
+            written = writer.remove(row.original);
+        if (written)
+            transaction.commit();
+    } catch (const odbc::OdbcError &e) {
+        failDatabase(e);
+    }
+    if (!written)
+        fail(rserr::RowNotLocated, QStringLiteral("Row cannot be located for updating. Some values may have been "
+                                                  "changed since it was last read."));
+}
+
+void Recordset::updateBatch(int affect)
+{
+    requireOpen();
+    requireUpdatable();
+    if (!batchMode())
+        fail(rserr::NotAllowedInContext);
+    if (affect != adAffectAll && affect != adAffectCurrent)
+        fail(rserr::ArgumentsWrongType);
+    m_editRow = -1;
+    QList<int> pending;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (!m_rows[i].removed && m_rows[i].status != adRecOK)
+            if (affect == adAffectAll || i == m_current)
+                pending.append(i);
+    if (pending.isEmpty())
+        return;
+    if (m_table.isEmpty())
+        fail(rserr::NotSupported, QStringLiteral("This recordset cannot be written back to one table"));
+
+    int refused = 0;
+    try {
+        odbc::OdbcConnection connection(m_connectionString);
+        odbc::Transaction transaction(connection);
+        RowWriter writer(connection, m_table, m_fields);
+        for (int i : pending) {
+            const Row &row = m_rows[i];
+            bool ok = false;
+            if (row.status == adRecNew)
+                ok = writer.insert(row.values);
+            else if (row.status == adRecModified)
+                ok = writer.update(row.original, row.values);
+            else
+                ok = writer.remove(row.original);
+            if (!ok)
+                ++refused;
+        }
+        if (refused == 0)
+            transaction.commit();
+    } catch (const odbc::OdbcError &e) {
+        // Nothing was written: every change stays pending.
+        failDatabase(e);
+    }
+    if (refused > 0)
+        fail(rserr::BatchErrors, QStringLiteral("%1 of %2 changed rows could not be written; no change was saved.")
+                                     .arg(refused)
+                                     .arg(pending.size()));
+    for (int i : pending) {
+        Row &row = m_rows[i];
+        if (row.status == adRecDeleted)
+            row.removed = true;
+        row.status = adRecOK;
+        row.original = row.values;
+    }
+}
+
+void Recordset::cancelBatch()
+{
+    requireOpen();
+    m_editRow = -1;
+    for (Row &row : m_rows) {
+        if (row.removed)
+            continue;
+        if (row.status == adRecNew)
+            row.removed = true;
+        else if (row.status != adRecOK) {
+            row.values = row.original;
+            row.status = adRecOK;
+        }
+    }
+    if (m_current >= 0 && m_current < m_rows.size() && !rowVisible(m_current))
+        moveTo(m_current);
+}
+
+void Recordset::find(const QString &criteria, qint32 skipRecords, int direction)
+{
+    requireCurrent();
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s*(<=|>=|<>|=|<|>|\bLIKE\b)\s*(.*?)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = form.match(criteria);
+    if (!m.hasMatch())
+        fail(rserr::ArgumentsWrongType, QStringLiteral("The search \"%1\" is not one comparison").arg(criteria));
+    QString name = m.captured(1);
+    if (name.startsWith(u'[') || name.startsWith(u'"'))
+        name = name.mid(1, name.size() - 2);
+    const int position = fieldPosition(name);
+    const QString op = m.captured(2).toUpper();
+    const QString literal = m.captured(3);
+
+    Variant wanted;
+    if (literal.size() >= 2 && literal.startsWith(u'\'') && literal.endsWith(u'\'')) {
+        QString inner = literal.mid(1, literal.size() - 2);
+        if (inner.contains(QRegularExpression(QStringLiteral("'(?!')"))))
+            fail(rserr::ArgumentsWrongType);
+        wanted = Variant(inner.replace(QStringLiteral("''"), QStringLiteral("'")));
+    } else if (literal.size() >= 2 && literal.startsWith(u'#') && literal.endsWith(u'#')) {
+        wanted = Variant(cdate(Variant(literal.mid(1, literal.size() - 2))));
+    } else if (literal.compare(u"Null", Qt::CaseInsensitive) == 0) {
+        wanted = Variant::null();
+    } else {
+        const auto number = parseNumber(literal);
+        if (!number)
+            fail(rserr::ArgumentsWrongType, QStringLiteral("The search \"%1\" is not one comparison").arg(criteria));
+        wanted = Variant(*number);
+    }
+
+    QRegularExpression like;
+    if (op == u"LIKE") {
+        QString pattern = QRegularExpression::escape(cstr(wanted));
+        pattern.replace(QStringLiteral("\\%"), QStringLiteral(".*")).replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+        pattern.replace(QStringLiteral("%"), QStringLiteral(".*")).replace(QStringLiteral("_"), QStringLiteral("."));
+        like = QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                  QRegularExpression::CaseInsensitiveOption);
+    }
+    auto matches = [&](const Variant &v) {
+        if (op == u"LIKE")
+            return !v.isNull() && like.match(cstr(v)).hasMatch();
+        if (wanted.isNull())
+            return op == u"=" ? v.isNull() : (op == u"<>" && !v.isNull());
+        Variant r;
+        const Variant a = v;
+        if (op == u"=")
+            r = eq(a, wanted, CompareMode::Text);
+        else if (op == u"<>")
+            r = ne(a, wanted, CompareMode::Text);
+        else if (op == u"<")
+            r = lt(a, wanted, CompareMode::Text);
+        else if (op == u">")
+            r = gt(a, wanted, CompareMode::Text);
+        else if (op == u"<=")
+            r = le(a, wanted, CompareMode::Text);
+        else
+            r = ge(a, wanted, CompareMode::Text);
+        return isTrue(r);
+    };
+
+    finishEdit();
+    const QList<int> rows = visibleRows();
+    qsizetype at = rows.indexOf(m_current);
+    if (at < 0)
+        at = 0;
+    const int step = direction == adSearchBackward ? -1 : 1;
+    for (qsizetype i = at + step * skipRecords; i >= 0 && i < rows.size(); i += step) {
+        bool hit = false;
+        tryStep([&] { hit = matches(m_rows[rows[i]].values[position]); });
+        if (hit) {
+            m_current = rows[i];
+            return;
+        }
+    }
+    m_current = step > 0 ? int(m_rows.size()) : -1;
+}
+
+std::shared_ptr<Recordset> Recordset::clone(int lockType) const
+{
+    requireOpen();
+    auto copy = std::make_shared<Recordset>(*this);
+    if (lockType != adLockUnspecified)
+        copy->m_lockType = lockType;
+    copy->m_editRow = -1;
+    return copy;
+}
+
+namespace {
+
+void writeVariant(QDataStream &out, const Variant &v)
+{
+    out << qint32(v.type());
+    switch (v.type()) {
+    case VarType::Boolean:
+        out << *v.valueIf<bool>();
+        break;
+    case VarType::Integer:
+        out << *v.valueIf<qint16>();
+        break;
+    case VarType::Long:
+        out << *v.valueIf<qint32>();
+        break;
+    case VarType::Single:
+        out << *v.valueIf<float>();
+        break;
+    case VarType::Double:
+        out << *v.valueIf<double>();
+        break;
+    case VarType::Date:
+        out << v.valueIf<Date>()->toDouble();
+        break;
+    case VarType::String:
+        out << *v.valueIf<QString>();
+        break;
+    default:
+        break; // Empty and Null carry no value; nothing else is stored in a row
+    }
+}
+
+Variant readVariant(QDataStream &in)
+{
+    qint32 type = 0;
+    in >> type;
+    switch (VarType(type)) {
+    case VarType::Null:
+        return Variant::null();
+    case VarType::Boolean: {
+        bool b = false;
+        in >> b;
+        return Variant(b);
+    }
+    case VarType::Integer: {
+        qint16 i = 0;
+        in >> i;
+        return Variant(i);
+    }
+    case VarType::Long: {
+        qint32 i = 0;
+        in >> i;
+        return Variant(i);
+    }
+    case VarType::Single: {
+        float f = 0;
+        in >> f;
+        return Variant(f);
+    }
+    case VarType::Double: {
+        double d = 0;
+        in >> d;
+        return Variant(d);
+    }
+    case VarType::Date: {
+        double d = 0;
+        in >> d;
+        return Variant(Date(d));
+    }
+    case VarType::String: {
+        QString s;
+        in >> s;
+        return Variant(s);
+    }
+    default:
+        return {};
+    }
+}
+
+constexpr quint32 kMagic = 0x48565253; // "HVRS"
+constexpr quint32 kFormat = 1;
+
+} // namespace
+
+QByteArray Recordset::toBytes() const
+{
+    requireOpen();
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kMagic << kFormat;
+    out << qint32(m_cursorLocation) << qint32(m_cursorType) << qint32(m_lockType) << qint32(m_filter);
+    out << m_source << odbc::ConnectionString::withoutPasswords(m_connectionString) << m_table;
+    out << qint32(m_fields.size());
+    for (const FieldInfo &f : m_fields)
+        out << f.name << qint32(f.type) << qint16(f.sqlType) << f.definedSize << f.nullable << f.baseTable
+            << f.baseColumn << f.key;
+    qint32 kept = 0;
+    for (const Row &row : m_rows)
+        kept += row.removed ? 0 : 1;
+    out << kept;
+    for (const Row &row : m_rows) {
+        if (row.removed)
+            continue;
+        out << qint32(row.status);
+        for (const Variant &v : row.values)
+            writeVariant(out, v);
+        for (const Variant &v : row.original)
+            writeVariant(out, v);
+    }
+    return bytes;
+}
+
+std::shared_ptr<Recordset> Recordset::fromBytes(const QByteArray &bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0;
+    quint32 format = 0;
+    in >> magic >> format;
+    if (magic != kMagic || format != kFormat)
+        fail(rserr::ArgumentsWrongType, QStringLiteral("The bytes do not hold a recordset"));
+    auto rs = std::make_shared<Recordset>();
+    qint32 location = 0, cursor = 0, lock = 0, filter = 0, fieldCount = 0, rowCount = 0;
+    in >> location >> cursor >> lock >> filter;
+    in >> rs->m_source >> rs->m_connectionString >> rs->m_table;
+    in >> fieldCount;
+    if (in.status() != QDataStream::Ok || fieldCount < 0 || fieldCount > 10000)
+        fail(rserr::ArgumentsWrongType, QStringLiteral("The bytes do not hold a recordset"));
+    for (qint32 i = 0; i < fieldCount; ++i) {
+        FieldInfo f;
+        qint32 type = 0;
+        qint16 sqlType = 0;
+        in >> f.name >> type >> sqlType >> f.definedSize >> f.nullable >> f.baseTable >> f.baseColumn >> f.key;
+        f.type = VarType(type);
+        f.sqlType = sqlType;
+        rs->m_fields.append(f);
+    }
+    in >> rowCount;
+    for (qint32 r = 0; r < rowCount && in.status() == QDataStream::Ok; ++r) {
+        Row row;
+        qint32 status = 0;
+        in >> status;
+        row.status = status;
+        for (qint32 i = 0; i < fieldCount; ++i)
+            row.values.append(readVariant(in));
+        for (qint32 i = 0; i < fieldCount; ++i)
+            row.original.append(readVariant(in));
+        rs->m_rows.append(row);
+    }
+    if (in.status() != QDataStream::Ok)
+        fail(rserr::ArgumentsWrongType, QStringLiteral("The bytes do not hold a whole recordset"));
+    rs->m_cursorLocation = location;
+    rs->m_cursorType = cursor;
+    rs->m_lockType = lock;
+    rs->m_filter = filter;
+    rs->m_open = true;
+    rs->moveTo(0);
+    return rs;
+}
+
+} // namespace hv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "odbc/odbcstatement.h"
+#include "recordset/recordset.h"
+
+namespace hv::odbc {
+class OdbcConnection;
+}
+
+namespace hv {
+
+// Writes one changed row of a recordset to its table over an open
+// connection. A modified or deleted row is found by its key as it was read,
+// and refused when it is gone or any of its columns changed since.
+class RowWriter
+{
+public:
+    RowWriter(odbc::OdbcConnection &connection, const QString &table, const QList<FieldInfo> &fields);
+
+    // false when the row is refused; OdbcError when the database fails.
+    bool insert(const QList<Variant> &values);
+    bool update(const QList<Variant> &original, const QList<Variant> &values);
+    bool remove(const QList<Variant> &original);
+
+private:
+    bool unchangedSinceRead(const QList<Variant> &original);
+    QString keyCondition() const;
+    QList<odbc::Parameter> keyParameters(const QList<Variant> &original) const;
+
+    odbc::OdbcConnection &m_connection;
+    QString m_table;
+    QList<FieldInfo> m_fields;
+    QList<int> m_writable; // positions of the fields that are columns of the table
+    QList<int> m_key;
+};
+
+} // namespace hv

@@ -1,0 +1,325 @@
+#include "recordset/recordset.h"
+#include "testsupport/testdatabase.h"
+#include "values/vberror.h"
+
+#include <gtest/gtest.h>
+
+using namespace hv;
+using hv::test::EngineTest;
+
+namespace {
+
+class RecordsetTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        auto c = db().connect();
+        c->execute("INSERT INTO \"ListProgrammes\" VALUES (1, 'Alpha', 1)");
+        c->execute("INSERT INTO \"ListProgrammes\" VALUES (2, 'Beta', 1)");
+        c->execute("INSERT INTO \"ListProgrammes\" VALUES (3, 'Gamma', 0)");
+    }
+
+    std::shared_ptr<Recordset> openProgrammes(int location, int cursor, int lock,
+                                              const QString &sql = "SELECT * FROM \"ListProgrammes\" ORDER BY "
+                                                                   "\"ProgrammeID\"",
+                                              const QList<Variant> &parameters = {})
+    {
+        auto rs = std::make_shared<Recordset>();
+        rs->setCursorLocation(location);
+        rs->open(sql, db().connectionString(), cursor, lock, -1, parameters);
+        return rs;
+    }
+
+    std::shared_ptr<Recordset> openBatch() { return openProgrammes(adUseClient, adOpenStatic, adLockBatchOptimistic); }
+
+    // "id:name" of every row the table holds, in key order.
+    QStringList tableRows()
+    {
+        auto rs = openProgrammes(adUseClient, adOpenStatic, adLockReadOnly);
+        QStringList out;
+        while (!rs->eof()) {
+            out << QStringLiteral("%1:%2").arg(rs->value(0).toLong()).arg(rs->value("Name").toString());
+            rs->moveNext();
+        }
+        return out;
+    }
+
+    void renameInAnotherConnection(int id, const QString &name)
+    {
+        auto c = db().connect();
+        c->execute(QStringLiteral("UPDATE \"ListProgrammes\" SET \"Name\" = '%1' WHERE \"ProgrammeID\" = %2")
+                       .arg(name)
+                       .arg(id));
+    }
+
+    // Adds row 4, renames row 2 and deletes row 3, all pending.
+    void makeThreeChanges(Recordset &rs)
+    {
+        rs.addNew();
+        rs.setValue("ProgrammeID", Variant(4));
+        rs.setValue("Name", Variant(QStringLiteral("Delta")));
+        rs.setValue("Active", Variant(1));
+        rs.update();
+        rs.setAbsolutePosition(2);
+        rs.setValue("name", Variant(QStringLiteral("Beta II")));
+        rs.update();
+        rs.setAbsolutePosition(3);
+        rs.deleteRecord();
+    }
+
+    static qint32 trappedError(const std::function<void()> &step)
+    {
+        clearError();
+        EXPECT_FALSE(tryStep(step));
+        return currentError().number;
+    }
+};
+
+} // namespace
+
+TEST_P(RecordsetTest, OpenHoldsAllRowsWithTheFirstCurrent)
+{
+    auto rs = openProgrammes(adUseClient, adOpenStatic, adLockReadOnly,
+                             "SELECT * FROM \"ListProgrammes\" WHERE \"Active\" = ? ORDER BY \"ProgrammeID\"",
+                             {Variant(1)});
+    EXPECT_EQ(rs->recordCount(), 2);
+    EXPECT_FALSE(rs->bof());
+    EXPECT_EQ(rs->value("PROGRAMMEID").toLong(), 1);
+    EXPECT_EQ(rs->value(1).toString(), "Alpha");
+    EXPECT_EQ(rs->fieldCount(), 3);
+    EXPECT_EQ(rs->fieldInfo(0).type, VarType::Long);
+    EXPECT_EQ(rs->fieldInfo(2).type, VarType::Integer);
+    rs->moveNext();
+    rs->moveNext();
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(trappedError([&] { rs->moveNext(); }), rserr::NoCurrentRecord);
+    EXPECT_EQ(trappedError([&] { rs->value("Name"); }), rserr::NoCurrentRecord);
+    EXPECT_EQ(trappedError([&] { rs->value("NoSuchField"); }), rserr::ItemNotFound);
+}
+
+// Many callers tell "no row" by a failing MoveFirst or field read.
+TEST_P(RecordsetTest, EmptyResultHasBofAndEofAndMoveFirstFails)
+{
+    auto rs = openProgrammes(adUseClient, adOpenStatic, adLockReadOnly,
+                             "SELECT * FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = ?", {Variant(99)});
+    EXPECT_TRUE(rs->bof());
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->recordCount(), 0);
+    EXPECT_EQ(trappedError([&] { rs->moveFirst(); }), rserr::NoCurrentRecord);
+    EXPECT_EQ(trappedError([&] { rs->value(0); }), rserr::NoCurrentRecord);
+}
+
+TEST_P(RecordsetTest, FailedOpenLeavesAClosedRecordset)
+{
+    Recordset rs;
+    rs.setCursorLocation(adUseClient);
+    const qint32 number = trappedError([&] { rs.open("SELECT * FROM \"NoSuchTable\"", db().connectionString()); });
+    EXPECT_LT(number, 0);
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_EQ(trappedError([&] { rs.recordCount(); }), rserr::ObjectClosed);
+    rs.open("SELECT * FROM \"ListProgrammes\"", db().connectionString());
+    EXPECT_EQ(rs.recordCount(), 3);
+}
+
+TEST_P(RecordsetTest, BatchWritesAddsChangesAndDeletesTogether)
+{
+    auto rs = openBatch();
+    makeThreeChanges(*rs);
+    EXPECT_EQ(tableRows(), QStringList({"1:Alpha", "2:Beta", "3:Gamma"})) << "nothing is written before the batch";
+    rs->updateBatch();
+    EXPECT_EQ(tableRows(), QStringList({"1:Alpha", "2:Beta II", "4:Delta"}));
+    rs->setFilter(adFilterPendingRecords);
+    EXPECT_EQ(rs->recordCount(), 0);
+}
+
+// The pending view shows every kind of change, and a deleted row's key as it was read.
+TEST_P(RecordsetTest, PendingFilterShowsStatusesAndOriginalKeys)
+{
+    auto rs = openBatch();
+    makeThreeChanges(*rs);
+    rs->setFilter(adFilterPendingRecords);
+    ASSERT_EQ(rs->recordCount(), 3);
+    QMap<int, qint32> statusByKey;
+    for (qint32 p = 1; p <= rs->recordCount(); ++p) {
+        rs->setAbsolutePosition(p);
+        statusByKey.insert(rs->status(), rs->originalValue(0).isNull() ? 0 : rs->originalValue(0).toLong());
+    }
+    EXPECT_EQ(statusByKey.value(adRecModified), 2);
+    EXPECT_EQ(statusByKey.value(adRecDeleted), 3);
+    ASSERT_TRUE(statusByKey.contains(adRecNew));
+    rs->setFilter(adFilterNone);
+    EXPECT_EQ(rs->recordCount(), 3) << "the deleted row is hidden, the new one shown";
+}
+
+// One refused row must keep the whole batch out, and leave every change pending to retry.
+TEST_P(RecordsetTest, ConflictingBatchWritesNothingAndKeepsAllPending)
+{
+    auto rs = openBatch();
+    makeThreeChanges(*rs);
+    renameInAnotherConnection(2, "Changed elsewhere");
+
+    const qint32 number = trappedError([&] { rs->updateBatch(); });
+    EXPECT_LT(number, 0);
+    EXPECT_EQ(tableRows(), QStringList({"1:Alpha", "2:Changed elsewhere", "3:Gamma"}));
+    rs->setFilter(adFilterPendingRecords);
+    EXPECT_EQ(rs->recordCount(), 3);
+
+    // Once the other change is undone the same batch goes through.
+    renameInAnotherConnection(2, "Beta");
+    rs->updateBatch();
+    EXPECT_EQ(tableRows(), QStringList({"1:Alpha", "2:Beta II", "4:Delta"}));
+}
+
+TEST_P(RecordsetTest, ImmediateUpdateIsRefusedAfterAnotherWrite)
+{
+    auto rs = openProgrammes(adUseServer, adOpenKeyset, adLockOptimistic);
+    rs->setValue("Name", Variant(QStringLiteral("Mine")));
+    renameInAnotherConnection(1, "Theirs");
+    EXPECT_EQ(trappedError([&] { rs->update(); }), rserr::RowNotLocated);
+    EXPECT_EQ(tableRows().first(), "1:Theirs");
+
+    // A fresh read writes at once, without a batch; so do AddNew and Delete.
+    auto fresh = openProgrammes(adUseServer, adOpenStatic, adLockOptimistic);
+    fresh->setValue("Name", Variant(QStringLiteral("Mine")));
+    fresh->update();
+    fresh->addNew();
+    fresh->setValue(0, Variant(9));
+    fresh->setValue(1, Variant(QStringLiteral("Nine")));
+    fresh->update();
+    fresh->setAbsolutePosition(2);
+    fresh->deleteRecord();
+    EXPECT_EQ(tableRows(), QStringList({"1:Mine", "3:Gamma", "9:Nine"}));
+}
+
+TEST_P(RecordsetTest, ImmediateDeleteOfAVanishedRowIsRefused)
+{
+    auto rs = openProgrammes(adUseClient, adOpenStatic, adLockOptimistic);
+    db().connect()->execute("DELETE FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = 1");
+    EXPECT_EQ(trappedError([&] { rs->deleteRecord(); }), rserr::RowNotLocated);
+}
+
+TEST_P(RecordsetTest, ReadOnlyRefusesEveryChange)
+{
+    auto rs = openProgrammes(adUseClient, adOpenStatic, adLockReadOnly);
+    EXPECT_EQ(trappedError([&] { rs->addNew(); }), rserr::NotSupported);
+    EXPECT_EQ(trappedError([&] { rs->setValue("Name", Variant(QStringLiteral("x"))); }), rserr::NotSupported);
+    EXPECT_EQ(trappedError([&] { rs->deleteRecord(); }), rserr::NotSupported);
+    EXPECT_EQ(rs->value("Name").toString(), "Alpha");
+}
+
+TEST_P(RecordsetTest, CloneIsIndependentAndReadOnly)
+{
+    auto rs = openBatch();
+    auto copy = rs->clone(adLockReadOnly);
+    rs->setValue("Name", Variant(QStringLiteral("Changed")));
+    rs->moveNext();
+    EXPECT_EQ(copy->value("Name").toString(), "Alpha");
+    EXPECT_EQ(copy->absolutePosition(), 1);
+    EXPECT_EQ(trappedError([&] { copy->setValue("Name", Variant(QStringLiteral("x"))); }), rserr::NotSupported);
+    EXPECT_EQ(trappedError([&] { copy->addNew(); }), rserr::NotSupported);
+}
+
+// A value the field cannot hold fails and leaves the field as it was.
+TEST_P(RecordsetTest, UnconvertibleValueLeavesTheField)
+{
+    auto rs = openBatch();
+    EXPECT_EQ(trappedError([&] { rs->setValue("ProgrammeID", Variant(QStringLiteral("abc"))); }), 13);
+    EXPECT_EQ(rs->value("ProgrammeID").toLong(), 1);
+    EXPECT_EQ(rs->status(), adRecOK);
+    rs->setValue("ProgrammeID", Variant(QStringLiteral("12")));
+    EXPECT_EQ(rs->value("ProgrammeID").type(), VarType::Long);
+    EXPECT_EQ(trappedError([&] { rs->setValue("Active", Variant(100000)); }), 6);
+}
+
+TEST_P(RecordsetTest, AddNewCompletesThePendingNewRowAndCancelDropsOne)
+{
+    auto rs = openBatch();
+    rs->addNew();
+    rs->setValue(0, Variant(5));
+    rs->setValue(1, Variant(QStringLiteral("Five")));
+    rs->addNew();
+    rs->setValue(0, Variant(6));
+    rs->cancelUpdate();
+    EXPECT_EQ(rs->recordCount(), 4);
+    rs->updateBatch();
+    EXPECT_EQ(tableRows(), QStringList({"1:Alpha", "2:Beta", "3:Gamma", "5:Five"}));
+}
+
+TEST_P(RecordsetTest, FindReadsOneComparisonLocally)
+{
+    auto rs = openProgrammes(adUseClient, adOpenStatic, adLockReadOnly);
+    const struct
+    {
+        const char *criteria;
+        int expectedId; // 0: not found (EOF)
+    } cases[] = {
+        {"ProgrammeID = 2", 2}, {"Name = 'gamma'", 3},   {"Name LIKE 'Be%'", 2}, {"ProgrammeID > 1", 2},
+        {"ProgrammeID = 7", 0}, {"Active <> 1", 3},      {"[Name] = 'Alpha'", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.criteria);
+        rs->moveFirst();
+        rs->find(QString::fromUtf8(c.criteria));
+        if (c.expectedId == 0)
+            EXPECT_TRUE(rs->eof());
+        else
+            EXPECT_EQ(rs->value(0).toLong(), c.expectedId);
+    }
+    rs->moveFirst();
+    EXPECT_EQ(trappedError([&] { rs->find("Name = 'x'; DROP TABLE \"ListProgrammes\""); }),
+              rserr::ArgumentsWrongType);
+    EXPECT_EQ(trappedError([&] { rs->find("Nope = 1"); }), rserr::ItemNotFound);
+    EXPECT_EQ(tableRows().size(), 3);
+}
+
+// A recordset that crosses processes keeps its pending changes and can still send them.
+TEST_P(RecordsetTest, BytesKeepPendingChangesForTheBatch)
+{
+    auto rs = openBatch();
+    makeThreeChanges(*rs);
+    const QByteArray bytes = rs->toBytes();
+    EXPECT_FALSE(bytes.contains(db().pwd().toUtf8())) << "the password must not travel";
+
+    auto back = Recordset::fromBytes(bytes);
+    back->setFilter(adFilterPendingRecords);
+    EXPECT_EQ(back->recordCount(), 3);
+    back->setFilter(adFilterNone);
+    back->setActiveConnection(db().connectionString());
+    back->updateBatch();
+    EXPECT_EQ(tableRows(), QStringList({"1:Alpha", "2:Beta II", "4:Delta"}));
+
+    EXPECT_EQ(trappedError([&] { Recordset::fromBytes("garbage"); }), rserr::ArgumentsWrongType);
+}
+
+// Values keep their kinds through a write and a read: Single, Double, Date to the second.
+TEST_P(RecordsetTest, ProjectValuesKeepTheirTypes)
+{
+    auto rs = openProgrammes(adUseClient, adOpenStatic, adLockBatchOptimistic,
+                             "SELECT * FROM \"Projects\" WHERE \"ProjectID\" = ?", {Variant(1)});
+    rs->addNew();
+    rs->setValue("ProjectID", Variant(1));
+    rs->setValue("Complexity", Variant(0.65f));
+    rs->setValue("NPV", Variant(1234.5678));
+    rs->setValue("CreatedDate", Variant(Date::fromParts(2026, 12, 14, 9, 30, 15)));
+    rs->setValue("Goal", Variant(QStringLiteral("Ünïcode ✓ goal")));
+    rs->updateBatch();
+
+    auto back = openProgrammes(adUseClient, adOpenStatic, adLockBatchOptimistic,
+                               "SELECT * FROM \"Projects\" WHERE \"ProjectID\" = ?", {Variant(1)});
+    ASSERT_EQ(back->recordCount(), 1);
+    EXPECT_TRUE(back->value("Complexity").identical(Variant(0.65f)));
+    EXPECT_TRUE(back->value("NPV").identical(Variant(1234.5678)));
+    EXPECT_TRUE(back->value("CreatedDate").identical(Variant(Date::fromParts(2026, 12, 14, 9, 30, 15))));
+    EXPECT_EQ(back->value("Goal").toString(), QStringLiteral("Ünïcode ✓ goal"));
+    EXPECT_TRUE(back->value("Name").isNull());
+
+    // A Single read back compares equal, so an edit of that row is not taken for a conflict.
+    back->setValue("Name", Variant(QStringLiteral("Roof")));
+    back->updateBatch();
+}
+
+HV_INSTANTIATE_ENGINE_TESTS(RecordsetTest);
