@@ -169,48 +169,39 @@ std::optional<QString> OdbcStatement::text(SQLUSMALLINT column)
     return QString::fromUtf8(all);
 }
 
-std::optional<qint64> OdbcStatement::integer(SQLUSMALLINT column)
+template<class T>
+std::optional<T> OdbcStatement::fixed(SQLUSMALLINT column, SQLSMALLINT cType)
 {
-    qint64 value = 0;
+    T value{};
     SQLLEN indicator = 0;
-    OdbcError::check(SQLGetData(m_stmt, column, SQL_C_SBIGINT, &value, sizeof value, &indicator), SQL_HANDLE_STMT,
-                     m_stmt, QStringLiteral("GetData"));
+    OdbcError::check(SQLGetData(m_stmt, column, cType, &value, sizeof value, &indicator), SQL_HANDLE_STMT, m_stmt,
+                     QStringLiteral("GetData"));
     if (indicator == SQL_NULL_DATA)
         return std::nullopt;
     return value;
+}
+
+std::optional<qint64> OdbcStatement::integer(SQLUSMALLINT column)
+{
+    return fixed<qint64>(column, SQL_C_SBIGINT);
 }
 
 std::optional<double> OdbcStatement::real(SQLUSMALLINT column)
 {
-    double value = 0;
-    SQLLEN indicator = 0;
-    OdbcError::check(SQLGetData(m_stmt, column, SQL_C_DOUBLE, &value, sizeof value, &indicator), SQL_HANDLE_STMT,
-                     m_stmt, QStringLiteral("GetData"));
-    if (indicator == SQL_NULL_DATA)
-        return std::nullopt;
-    return value;
+    return fixed<double>(column, SQL_C_DOUBLE);
 }
 
 std::optional<SQL_TIMESTAMP_STRUCT> OdbcStatement::timestampParts(SQLUSMALLINT column)
 {
-    SQL_TIMESTAMP_STRUCT ts{};
-    SQLLEN indicator = 0;
-    OdbcError::check(SQLGetData(m_stmt, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator), SQL_HANDLE_STMT,
-                     m_stmt, QStringLiteral("GetData"));
-    if (indicator == SQL_NULL_DATA)
-        return std::nullopt;
-    return ts;
+    return fixed<SQL_TIMESTAMP_STRUCT>(column, SQL_C_TYPE_TIMESTAMP);
 }
 
 std::optional<QDateTime> OdbcStatement::timestamp(SQLUSMALLINT column)
 {
-    SQL_TIMESTAMP_STRUCT ts{};
-    SQLLEN indicator = 0;
-    OdbcError::check(SQLGetData(m_stmt, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator), SQL_HANDLE_STMT,
-                     m_stmt, QStringLiteral("GetData"));
-    if (indicator == SQL_NULL_DATA)
+    const auto ts = timestampParts(column);
+    if (!ts)
         return std::nullopt;
-    return QDateTime(QDate(ts.year, ts.month, ts.day), QTime(ts.hour, ts.minute, ts.second));
+    return QDateTime(QDate(ts->year, ts->month, ts->day), QTime(ts->hour, ts->minute, ts->second));
 }
 
 void OdbcStatement::closeCursor()

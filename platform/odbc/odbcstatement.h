@@ -72,6 +72,8 @@ public:
 
 private:
     void bind(const QList<Parameter> &parameters);
+    template<class T>
+    std::optional<T> fixed(SQLUSMALLINT column, SQLSMALLINT cType);
     QString attributeText(SQLUSMALLINT column, SQLUSMALLINT field) const;
 
     SQLHSTMT m_stmt = SQL_NULL_HSTMT;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "values/variant.h"
+#include "values/vberror.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,12 +24,12 @@ enum ObjectState { adStateClosed = 0, adStateOpen = 1 };
 
 // Error numbers of the recordset; those below 0 come from the database.
 namespace rserr {
-inline constexpr qint32 NoCurrentRecord = 3021;
+inline constexpr qint32 NoCurrentRecord = vberr::NoCurrentRecord;
 inline constexpr qint32 NotAllowedInContext = 3219;
 inline constexpr qint32 NotSupported = 3251;
-inline constexpr qint32 ItemNotFound = 3265;
+inline constexpr qint32 ItemNotFound = vberr::ItemNotFound;
 inline constexpr qint32 ArgumentsWrongType = 3001;
-inline constexpr qint32 ObjectClosed = 3704;
+inline constexpr qint32 ObjectClosed = vberr::ObjectClosed;
 inline constexpr qint32 ObjectOpen = 3705;
 inline constexpr qint32 DatabaseError = -2147467259;   // the driver refused a statement
 inline constexpr qint32 RowNotLocated = -2147217864;   // changed or gone since it was read
