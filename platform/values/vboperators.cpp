@@ -306,7 +306,11 @@ Variant operator-(const Variant &a)
     return result(x.rank, -x.value);
 }
 
-Variant intDiv(const Variant &a, const Variant &b)
+namespace {
+
+// \ and Mod: both operands rounded to whole numbers first; Integer when both fit one.
+template<class Op>
+Variant wholeDivision(const Variant &a, const Variant &b, Op op)
 {
     if (a.isNull() || b.isNull())
         return Variant::null();
@@ -314,18 +318,19 @@ Variant intDiv(const Variant &a, const Variant &b)
     const auto [y, ySmall] = wholeOperand(b);
     if (y == 0)
         raiseError(vberr::DivisionByZero);
-    return wholeResult(qint64(x) / y, xSmall && ySmall ? Rank::Integer : Rank::Long);
+    return wholeResult(op(qint64(x), qint64(y)), xSmall && ySmall ? Rank::Integer : Rank::Long);
+}
+
+} // namespace
+
+Variant intDiv(const Variant &a, const Variant &b)
+{
+    return wholeDivision(a, b, [](qint64 x, qint64 y) { return x / y; });
 }
 
 Variant vbMod(const Variant &a, const Variant &b)
 {
-    if (a.isNull() || b.isNull())
-        return Variant::null();
-    const auto [x, xSmall] = wholeOperand(a);
-    const auto [y, ySmall] = wholeOperand(b);
-    if (y == 0)
-        raiseError(vberr::DivisionByZero);
-    return wholeResult(qint64(x) % y, xSmall && ySmall ? Rank::Integer : Rank::Long);
+    return wholeDivision(a, b, [](qint64 x, qint64 y) { return x % y; });
 }
 
 Variant power(const Variant &a, const Variant &b)
