@@ -12,6 +12,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <malloc.h>
+
 #include <vector>
 
 namespace {
@@ -26,20 +28,86 @@ const char *const kJoin =
     "JOIN \"ListUnits\" lu ON lu.\"UnitID\" = p.\"UnitID\" "
     "JOIN \"ListStatus\" ls ON ls.\"StatusID\" = p.\"StatusID\" ORDER BY p.\"ProjectID\"";
 
+qint32 recordsetFetch(const QString &connectionString)
+{
+    hv::Recordset rs;
+    rs.setCursorLocation(hv::adUseClient);
+    rs.open(QString::fromUtf8(kJoin), connectionString, hv::adOpenStatic, hv::adLockReadOnly);
+    return rs.recordCount();
+}
+
 void BM_Recordset(benchmark::State &state)
 {
     auto &db = benchDatabase(kProjects);
     for (auto _ : state) {
-        hv::Recordset rs;
-        rs.setCursorLocation(hv::adUseClient);
-        rs.open(QString::fromUtf8(kJoin), db.connectionString(), hv::adOpenStatic, hv::adLockReadOnly);
-        if (rs.recordCount() != kProjects)
+        if (recordsetFetch(db.connectionString()) != kProjects)
             state.SkipWithError("wrong row count");
     }
 }
 
 // The floor: connect, run, and read every column of every row into C buffers
 // with the same fixed C type per SQL type, checking each NULL indicator.
+long bareOdbcFetch(SQLHENV env, const QByteArray &cs)
+{
+    SQLHDBC dbc;
+    SQLHSTMT stmt;
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    SQLDriverConnect(dbc, nullptr, (SQLCHAR *)cs.constData(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    SQLExecDirect(stmt, (SQLCHAR *)kJoin, SQL_NTS);
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(stmt, &columns);
+    std::vector<SQLSMALLINT> types(columns + 1);
+    for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+        SQLCHAR name[128];
+        SQLSMALLINT nameLength, digits, nullable;
+        SQLULEN size;
+        SQLDescribeCol(stmt, c, name, sizeof name, &nameLength, &types[c], &size, &digits, &nullable);
+    }
+    long rows = 0;
+    long nulls = 0;
+    while (SQLFetch(stmt) == SQL_SUCCESS) {
+        ++rows;
+        for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+            SQLLEN indicator = 0;
+            switch (types[c]) {
+            case SQL_SMALLINT:
+            case SQL_INTEGER: {
+                SQLBIGINT v;
+                SQLGetData(stmt, c, SQL_C_SBIGINT, &v, sizeof v, &indicator);
+                benchmark::DoNotOptimize(v);
+                break;
+            }
+            case SQL_REAL:
+            case SQL_FLOAT:
+            case SQL_DOUBLE: {
+                double v;
+                SQLGetData(stmt, c, SQL_C_DOUBLE, &v, sizeof v, &indicator);
+                benchmark::DoNotOptimize(v);
+                break;
+            }
+            case SQL_TYPE_TIMESTAMP: {
+                SQL_TIMESTAMP_STRUCT v;
+                SQLGetData(stmt, c, SQL_C_TYPE_TIMESTAMP, &v, sizeof v, &indicator);
+                benchmark::DoNotOptimize(v);
+                break;
+            }
+            default: {
+                char v[4096];
+                SQLGetData(stmt, c, SQL_C_CHAR, v, sizeof v, &indicator);
+                benchmark::DoNotOptimize(v);
+            }
+            }
+            nulls += indicator == SQL_NULL_DATA;
+        }
+    }
+    benchmark::DoNotOptimize(nulls);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    return rows;
+}
+
 void BM_BareOdbc(benchmark::State &state)
 {
     auto &db = benchDatabase(kProjects);
@@ -48,63 +116,7 @@ void BM_BareOdbc(benchmark::State &state)
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     for (auto _ : state) {
-        SQLHDBC dbc;
-        SQLHSTMT stmt;
-        SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-        SQLDriverConnect(dbc, nullptr, (SQLCHAR *)cs.constData(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
-        SQLExecDirect(stmt, (SQLCHAR *)kJoin, SQL_NTS);
-        SQLSMALLINT columns = 0;
-        SQLNumResultCols(stmt, &columns);
-        std::vector<SQLSMALLINT> types(columns + 1);
-        for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-            SQLCHAR name[128];
-            SQLSMALLINT nameLength, digits, nullable;
-            SQLULEN size;
-            SQLDescribeCol(stmt, c, name, sizeof name, &nameLength, &types[c], &size, &digits, &nullable);
-        }
-        long rows = 0;
-        long nulls = 0;
-        while (SQLFetch(stmt) == SQL_SUCCESS) {
-            ++rows;
-            for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-                SQLLEN indicator = 0;
-                switch (types[c]) {
-                case SQL_SMALLINT:
-                case SQL_INTEGER: {
-                    SQLBIGINT v;
-                    SQLGetData(stmt, c, SQL_C_SBIGINT, &v, sizeof v, &indicator);
-                    benchmark::DoNotOptimize(v);
-                    break;
-                }
-                case SQL_REAL:
-                case SQL_FLOAT:
-                case SQL_DOUBLE: {
-                    double v;
-                    SQLGetData(stmt, c, SQL_C_DOUBLE, &v, sizeof v, &indicator);
-                    benchmark::DoNotOptimize(v);
-                    break;
-                }
-                case SQL_TYPE_TIMESTAMP: {
-                    SQL_TIMESTAMP_STRUCT v;
-                    SQLGetData(stmt, c, SQL_C_TYPE_TIMESTAMP, &v, sizeof v, &indicator);
-                    benchmark::DoNotOptimize(v);
-                    break;
-                }
-                default: {
-                    char v[4096];
-                    SQLGetData(stmt, c, SQL_C_CHAR, v, sizeof v, &indicator);
-                    benchmark::DoNotOptimize(v);
-                }
-                }
-                nulls += indicator == SQL_NULL_DATA;
-            }
-        }
-        benchmark::DoNotOptimize(nulls);
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        SQLDisconnect(dbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        if (rows != kProjects)
+        if (bareOdbcFetch(env, cs) != kProjects)
             state.SkipWithError("wrong row count");
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
@@ -156,6 +168,10 @@ int main(int argc, char **argv)
     hv::test::Sandbox::install();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // Filling the database leaves the heap fragmented; the first benchmark
+    // would pay for it, so the data is made and the heap tidied beforehand.
+    benchDatabase(kProjects);
+    malloc_trim(0);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool ok = reporter.printRatios({{"BM_Recordset", "BM_BareOdbc", 1.5},

@@ -28,6 +28,12 @@ void OdbcStatement::executeDirect(const QString &sql)
 
 void OdbcStatement::execute(const QString &sql, const QList<Parameter> &parameters)
 {
+    // Without parameters there is nothing to prepare for; the SQLite driver
+    // would otherwise do the statement's first steps twice.
+    if (parameters.isEmpty()) {
+        executeDirect(sql);
+        return;
+    }
     const QByteArray text = sql.toUtf8();
     OdbcError::check(SQLPrepare(m_stmt, reinterpret_cast<SQLCHAR *>(const_cast<char *>(text.constData())), SQL_NTS),
                      SQL_HANDLE_STMT, m_stmt, QStringLiteral("Prepare"));
@@ -145,10 +151,10 @@ bool OdbcStatement::fetch()
     return true;
 }
 
-std::optional<QString> OdbcStatement::text(SQLUSMALLINT column)
+bool OdbcStatement::textUtf8(SQLUSMALLINT column, QByteArray &utf8)
 {
+    utf8.resize(0);
     char chunk[4096];
-    QByteArray all;
     for (;;) {
         SQLLEN indicator = 0;
         const SQLRETURN rc = SQLGetData(m_stmt, column, SQL_C_CHAR, chunk, sizeof chunk, &indicator);
@@ -156,17 +162,22 @@ std::optional<QString> OdbcStatement::text(SQLUSMALLINT column)
             break;
         OdbcError::check(rc, SQL_HANDLE_STMT, m_stmt, QStringLiteral("GetData"));
         if (indicator == SQL_NULL_DATA)
-            return std::nullopt;
+            return false;
         // A truncated chunk fills the buffer but for its terminating zero.
         const bool more = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= SQLLEN(sizeof chunk));
-        const qsizetype length = more ? qsizetype(sizeof chunk - 1) : qsizetype(qstrnlen(chunk, sizeof chunk));
-        if (!more && all.isEmpty())
-            return QString::fromUtf8(chunk, length); // the usual short text, read in one go
-        all.append(chunk, length);
+        utf8.append(chunk, more ? qsizetype(sizeof chunk - 1) : qsizetype(qstrnlen(chunk, sizeof chunk)));
         if (!more)
             break;
     }
-    return QString::fromUtf8(all);
+    return true;
+}
+
+std::optional<QString> OdbcStatement::text(SQLUSMALLINT column)
+{
+    QByteArray utf8;
+    if (!textUtf8(column, utf8))
+        return std::nullopt;
+    return QString::fromUtf8(utf8);
 }
 
 template<class T>

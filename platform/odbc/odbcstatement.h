@@ -63,6 +63,8 @@ public:
     bool fetch();
     // Text of a column of the current row; nullopt for NULL. Read in chunks.
     std::optional<QString> text(SQLUSMALLINT column);
+    // The same as UTF-8 bytes into a buffer the caller reuses; false for NULL.
+    bool textUtf8(SQLUSMALLINT column, QByteArray &utf8);
     std::optional<qint64> integer(SQLUSMALLINT column);
     std::optional<double> real(SQLUSMALLINT column);
     std::optional<QDateTime> timestamp(SQLUSMALLINT column);

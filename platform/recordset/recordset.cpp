@@ -47,6 +47,43 @@ QString tableOfStatement(const QString &sql)
     return name;
 }
 
+// Reads one column of the current result row straight into the store, in
+// the column's own type; the NULL indicator is checked by every reader.
+void readInto(RowStore &store, int row, odbc::OdbcStatement &statement, SQLUSMALLINT column, VarType type,
+              QByteArray &buffer)
+{
+    const int c = column - 1;
+    switch (type) {
+    case VarType::Boolean:
+    case VarType::Integer:
+    case VarType::Long:
+        if (const auto v = statement.integer(column))
+            store.setWhole(row, c, type == VarType::Boolean ? (*v != 0) : qint32(*v));
+        else
+            store.setNull(row, c);
+        return;
+    case VarType::Single:
+    case VarType::Double:
+        if (const auto v = statement.real(column))
+            store.setReal(row, c, *v);
+        else
+            store.setNull(row, c);
+        return;
+    case VarType::Date:
+        if (const auto v = statement.timestampParts(column))
+            store.setReal(row, c, Date::fromParts(v->year, v->month, v->day, v->hour, v->minute, v->second).toDouble());
+        else
+            store.setNull(row, c);
+        return;
+    default:
+        if (statement.textUtf8(column, buffer))
+            store.setTextUtf8(row, c, buffer);
+        else
+            store.setNull(row, c);
+        return;
+    }
+}
+
 } // namespace
 
 Recordset::Recordset() = default;
@@ -73,6 +110,7 @@ void Recordset::open(const QString &source, const QString &connectionString, int
         fail(rserr::ObjectOpen);
     QList<FieldInfo> fields;
     QList<Row> rows;
+    RowStore store;
     QString table;
     try {
         odbc::OdbcConnection connection(connectionString);
@@ -94,14 +132,17 @@ void Recordset::open(const QString &source, const QString &connectionString, int
             f.baseColumn = d.baseColumn;
             fields.append(f);
         }
+        QList<VarType> types;
+        for (const FieldInfo &f : fields)
+            types.append(f.type);
+        store.setColumnTypes(types);
+        QByteArray buffer;
         while (statement.fetch()) {
-            Row row;
-            row.values.reserve(count);
+            const int r = store.appendUnsetRow();
             for (SQLUSMALLINT c = 1; c <= count; ++c)
-                row.values.append(odbc::OdbcValue::read(statement, c, fields[c - 1].type));
-            row.original = row.values;
-            rows.append(std::move(row));
+                readInto(store, r, statement, c, fields[c - 1].type, buffer);
         }
+        rows.resize(store.rowCount());
         statement.closeCursor();
 
         // Where changes go: the one base table the columns come from. Drivers
@@ -131,6 +172,7 @@ void Recordset::open(const QString &source, const QString &connectionString, int
     }
     m_fields = std::move(fields);
     m_rows = std::move(rows);
+    m_store = std::move(store);
     m_table = table;
     m_source = source;
     m_connectionString = connectionString;
@@ -149,6 +191,7 @@ void Recordset::close()
     requireOpen();
     m_open = false;
     m_rows.clear();
+    m_store = RowStore();
     m_fields.clear();
     m_editRow = -1;
     m_current = -1;
@@ -333,10 +376,9 @@ Variant Recordset::value(int position) const
 {
     fieldInfo(position);
     requireCurrent();
-    const Row &row = m_rows[m_current];
-    if (row.status == adRecDeleted)
+    if (m_rows[m_current].status == adRecDeleted)
         fail(rserr::NoCurrentRecord);
-    return row.values[position];
+    return m_store.value(m_current, position);
 }
 
 Variant Recordset::value(const QString &name) const
@@ -348,7 +390,8 @@ Variant Recordset::originalValue(int position) const
 {
     fieldInfo(position);
     requireCurrent();
-    return m_rows[m_current].original[position];
+    const Row &row = m_rows[m_current];
+    return row.original.isEmpty() ? m_store.value(m_current, position) : row.original[position];
 }
 
 Variant Recordset::originalValue(const QString &name) const
@@ -360,7 +403,7 @@ void Recordset::beginEdit(int row, bool isNew)
 {
     m_editRow = row;
     m_editIsNew = isNew;
-    m_editSnapshot = m_rows[row].values;
+    m_editSnapshot = m_store.rowValues(row);
     m_editSnapshotStatus = m_rows[row].status;
 }
 
@@ -381,8 +424,9 @@ void Recordset::setValue(int position, const Variant &value)
         finishEdit();
         beginEdit(m_current, false);
     }
+    keepOriginal(m_current);
+    m_store.setValue(m_current, position, converted);
     Row &edited = m_rows[m_current];
-    edited.values[position] = converted;
     if (batchMode() && edited.status == adRecOK)
         edited.status = adRecModified;
 }
@@ -404,11 +448,11 @@ void Recordset::addNew()
     // A new row still being filled is completed first.
     finishEdit();
     Row row;
-    row.values = QList<Variant>(m_fields.size());
-    row.original = row.values;
+    row.original = QList<Variant>(m_fields.size()); // a new row was read as nothing
     row.status = adRecNew;
     m_rowBeforeAdd = m_current;
     m_rows.append(row);
+    m_store.appendRow();
     m_current = int(m_rows.size() - 1);
     beginEdit(m_current, true);
 }
@@ -420,10 +464,10 @@ void Recordset::update()
         return;
     requireUpdatable();
     if (!batchMode()) {
+        writeRowNow(m_editRow, m_editIsNew ? adRecNew : adRecModified);
         Row &row = m_rows[m_editRow];
-        writeRowNow(row, m_editIsNew ? adRecNew : adRecModified);
         row.status = adRecOK;
-        row.original = row.values;
+        row.original.clear();
     }
     m_editRow = -1;
 }
@@ -435,10 +479,13 @@ void Recordset::cancelUpdate()
         return;
     if (m_editIsNew) {
         m_rows.removeAt(m_editRow);
+        m_store.removeRow(m_editRow);
         m_current = m_rowBeforeAdd < m_rows.size() ? m_rowBeforeAdd : int(m_rows.size());
     } else {
-        m_rows[m_editRow].values = m_editSnapshot;
+        m_store.setRowValues(m_editRow, m_editSnapshot);
         m_rows[m_editRow].status = m_editSnapshotStatus;
+        if (m_editSnapshotStatus == adRecOK)
+            m_rows[m_editRow].original.clear();
     }
     m_editRow = -1;
 }
@@ -462,19 +509,21 @@ void Recordset::deleteRecord(int affect)
         return;
     }
     if (m_editRow == m_current) {
-        row.values = m_editSnapshot;
+        m_store.setRowValues(m_current, m_editSnapshot);
         row.status = m_editSnapshotStatus;
         m_editRow = -1;
     }
     if (!batchMode()) {
-        writeRowNow(row, adRecDeleted);
-        row.removed = true;
+        writeRowNow(m_current, adRecDeleted);
+        m_rows[m_current].removed = true;
         return;
     }
     if (row.status == adRecNew)
         row.removed = true; // never sent, so nothing to delete
     else {
-        row.values = row.original;
+        if (!row.original.isEmpty())
+            m_store.setRowValues(m_current, row.original);
+        row.original.clear();
         row.status = adRecDeleted;
     }
 }
@@ -496,7 +545,20 @@ void Recordset::setFilter(int filter)
     moveTo(0);
 }
 
-void Recordset::writeRowNow(Row &row, int status)
+QList<Variant> Recordset::originalValues(int index) const
+{
+    const Row &row = m_rows[index];
+    return row.original.isEmpty() ? m_store.rowValues(index) : row.original;
+}
+
+void Recordset::keepOriginal(int index)
+{
+    Row &row = m_rows[index];
+    if (row.original.isEmpty() && row.status == adRecOK)
+        row.original = m_store.rowValues(index);
+}
+
+void Recordset::writeRowNow(int index, int status)
 {
     if (m_table.isEmpty())
         fail(rserr::NotSupported, QStringLiteral("This recordset cannot be written back to one table"));
@@ -506,11 +568,11 @@ void Recordset::writeRowNow(Row &row, int status)
         odbc::Transaction transaction(connection);
         RowWriter writer(connection, m_table, m_fields);
         if (status == adRecNew)
-            written = writer.insert(row.values);
+            written = writer.insert(m_store.rowValues(index));
         else if (status == adRecModified)
-            written = writer.update(row.original, row.values);
+            written = writer.update(originalValues(index), m_store.rowValues(index));
         else
-            written = writer.remove(row.original);
+            written = writer.remove(originalValues(index));
         if (written)
             transaction.commit();
     } catch (const odbc::OdbcError &e) {
@@ -549,11 +611,11 @@ void Recordset::updateBatch(int affect)
             const Row &row = m_rows[i];
             bool ok = false;
             if (row.status == adRecNew)
-                ok = writer.insert(row.values);
+                ok = writer.insert(m_store.rowValues(i));
             else if (row.status == adRecModified)
-                ok = writer.update(row.original, row.values);
+                ok = writer.update(originalValues(i), m_store.rowValues(i));
             else
-                ok = writer.remove(row.original);
+                ok = writer.remove(originalValues(i));
             if (!ok)
                 ++refused;
         }
@@ -572,7 +634,7 @@ void Recordset::updateBatch(int affect)
         if (row.status == adRecDeleted)
             row.removed = true;
         row.status = adRecOK;
-        row.original = row.values;
+        row.original.clear();
     }
 }
 
@@ -580,13 +642,16 @@ void Recordset::cancelBatch()
 {
     requireOpen();
     m_editRow = -1;
-    for (Row &row : m_rows) {
+    for (int i = 0; i < m_rows.size(); ++i) {
+        Row &row = m_rows[i];
         if (row.removed)
             continue;
         if (row.status == adRecNew)
             row.removed = true;
         else if (row.status != adRecOK) {
-            row.values = row.original;
+            if (!row.original.isEmpty())
+                m_store.setRowValues(i, row.original);
+            row.original.clear();
             row.status = adRecOK;
         }
     }
@@ -665,7 +730,7 @@ void Recordset::find(const QString &criteria, qint32 skipRecords, int direction)
     const int step = direction == adSearchBackward ? -1 : 1;
     for (qsizetype i = at + step * skipRecords; i >= 0 && i < rows.size(); i += step) {
         bool hit = false;
-        tryStep([&] { hit = matches(m_rows[rows[i]].values[position]); });
+        tryStep([&] { hit = matches(m_store.value(rows[i], position)); });
         if (hit) {
             m_current = rows[i];
             return;
@@ -785,13 +850,13 @@ QByteArray Recordset::toBytes() const
     for (const Row &row : m_rows)
         kept += row.removed ? 0 : 1;
     out << kept;
-    for (const Row &row : m_rows) {
-        if (row.removed)
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].removed)
             continue;
-        out << qint32(row.status);
-        for (const Variant &v : row.values)
+        out << qint32(m_rows[i].status);
+        for (const Variant &v : m_store.rowValues(i))
             writeVariant(out, v);
-        for (const Variant &v : row.original)
+        for (const Variant &v : originalValues(i))
             writeVariant(out, v);
     }
     return bytes;
@@ -822,16 +887,25 @@ std::shared_ptr<Recordset> Recordset::fromBytes(const QByteArray &bytes)
         f.sqlType = sqlType;
         rs->m_fields.append(f);
     }
+    QList<VarType> types;
+    for (const FieldInfo &f : rs->m_fields)
+        types.append(f.type);
+    rs->m_store.setColumnTypes(types);
     in >> rowCount;
     for (qint32 r = 0; r < rowCount && in.status() == QDataStream::Ok; ++r) {
         Row row;
         qint32 status = 0;
         in >> status;
         row.status = status;
+        QList<Variant> values;
         for (qint32 i = 0; i < fieldCount; ++i)
-            row.values.append(readVariant(in));
+            values.append(readVariant(in));
         for (qint32 i = 0; i < fieldCount; ++i)
             row.original.append(readVariant(in));
+        // Only a changed row keeps its values as read apart.
+        if (status == adRecOK || status == adRecDeleted)
+            row.original.clear();
+        rs->m_store.setRowValues(rs->m_store.appendRow(), values);
         rs->m_rows.append(row);
     }
     if (in.status() != QDataStream::Ok)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recordset/rowstore.h"
 #include "values/variant.h"
 #include "values/vberror.h"
 
@@ -131,10 +132,10 @@ public:
     static std::shared_ptr<Recordset> fromBytes(const QByteArray &bytes);
 
 private:
+    // A row's values live in m_store under the same index.
     struct Row
     {
-        QList<Variant> values;
-        QList<Variant> original;
+        QList<Variant> original; // as read; empty while the row is as it was read
         int status = adRecOK;
         bool removed = false; // written away, or a new row deleted before it was sent
     };
@@ -150,11 +151,15 @@ private:
     void finishEdit();
     void beginEdit(int row, bool isNew);
     void moveTo(int index);
-    void writeRowNow(Row &row, int status);
+    void writeRowNow(int index, int status);
+    QList<Variant> originalValues(int index) const;
+    // Keeps the values as read before a row's first change.
+    void keepOriginal(int index);
     void findTable(const QString &connectionString);
 
     QList<FieldInfo> m_fields;
     QList<Row> m_rows;
+    RowStore m_store;
     QString m_table;         // the table that changes are written to; empty when none
     QList<Variant> m_editSnapshot;
     int m_editSnapshotStatus = adRecOK;
