@@ -128,7 +128,12 @@ QStringList OdbcConnection::primaryKey(const QString &table) const
 
 Transaction::Transaction(OdbcConnection &connection) : m_connection(connection)
 {
-    m_connection.setAutoCommit(false);
+    // SQLite takes its write lock at the start, so two writers queue instead
+    // of both reading and then failing to write.
+    if (m_connection.dialect().engine() == Engine::SQLite)
+        m_connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        m_connection.setAutoCommit(false);
 }
 
 Transaction::~Transaction()
@@ -136,17 +141,25 @@ Transaction::~Transaction()
     if (m_done)
         return;
     try {
-        m_connection.rollback();
-        m_connection.setAutoCommit(true);
+        if (m_connection.dialect().engine() == Engine::SQLite) {
+            m_connection.execute(QStringLiteral("ROLLBACK"));
+        } else {
+            m_connection.rollback();
+            m_connection.setAutoCommit(true);
+        }
     } catch (...) {
     }
 }
 
 void Transaction::commit()
 {
-    m_connection.commit();
+    if (m_connection.dialect().engine() == Engine::SQLite) {
+        m_connection.execute(QStringLiteral("COMMIT"));
+    } else {
+        m_connection.commit();
+        m_connection.setAutoCommit(true);
+    }
     m_done = true;
-    m_connection.setAutoCommit(true);
 }
 
 } // namespace hv::odbc

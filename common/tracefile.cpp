@@ -1,0 +1,47 @@
+#include "common/tracefile.h"
+
+#include "odbc/connectionstring.h"
+#include "values/vbdate.h"
+#include "values/vbformat.h"
+
+#include <QFile>
+
+namespace hv {
+
+namespace {
+
+void append(const QString &path, const QString &text)
+{
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write(text.toUtf8());
+}
+
+} // namespace
+
+void TraceFile::line(const QString &text) const
+{
+    append(m_path, text + QStringLiteral("\r\n"));
+}
+
+void TraceFile::block(const QString &connectionString, const QString &statement) const
+{
+    QString text = QStringLiteral("\r\n");
+    text += formatGeneralDate(Date::now()) + QStringLiteral("\r\n");
+    text += QStringLiteral("  ConnectionString=") + odbc::ConnectionString::withoutPasswords(connectionString)
+            + QStringLiteral("\r\n");
+    text += QStringLiteral("  SQLstring=") + statement + QStringLiteral("\r\n");
+    // One block, one write: blocks of other objects may come between lines only.
+    append(m_path, text);
+}
+
+void TraceFile::error(const QString &step, qint32 number, const QString &description) const
+{
+    line(QStringLiteral("  ") + step + QStringLiteral(" error ") + QString::number(number) + QStringLiteral(": ")
+         + description);
+}
+
+} // namespace hv

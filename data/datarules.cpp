@@ -1,0 +1,377 @@
+#include "data/datarules.h"
+
+#include "common/connectiontemplate.h"
+#include "component/componentregistry.h"
+#include "odbc/connectionstring.h"
+#include "odbc/dialect.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
+#include "settings/protectedvalue.h"
+#include "settings/settingsstore.h"
+#include "values/vbconvert.h"
+#include "values/vberror.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <dlfcn.h>
+
+namespace hv::data {
+
+namespace {
+
+const bool registered = ComponentRegistry::registerClass(QString::fromLatin1(DataRules::progId),
+                                                         [] { return std::make_shared<DataRules>(); });
+
+const QString kApp = QString::fromLatin1(DataRules::settingsApplication);
+const QString kServer = QStringLiteral("Server");
+const QString kDatabase = QStringLiteral("Database");
+
+// "True"/"False" in any letter case, or a number (0 is False). Anything else
+// leaves the value as it was.
+bool readBoolean(const QString &section, const QString &key, bool current)
+{
+    const auto text = SettingsStore::value(kApp, section, key);
+    if (!text)
+        return current;
+    const QString t = text->trimmed();
+    if (t.compare(u"True", Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(u"False", Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto number = parseNumber(t))
+        return *number != 0;
+    return current;
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool holdsPassword(const QString &connectionString)
+{
+    const auto cs = odbc::ConnectionString::parse(connectionString);
+    for (const auto &item : cs.items())
+        if (odbc::ConnectionString::isPasswordKey(item.first))
+            return true;
+    return false;
+}
+
+// A protected stored value in clear, or nullopt when this user's key cannot open it.
+std::optional<QString> openStored(const QString &stored)
+{
+    try {
+        return ProtectedValue::unprotect(stored);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// Keeps a stored protected text that still holds the same secret, so that
+// the store is not rewritten with a new nonce at every creation.
+QString protectedForStore(const QString &clear, const QString &stored)
+{
+    if (ProtectedValue::isProtected(stored) && openStored(stored) == clear)
+        return stored;
+    return ProtectedValue::protect(clear);
+}
+
+constexpr int kCounterAttempts = 200;
+
+} // namespace
+
+DataRules::DataRules()
+{
+    Q_UNUSED(registered);
+    m_activeFlagValue = QStringLiteral("1");
+    LoadSettings();
+}
+
+DataRules::~DataRules() = default;
+
+QString DataRules::typeName() const
+{
+    return QStringLiteral("DataRules");
+}
+
+QString DataRules::defaultTraceFile()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&DataRules::defaultTraceFile), &info) && info.dli_fname)
+        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QStringLiteral("/HVCorvenaData.txt");
+    return QStringLiteral("HVCorvenaData.txt");
+}
+
+void DataRules::LoadSettings()
+{
+    m_serverForDatabase = SettingsStore::getSetting(kApp, kServer, QStringLiteral("ServerForDatabase"));
+    m_uid = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("UID"));
+
+    const QString storedPwd = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("PWD"));
+    const auto pwd = openStored(storedPwd);
+    m_pwd = pwd.value_or(QString());
+    m_unreadablePwd = pwd ? QString() : storedPwd;
+
+    const QString storedTemplate = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("ADOconnect"));
+    const auto templateText = openStored(storedTemplate);
+    m_adoConnect = templateText.value_or(QString());
+    m_unreadableTemplate = templateText ? QString() : storedTemplate;
+
+    m_diagnosticMode = readBoolean(kDatabase, QStringLiteral("DiagnosticMode"), m_diagnosticMode);
+    m_diagnosticFilename = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("DiagnosticFilename"),
+                                                     defaultTraceFile());
+    m_diagnosticFieldExit = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("DiagnosticFieldExit"));
+    m_diagnosticSubField = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("DiagnosticSubField"));
+    m_diagnosticSubValue = Variant(SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("DiagnosticSubValue")));
+    m_diagnosticUpdateByField =
+        readBoolean(kDatabase, QStringLiteral("DiagnosticUpdateByField"), m_diagnosticUpdateByField);
+    m_activeFlagValue = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("ActiveFlagValue"), QStringLiteral("1"));
+    m_diagnosticDelayOn = readBoolean(kDatabase, QStringLiteral("DiagnosticDelayOn"), m_diagnosticDelayOn);
+    m_trace.setPath(m_diagnosticFilename);
+
+    // Every value is written back, so that every key exists after the first creation;
+    // the password (and a template holding one) never in clear.
+    SettingsStore::saveSetting(kApp, kServer, QStringLiteral("ServerForDatabase"), m_serverForDatabase);
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("UID"), m_uid);
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("PWD"),
+                               pwd ? protectedForStore(m_pwd, storedPwd) : m_unreadablePwd);
+    QString templateToStore = m_unreadableTemplate;
+    if (templateText)
+        templateToStore = holdsPassword(m_adoConnect) ? protectedForStore(m_adoConnect, storedTemplate) : m_adoConnect;
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("ADOconnect"), templateToStore);
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticMode"), boolText(m_diagnosticMode));
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticFilename"), m_diagnosticFilename);
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticFieldExit"), m_diagnosticFieldExit);
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticSubField"), m_diagnosticSubField);
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticSubValue"), cstr(m_diagnosticSubValue));
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticUpdateByField"),
+                               boolText(m_diagnosticUpdateByField));
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("ActiveFlagValue"), m_activeFlagValue);
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticDelayOn"), boolText(m_diagnosticDelayOn));
+}
+
+void DataRules::Init(const QString &ThisDatabase, const QString &Username)
+{
+    m_thisDatabase = ThisDatabase;
+    m_username = Username;
+}
+
+QString DataRules::Version() const
+{
+    return QStringLiteral("%1.%2.%3").arg(HV_VERSION_MAJOR).arg(HV_VERSION_MINOR).arg(HV_VERSION_PATCH);
+}
+
+QString DataRules::composeConnectionString(const QString &ThisDatabase) const
+{
+    if (m_adoConnect.isEmpty())
+        return ConnectionTemplate::defaultForm(m_serverForDatabase, m_uid, m_pwd, ThisDatabase);
+    return ConnectionTemplate::fromTemplate(m_adoConnect, m_thisDatabase, m_username);
+}
+
+void DataRules::BuildConnectionString(const QString &ThisDatabase)
+{
+    // While tracing, settings changed in the store (the trace switched off
+    // among them) take effect at once.
+    if (m_diagnosticMode)
+        LoadSettings();
+    m_connectionString = composeConnectionString(ThisDatabase);
+    if (m_diagnosticMode)
+        TraceConnection();
+    clearError();
+}
+
+void DataRules::TraceConnection()
+{
+    m_trace.block(m_connectionString, m_sqlString);
+}
+
+void DataRules::TraceLine(const QString &text)
+{
+    m_trace.line(text);
+}
+
+void DataRules::TraceError(const QString &step)
+{
+    const ErrorInfo &error = currentError();
+    if (!error.isSet() || !m_diagnosticMode)
+        return;
+    m_trace.error(step, error.number, error.description);
+    clearError();
+}
+
+void DataRules::DiagnosticDelay()
+{
+    if (!m_diagnosticDelayOn)
+        return;
+    QFile file(m_diagnosticFilename);
+    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    if (opened)
+        file.close();
+}
+
+bool DataRules::openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDatabase,
+                              const QString &statement, int location, int cursorType, int lockType,
+                              const QList<Variant> &parameters)
+{
+    m_sqlString = statement;
+    BuildConnectionString(ThisDatabase);
+    clearError();
+    return tryStep([&] {
+        rs->setCursorLocation(location);
+        rs->open(m_sqlString, m_connectionString, cursorType, lockType, -1, parameters);
+    });
+}
+
+QString DataRules::catalogueName(const QString &ThisDatabase, const QString &name, bool withViews,
+                                 QStringList *columns)
+{
+    QString found;
+    tryStep([&] {
+        odbc::OdbcConnection connection(composeConnectionString(ThisDatabase));
+        for (const QString &table : connection.tableNames(withViews))
+            if (table.compare(name, Qt::CaseInsensitive) == 0)
+                found = table;
+        if (found.isEmpty() || !columns)
+            return;
+        odbc::OdbcStatement statement(connection);
+        statement.executeDirect(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(odbc::Dialect::quoteIdentifier(found)));
+        for (SQLUSMALLINT c = 1; c <= statement.columnCount(); ++c)
+            columns->append(statement.describe(c).name);
+    });
+    return found;
+}
+
+qint32 DataRules::GetUniqueID(const QString &ThisDatabase, const QString &UniqueName)
+{
+    qint32 result = 0;
+    for (int attempt = 1; attempt <= kCounterAttempts; ++attempt) {
+        auto rs = std::make_shared<Recordset>();
+        const bool opened = openRecordset(rs, ThisDatabase, QStringLiteral("SELECT * FROM \"UniqueID\" WHERE \"UniqueName\" = ?"),
+                                          adUseServer, adOpenStatic, adLockOptimistic, {Variant(UniqueName)});
+        TraceError(QStringLiteral("Open"));
+        if (!opened)
+            break; // the database cannot be reached: 0
+        qint32 value = 0;
+        const bool set = tryStep([&] {
+            if (rs->recordCount() == 0) {
+                rs->addNew();
+                rs->setValue(QStringLiteral("UniqueName"), Variant(UniqueName));
+                rs->setValue(QStringLiteral("UniqueID"), Variant(1));
+            } else {
+                rs->setValue(QStringLiteral("UniqueID"), Variant(clng(rs->value(QStringLiteral("UniqueID"))) + qint64(1)));
+            }
+            value = rs->value(QStringLiteral("UniqueID")).toLong();
+        });
+        const bool stored = set && tryStep([&] { rs->update(); });
+        TraceError(QStringLiteral("Update"));
+        if (stored) {
+            result = value;
+            break;
+        }
+        if (!set)
+            break; // the counter cannot grow (its row is unreadable or at its limit)
+        // Another caller stored the counter first: read it again after a short, random pause.
+        QThread::usleep(QRandomGenerator::global()->bounded(200u, 2000u + 500u * std::min(attempt, 20)));
+    }
+    if (m_diagnosticMode)
+        TraceLine(QStringLiteral("  GetUniqueID: UniqueName = ") + QString::number(result));
+    DiagnosticDelay();
+    return result;
+}
+
+Variant DataRules::GetTable(const QString &ThisDatabase, const QString &TableName)
+{
+    auto rs = std::make_shared<Recordset>();
+    QStringList columns;
+    const QString name = catalogueName(ThisDatabase, TableName, true, &columns);
+    // Password hashes are not handed out by the project tier.
+    if (name.isEmpty() || name.compare(u"PasswordHistory", Qt::CaseInsensitive) == 0)
+        return Variant(rs);
+    QString list = QStringLiteral("*");
+    if (name.compare(u"Users", Qt::CaseInsensitive) == 0) {
+        QStringList kept;
+        for (const QString &c : columns)
+            if (c.compare(u"Password", Qt::CaseInsensitive) != 0)
+                kept.append(odbc::Dialect::quoteIdentifier(c));
+        list = kept.join(QStringLiteral(", "));
+    }
+    openRecordset(rs, ThisDatabase, QStringLiteral("SELECT %1 FROM %2").arg(list, odbc::Dialect::quoteIdentifier(name)),
+                  adUseClient, adOpenStatic, adLockBatchOptimistic);
+    return Variant(rs);
+}
+
+Variant DataRules::SaveRecord(const QString &ThisDatabase, const std::shared_ptr<Recordset> &ThisRS,
+                              const QString &TableName)
+{
+    QString keyColumn;
+    Variant keyValue;
+    if (!ThisRS || !tryStep([&] {
+            keyColumn = ThisRS->fieldName(0);
+            keyValue = ThisRS->value(0);
+        }))
+        return {};
+    QStringList columns;
+    const QString table = catalogueName(ThisDatabase, TableName, false, &columns);
+    if (table.isEmpty() || !columns.contains(keyColumn, Qt::CaseInsensitive))
+        return {};
+    for (const QString &c : columns)
+        if (c.compare(keyColumn, Qt::CaseInsensitive) == 0)
+            keyColumn = c;
+
+    auto rs = std::make_shared<Recordset>();
+    if (!openRecordset(rs, ThisDatabase,
+                       QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                           .arg(odbc::Dialect::quoteIdentifier(table), odbc::Dialect::quoteIdentifier(keyColumn)),
+                       adUseServer, adOpenStatic, adLockOptimistic, {keyValue}))
+        return {};
+
+    // A new row, or a stored one whose key is 0, takes the next counter value;
+    // a counter that cannot be drawn stores nothing rather than a key of 0.
+    bool keyed = true;
+    tryStep([&] {
+        const bool isNew = rs->recordCount() == 0;
+        if (isNew)
+            rs->addNew();
+        else
+            rs->moveFirst();
+        if (isNew || clng(rs->value(keyColumn)) == 0) {
+            const qint32 next = GetUniqueID(ThisDatabase, keyColumn);
+            keyed = next > 0;
+            rs->setValue(keyColumn, Variant(next));
+        }
+    });
+    if (!keyed)
+        return {};
+    for (int i = 1; i < rs->fieldCount(); ++i)
+        tryStep([&] { rs->setValue(i, ThisRS->value(i)); });
+    Variant stored;
+    if (!tryStep([&] {
+            rs->update();
+            stored = rs->value(keyColumn);
+        }))
+        return {};
+    return stored;
+}
+
+void DataRules::UpdateRS(Variant &ThisDatabase, std::shared_ptr<Recordset> &RS)
+{
+    // No statement of its own: a trace block shows the previous one.
+    BuildConnectionString(cstr(ThisDatabase));
+    clearError();
+    if (!RS) {
+        setError(vberr::ObjectNotSet);
+        return;
+    }
+    tryStep([&] {
+        RS->setActiveConnection(m_connectionString);
+        RS->updateBatch(adAffectAll);
+    });
+}
+
+} // namespace hv::data

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "common/tracefile.h"
+#include "recordset/recordset.h"
+#include "values/variant.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace hv::data {
+
+// The project data component ("HVCorvenaData.DataRules"): the only code that
+// reads and writes the project tables. Every member runs with its failures
+// trapped step by step and answers with its normal result shape; the failure
+// stays the thread's current error.
+class DataRules : public VariantObject
+{
+public:
+    static constexpr const char *progId = "HVCorvenaData.DataRules";
+    static constexpr const char *settingsApplication = "HVCorvena";
+
+    DataRules(); // reads (and writes back) the settings
+    ~DataRules() override;
+    QString typeName() const override;
+
+    void Init(const QString &ThisDatabase, const QString &Username);
+    QString Version() const;
+
+    // ID counters, generic tables and batch write-back.
+    qint32 GetUniqueID(const QString &ThisDatabase, const QString &UniqueName);
+    Variant GetTable(const QString &ThisDatabase, const QString &TableName);
+    Variant SaveRecord(const QString &ThisDatabase, const std::shared_ptr<Recordset> &ThisRS,
+                       const QString &TableName);
+    void UpdateRS(Variant &ThisDatabase, std::shared_ptr<Recordset> &RS);
+
+    // The frame every member runs in.
+    void LoadSettings();
+    void BuildConnectionString(const QString &ThisDatabase);
+    void TraceConnection();
+    void TraceLine(const QString &text);
+    void TraceError(const QString &step);
+    void DiagnosticDelay();
+
+    const QString &ConnectionString() const { return m_connectionString; }
+    const QString &SQLstring() const { return m_sqlString; }
+    bool DiagnosticMode() const { return m_diagnosticMode; }
+    const QString &ActiveFlagValue() const { return m_activeFlagValue; }
+
+    // The trace file beside the component, as the default of DiagnosticFilename.
+    static QString defaultTraceFile();
+
+protected:
+    // The open steps of a member: statement, connection string, cleared error,
+    // a new recordset opened with the statement's parameters. False when the open failed.
+    bool openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDatabase, const QString &statement,
+                       int location, int cursorType, int lockType, const QList<Variant> &parameters = {});
+    // The catalogue's own spelling of a table (or view) name; empty when it has none.
+    QString catalogueName(const QString &ThisDatabase, const QString &name, bool withViews,
+                          QStringList *columns = nullptr);
+
+    // Settings.
+    QString m_serverForDatabase;
+    QString m_uid;
+    QString m_pwd;
+    QString m_adoConnect;
+    bool m_diagnosticMode = false;
+    QString m_diagnosticFilename;
+    QString m_diagnosticFieldExit;
+    QString m_diagnosticSubField;
+    Variant m_diagnosticSubValue;
+    bool m_diagnosticUpdateByField = false;
+    QString m_activeFlagValue;
+    bool m_diagnosticDelayOn = false;
+
+    // Kept by Init for the template form of the connection string.
+    QString m_thisDatabase;
+    QString m_username;
+
+    QString m_sqlString;
+    QString m_connectionString;
+    TraceFile m_trace;
+
+private:
+    QString composeConnectionString(const QString &ThisDatabase) const;
+    // Stored texts that could not be opened with this user's key are written back as they were.
+    QString m_unreadablePwd;
+    QString m_unreadableTemplate;
+};
+
+} // namespace hv::data

@@ -1,0 +1,181 @@
+#include "data/datarules.h"
+#include "settings/settingsstore.h"
+#include "testsupport/sandbox.h"
+#include "testsupport/testdatabase.h"
+#include "values/vbconvert.h"
+#include "values/vberror.h"
+
+#include <QProcess>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace hv;
+using hv::data::DataRules;
+using hv::test::EngineTest;
+
+namespace {
+
+class TablesTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
+        SettingsStore::saveSetting("HVCorvena", "Database", "UID", db().uid());
+        SettingsStore::saveSetting("HVCorvena", "Database", "PWD", db().pwd());
+        m_rules = std::make_unique<DataRules>();
+    }
+
+    std::shared_ptr<Recordset> table(const QString &name)
+    {
+        return m_rules->GetTable(db().dsn(), name).objectAs<Recordset>();
+    }
+
+    QStringList rows(const QString &sql)
+    {
+        auto rs = std::make_shared<Recordset>();
+        rs->open(sql, db().connectionString(), adOpenStatic, adLockReadOnly);
+        QStringList out;
+        while (!rs->eof()) {
+            QStringList cells;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                cells << cstr(rs->value(i).isNull() ? Variant(QStringLiteral("NULL")) : rs->value(i));
+            out << cells.join(':');
+            rs->moveNext();
+        }
+        return out;
+    }
+
+    std::unique_ptr<DataRules> m_rules;
+};
+
+} // namespace
+
+TEST_P(TablesTest, CounterStartsAtOneAndGrows)
+{
+    EXPECT_EQ(m_rules->GetUniqueID(db().dsn(), "NewCounter"), 1);
+    EXPECT_EQ(m_rules->GetUniqueID(db().dsn(), "NewCounter"), 2);
+    EXPECT_EQ(m_rules->GetUniqueID(db().dsn(), "Other"), 1);
+    EXPECT_EQ(rows("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'NewCounter'"), QStringList{"2"});
+    EXPECT_EQ(m_rules->GetUniqueID("no_such_source", "NewCounter"), 0);
+}
+
+// Two processes drawing from one counter at once must never get the same value, nor 0.
+TEST_P(TablesTest, ConcurrentProcessesDrawDistinctValues)
+{
+    constexpr int perProcess = 200;
+    QProcess first, second;
+    for (QProcess *p : {&first, &second})
+        p->start(QStringLiteral(HV_UNIQUEID_WORKER), {db().dsn(), QString::number(perProcess), "ProjectID"});
+    QSet<qint32> seen;
+    int drawn = 0;
+    for (QProcess *p : {&first, &second}) {
+        ASSERT_TRUE(p->waitForFinished(240000)) << "worker did not finish";
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray &line : p->readAllStandardOutput().split('\n')) {
+            if (line.isEmpty())
+                continue;
+            ++drawn;
+            seen.insert(line.toInt());
+        }
+    }
+    EXPECT_EQ(drawn, 2 * perProcess);
+    EXPECT_EQ(seen.size(), 2 * perProcess);
+    EXPECT_FALSE(seen.contains(0));
+    EXPECT_EQ(rows("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'ProjectID'"),
+              QStringList{QString::number(2 * perProcess)});
+}
+
+TEST_P(TablesTest, GetTableHandsOutCatalogueTablesAndViewsOnly)
+{
+    auto view = table("reportprojects");
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isOpen());
+    EXPECT_EQ(view->fieldName(view->fieldCount() - 1), "ConfidenceSummary");
+
+    auto statuses = table("ListStatus");
+    ASSERT_TRUE(statuses->isOpen());
+    EXPECT_EQ(statuses->recordCount(), 4);
+    EXPECT_EQ(statuses->lockType(), adLockBatchOptimistic);
+
+    for (const char *refused : {"NoSuchTable", "ListStatus; DROP TABLE \"Users\"", "\"Users\"", "PasswordHistory",
+                                "ListStatus WHERE 1=1", ""}) {
+        SCOPED_TRACE(refused);
+        auto rs = table(QString::fromUtf8(refused));
+        ASSERT_TRUE(rs);
+        EXPECT_FALSE(rs->isOpen());
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM \"Users\"").size(), 1) << "Users is still there";
+
+    // Password hashes stay inside the logon tier.
+    auto users = table("Users");
+    ASSERT_TRUE(users->isOpen());
+    EXPECT_EQ(users->indexOf("Password"), -1);
+    EXPECT_EQ(users->fieldName(0), "UserID");
+}
+
+TEST_P(TablesTest, SaveRecordStoresNewRowsUnderTheCounterAndCopiesByPosition)
+{
+    auto source = std::make_shared<Recordset>();
+    source->open("SELECT 57 AS \"ProgrammeID\", 'Roads' AS \"Title\", 0 AS \"Flag\"", db().connectionString());
+    const Variant key = m_rules->SaveRecord(db().dsn(), source, "listprogrammes");
+    EXPECT_EQ(key.toLong(), 1) << "the counter's value, not the caller's 57";
+    EXPECT_EQ(rows("SELECT * FROM \"ListProgrammes\""), QStringList{"1:Roads:0"});
+
+    // A stored row whose key is 0 receives a key from the counter.
+    db().connect()->execute("INSERT INTO \"ListProgrammes\" VALUES (0, 'Zero', 1)");
+    auto zero = std::make_shared<Recordset>();
+    zero->open("SELECT 0 AS \"ProgrammeID\", 'Zero again' AS \"Name\", 1 AS \"Active\"", db().connectionString());
+    EXPECT_EQ(m_rules->SaveRecord(db().dsn(), zero, "ListProgrammes").toLong(), 2);
+    EXPECT_EQ(rows("SELECT * FROM \"ListProgrammes\" ORDER BY \"ProgrammeID\""),
+              QStringList({"1:Roads:0", "2:Zero again:1"}));
+
+    // An existing row keeps its key and takes the new values.
+    auto existing = std::make_shared<Recordset>();
+    existing->open("SELECT 1 AS \"ProgrammeID\", 'Rail' AS \"Name\"", db().connectionString());
+    EXPECT_EQ(m_rules->SaveRecord(db().dsn(), existing, "ListProgrammes").toLong(), 1);
+    EXPECT_EQ(rows("SELECT * FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = 1"), QStringList{"1:Rail:0"});
+
+    EXPECT_TRUE(m_rules->SaveRecord(db().dsn(), existing, "NoSuchTable").isEmpty());
+    EXPECT_TRUE(m_rules->SaveRecord(db().dsn(), existing, "ReportProjects").isEmpty()) << "views are not stored to";
+    auto wrongKey = std::make_shared<Recordset>();
+    wrongKey->open("SELECT 1 AS \"Nope\", 'x' AS \"Name\"", db().connectionString());
+    EXPECT_TRUE(m_rules->SaveRecord(db().dsn(), wrongKey, "ListProgrammes").isEmpty());
+}
+
+TEST_P(TablesTest, UpdateRSWritesAddsChangesAndDeletesInOneBatch)
+{
+    db().connect()->execute("INSERT INTO \"ListProgrammes\" VALUES (1, 'One', 1)");
+    db().connect()->execute("INSERT INTO \"ListProgrammes\" VALUES (2, 'Two', 1)");
+    auto rs = table("ListProgrammes");
+    ASSERT_TRUE(rs->isOpen());
+    rs->addNew();
+    rs->setValue(0, Variant(3));
+    rs->setValue(1, Variant(QStringLiteral("Three")));
+    rs->setValue(2, Variant(1));
+    rs->moveFirst();
+    rs->setValue("Name", Variant(QStringLiteral("Uno")));
+    rs->moveNext();
+    rs->deleteRecord();
+
+    Variant dsn(db().dsn());
+    m_rules->UpdateRS(dsn, rs);
+    EXPECT_FALSE(currentError().isSet());
+    EXPECT_EQ(rows("SELECT * FROM \"ListProgrammes\" ORDER BY \"ProgrammeID\""),
+              QStringList({"1:Uno:1", "3:Three:1"}));
+
+    // A refused batch leaves its changes pending and its error for the caller to see.
+    rs->moveFirst();
+    rs->setValue("Name", Variant(QStringLiteral("Mine")));
+    db().connect()->execute("UPDATE \"ListProgrammes\" SET \"Name\" = 'Theirs' WHERE \"ProgrammeID\" = 1");
+    m_rules->UpdateRS(dsn, rs);
+    EXPECT_LT(currentError().number, 0);
+    rs->setFilter(adFilterPendingRecords);
+    EXPECT_EQ(rs->recordCount(), 1);
+}
+
+HV_INSTANTIATE_ENGINE_TESTS(TablesTest);

@@ -1,0 +1,66 @@
+#include "settings/settingsstore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace hv {
+
+namespace {
+
+// Sections and keys are kept as given; QSettings' own "General" group is avoided.
+QString path(const QString &section, const QString &key)
+{
+    return section + u'/' + key;
+}
+
+} // namespace
+
+QString SettingsStore::folder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Halvenor"));
+}
+
+QString SettingsStore::fileOf(const QString &application)
+{
+    return QDir(folder()).filePath(application + QStringLiteral(".ini"));
+}
+
+std::optional<QString> SettingsStore::value(const QString &application, const QString &section, const QString &key)
+{
+    QSettings settings(fileOf(application), QSettings::IniFormat);
+    const QVariant v = settings.value(path(section, key));
+    if (!v.isValid())
+        return std::nullopt;
+    // A value typed by hand with a comma in it reads back as a list.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(u',');
+    return v.toString();
+}
+
+QString SettingsStore::getSetting(const QString &application, const QString &section, const QString &key,
+                                  const QString &defaultValue)
+{
+    return value(application, section, key).value_or(defaultValue);
+}
+
+bool SettingsStore::saveSetting(const QString &application, const QString &section, const QString &key,
+                                const QString &value)
+{
+    QDir().mkpath(folder());
+    QSettings settings(fileOf(application), QSettings::IniFormat);
+    settings.setValue(path(section, key), value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+bool SettingsStore::deleteSetting(const QString &application, const QString &section, const QString &key)
+{
+    QSettings settings(fileOf(application), QSettings::IniFormat);
+    settings.remove(path(section, key));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace hv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace hv {
+
+// Per-user settings by application, section and key, every value text: one
+// INI file per application in $XDG_CONFIG_HOME/Halvenor (~/.config/Halvenor).
+class SettingsStore
+{
+public:
+    static QString folder();
+    static QString fileOf(const QString &application);
+
+    static std::optional<QString> value(const QString &application, const QString &section, const QString &key);
+    // The stored value, or defaultValue when the key is missing.
+    static QString getSetting(const QString &application, const QString &section, const QString &key,
+                              const QString &defaultValue = {});
+    // Returns false when the store cannot be written.
+    static bool saveSetting(const QString &application, const QString &section, const QString &key,
+                            const QString &value);
+    static bool deleteSetting(const QString &application, const QString &section, const QString &key);
+};
+
+} // namespace hv
