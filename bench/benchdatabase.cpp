@@ -6,6 +6,12 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <sqlite3.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <memory>
 
 using hv::test::TestDatabase;
@@ -49,7 +55,7 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {
     for (const Run &run : runs)
         if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-            m_times[QString::fromStdString(run.run_name.function_name)] = run.GetAdjustedRealTime();
+            m_times[QString::fromStdString(run.run_name.function_name + (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args))] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
 }
 
@@ -66,4 +72,106 @@ bool RatioReporter::printRatios(const QList<std::tuple<QString, QString, double>
                     limit > 0 ? (within ? QStringLiteral("  (goal <= %1)").arg(limit) : QStringLiteral("  OVER the goal of %1").arg(limit)).toUtf8().constData() : "");
     }
     return ok;
+}
+
+long bareOdbcFetch(void *environment, const QByteArray &cs, const char *sql, const char *textParameter)
+{
+    SQLHENV env = environment;
+    SQLHDBC dbc;
+    SQLHSTMT stmt;
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    SQLDriverConnect(dbc, nullptr, (SQLCHAR *)cs.constData(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    SQLLEN parameterLength = textParameter ? SQLLEN(std::strlen(textParameter)) : 0;
+    if (textParameter) {
+        SQLPrepare(stmt, (SQLCHAR *)sql, SQL_NTS);
+        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, std::max<SQLLEN>(1, parameterLength), 0,
+                         (SQLPOINTER)textParameter, parameterLength, &parameterLength);
+        SQLExecute(stmt);
+    } else {
+        SQLExecDirect(stmt, (SQLCHAR *)sql, SQL_NTS);
+    }
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(stmt, &columns);
+    std::vector<SQLSMALLINT> types(columns + 1);
+    for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+        SQLCHAR name[128];
+        SQLSMALLINT nameLength, digits, nullable;
+        SQLULEN size;
+        SQLDescribeCol(stmt, c, name, sizeof name, &nameLength, &types[c], &size, &digits, &nullable);
+    }
+    long rows = 0;
+    long nulls = 0;
+    while (SQLFetch(stmt) == SQL_SUCCESS) {
+        ++rows;
+        for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+            SQLLEN indicator = 0;
+            switch (types[c]) {
+            case SQL_SMALLINT:
+            case SQL_INTEGER: {
+                SQLBIGINT v;
+                SQLGetData(stmt, c, SQL_C_SBIGINT, &v, sizeof v, &indicator);
+                benchmark::DoNotOptimize(v);
+                break;
+            }
+            case SQL_REAL:
+            case SQL_FLOAT:
+            case SQL_DOUBLE: {
+                double v;
+                SQLGetData(stmt, c, SQL_C_DOUBLE, &v, sizeof v, &indicator);
+                benchmark::DoNotOptimize(v);
+                break;
+            }
+            case SQL_TYPE_TIMESTAMP: {
+                SQL_TIMESTAMP_STRUCT v;
+                SQLGetData(stmt, c, SQL_C_TYPE_TIMESTAMP, &v, sizeof v, &indicator);
+                benchmark::DoNotOptimize(v);
+                break;
+            }
+            default: {
+                char v[4096];
+                SQLGetData(stmt, c, SQL_C_CHAR, v, sizeof v, &indicator);
+                benchmark::DoNotOptimize(v);
+            }
+            }
+            nulls += indicator == SQL_NULL_DATA;
+        }
+    }
+    benchmark::DoNotOptimize(nulls);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    return rows;
+}
+
+long nativeSqliteFetch(const QByteArray &path, const char *sql, const char *textParameter)
+{
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr);
+    if (textParameter)
+        sqlite3_bind_text(stmt, 1, textParameter, -1, SQLITE_STATIC);
+    long rows = 0;
+    const int columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    return rows;
 }

@@ -11,6 +11,14 @@
 hv::test::TestDatabase &benchDatabase(int projects);
 void releaseBenchDatabase();
 
+// The floors: the same statement read with the bare ODBC API into C buffers
+// (one fixed C type per SQL type, every NULL indicator checked), and with the
+// native SQLite library. An optional text parameter is bound to the one "?".
+// Both return the number of rows read.
+long bareOdbcFetch(void *environment, const QByteArray &connectionString, const char *sql,
+                   const char *textParameter = nullptr);
+long nativeSqliteFetch(const QByteArray &path, const char *sql, const char *textParameter = nullptr);
+
 // Keeps each benchmark's mean time and prints every ratio to its floor at the end.
 class RatioReporter : public benchmark::ConsoleReporter
 {

@@ -8,9 +8,9 @@
 
 #include <QCoreApplication>
 
-#include <sqlite3.h>
 #include <sql.h>
 #include <sqlext.h>
+
 
 #include <malloc.h>
 
@@ -45,69 +45,6 @@ void BM_Recordset(benchmark::State &state)
     }
 }
 
-// The floor: connect, run, and read every column of every row into C buffers
-// with the same fixed C type per SQL type, checking each NULL indicator.
-long bareOdbcFetch(SQLHENV env, const QByteArray &cs)
-{
-    SQLHDBC dbc;
-    SQLHSTMT stmt;
-    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    SQLDriverConnect(dbc, nullptr, (SQLCHAR *)cs.constData(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
-    SQLExecDirect(stmt, (SQLCHAR *)kJoin, SQL_NTS);
-    SQLSMALLINT columns = 0;
-    SQLNumResultCols(stmt, &columns);
-    std::vector<SQLSMALLINT> types(columns + 1);
-    for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-        SQLCHAR name[128];
-        SQLSMALLINT nameLength, digits, nullable;
-        SQLULEN size;
-        SQLDescribeCol(stmt, c, name, sizeof name, &nameLength, &types[c], &size, &digits, &nullable);
-    }
-    long rows = 0;
-    long nulls = 0;
-    while (SQLFetch(stmt) == SQL_SUCCESS) {
-        ++rows;
-        for (SQLUSMALLINT c = 1; c <= columns; ++c) {
-            SQLLEN indicator = 0;
-            switch (types[c]) {
-            case SQL_SMALLINT:
-            case SQL_INTEGER: {
-                SQLBIGINT v;
-                SQLGetData(stmt, c, SQL_C_SBIGINT, &v, sizeof v, &indicator);
-                benchmark::DoNotOptimize(v);
-                break;
-            }
-            case SQL_REAL:
-            case SQL_FLOAT:
-            case SQL_DOUBLE: {
-                double v;
-                SQLGetData(stmt, c, SQL_C_DOUBLE, &v, sizeof v, &indicator);
-                benchmark::DoNotOptimize(v);
-                break;
-            }
-            case SQL_TYPE_TIMESTAMP: {
-                SQL_TIMESTAMP_STRUCT v;
-                SQLGetData(stmt, c, SQL_C_TYPE_TIMESTAMP, &v, sizeof v, &indicator);
-                benchmark::DoNotOptimize(v);
-                break;
-            }
-            default: {
-                char v[4096];
-                SQLGetData(stmt, c, SQL_C_CHAR, v, sizeof v, &indicator);
-                benchmark::DoNotOptimize(v);
-            }
-            }
-            nulls += indicator == SQL_NULL_DATA;
-        }
-    }
-    benchmark::DoNotOptimize(nulls);
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    SQLDisconnect(dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    return rows;
-}
-
 void BM_BareOdbc(benchmark::State &state)
 {
     auto &db = benchDatabase(kProjects);
@@ -116,7 +53,7 @@ void BM_BareOdbc(benchmark::State &state)
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     for (auto _ : state) {
-        if (bareOdbcFetch(env, cs) != kProjects)
+        if (bareOdbcFetch(env, cs, kJoin) != kProjects)
             state.SkipWithError("wrong row count");
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
@@ -127,32 +64,7 @@ void BM_NativeSqlite(benchmark::State &state)
     auto &db = benchDatabase(kProjects);
     const QByteArray path = hv::odbc::OdbcInstaller::dataSourceAttribute(db.dsn(), "Database").toUtf8();
     for (auto _ : state) {
-        sqlite3 *handle = nullptr;
-        sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(handle, kJoin, -1, &stmt, nullptr);
-        long rows = 0;
-        const int columns = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            ++rows;
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
-                    break;
-                case SQLITE_FLOAT:
-                    benchmark::DoNotOptimize(sqlite3_column_double(stmt, c));
-                    break;
-                case SQLITE_NULL:
-                    break;
-                default:
-                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-                }
-            }
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(handle);
-        if (rows != kProjects)
+        if (nativeSqliteFetch(path, kJoin) != kProjects)
             state.SkipWithError("wrong row count");
     }
 }

@@ -1,6 +1,10 @@
 #include "data/datarules.h"
 
 #include "common/connectiontemplate.h"
+#include "common/listitemrecord.h"
+#include "common/projectsummaryrecord.h"
+#include "common/recordarray.h"
+#include "data/summarycriteria.h"
 #include "component/componentregistry.h"
 #include "odbc/connectionstring.h"
 #include "odbc/dialect.h"
@@ -18,6 +22,8 @@
 #include <QThread>
 
 #include <dlfcn.h>
+
+#include <cmath>
 
 namespace hv::data {
 
@@ -81,6 +87,22 @@ QString protectedForStore(const QString &clear, const QString &stored)
 }
 
 constexpr int kCounterAttempts = 200;
+
+const QStringList kListTables = {"ListProgrammes",     "ListGroups",     "ListUnits",
+                                 "ListStatus",         "ListPhases",     "ListDocumentStatus",
+                                 "ListComplexity",     "ListDocumentTypes", "ListMinuteType",
+                                 "Users"};
+
+// The Active value a lookup row must have, bound as a number when it reads as one.
+Variant activeParameter(const Variant &flag)
+{
+    if (flag.isString()) {
+        const auto number = parseNumber(*flag.valueIf<QString>());
+        if (number && *number == std::floor(*number) && std::abs(*number) <= 2147483647.0)
+            return Variant(qint32(*number));
+    }
+    return flag;
+}
 
 } // namespace
 
@@ -372,6 +394,154 @@ void DataRules::UpdateRS(Variant &ThisDatabase, std::shared_ptr<Recordset> &RS)
         RS->setActiveConnection(m_connectionString);
         RS->updateBatch(adAffectAll);
     });
+}
+
+QList<int> DataRules::columnsOfFields(const Record &record, const Recordset &rs)
+{
+    QList<int> out;
+    for (int i = 0; i < record.fieldCount(); ++i)
+        out.append(rs.indexOf(record.fieldName(i)));
+    return out;
+}
+
+void DataRules::fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField)
+{
+    for (int i = 0; i < record.fieldCount(); ++i) {
+        const int column = columnOfField.value(i, -1);
+        if (column < 0) {
+            setError(rserr::ItemNotFound);
+            continue;
+        }
+        Variant value;
+        if (!tryStep([&] { value = rs.value(column); }))
+            continue;
+        // Null is the common case of a value that does not convert: recorded
+        // as the conversion would, without the cost of raising it.
+        if (value.isNull()) {
+            setError(vberr::InvalidUseOfNull);
+            continue;
+        }
+        tryStep([&] { record.setField(i, value); });
+    }
+}
+
+QString DataRules::listStatement(const QString &ThisDatabase, const QString &TableName, bool filtered)
+{
+    QString name;
+    for (const QString &known : kListTables)
+        if (known.compare(TableName, Qt::CaseInsensitive) == 0)
+            name = known;
+    if (name.isEmpty())
+        return {};
+    QString columns = QStringLiteral("*");
+    if (name == u"Users") {
+        // Every column but the password hash.
+        QStringList all;
+        catalogueName(ThisDatabase, name, false, &all);
+        QStringList kept;
+        for (const QString &c : all)
+            if (c.compare(u"Password", Qt::CaseInsensitive) != 0)
+                kept.append(odbc::Dialect::quoteIdentifier(c));
+        if (kept.isEmpty())
+            return {};
+        columns = kept.join(QStringLiteral(", "));
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, odbc::Dialect::quoteIdentifier(name));
+    if (filtered)
+        sql += QStringLiteral(" WHERE \"Active\" = ?");
+    return sql;
+}
+
+Variant DataRules::GetListForRead(const QString &ThisDatabase, const QString &TableName)
+{
+    auto rs = std::make_shared<Recordset>();
+    const QString sql = listStatement(ThisDatabase, TableName, true);
+    if (!sql.isEmpty())
+        openRecordset(rs, ThisDatabase, sql, adUseClient, adOpenStatic, adLockReadOnly,
+                      {activeParameter(Variant(m_activeFlagValue))});
+    return Variant(rs);
+}
+
+Variant DataRules::GetListRS(const QString &ThisDatabase, const QString &TableName, const Variant &ActiveFlag)
+{
+    auto rs = std::make_shared<Recordset>();
+    const bool filtered = !ActiveFlag.isMissing();
+    const QString sql = listStatement(ThisDatabase, TableName, filtered);
+    if (!sql.isEmpty())
+        openRecordset(rs, ThisDatabase, sql, adUseClient, adOpenStatic, adLockBatchOptimistic,
+                      filtered ? QList<Variant>{activeParameter(ActiveFlag)} : QList<Variant>{});
+    return Variant(rs);
+}
+
+Variant DataRules::GetList(const QString &ThisDatabase, const QString &TableName)
+{
+    RecordArray<ListItemRecord> items;
+    const QString sql = listStatement(ThisDatabase, TableName, true);
+    if (sql.isEmpty())
+        return items.toVariant();
+    auto rs = std::make_shared<Recordset>();
+    if (!openRecordset(rs, ThisDatabase, sql, adUseClient, adOpenStatic, adLockReadOnly,
+                       {activeParameter(Variant(m_activeFlagValue))}))
+        return items.toVariant();
+    tryStep([&] {
+        const qint32 n = rs->recordCount();
+        items = RecordArray<ListItemRecord>(n);
+        const int name = rs->indexOf(QStringLiteral("Name"));
+        const int active = rs->indexOf(QStringLiteral("Active"));
+        for (qint32 i = 1; i <= n; ++i) {
+            ListItemRecord &item = items[i];
+            tryStep([&] { item.setField(QStringLiteral("ID"), rs->value(0)); });
+            tryStep([&] { item.setField(QStringLiteral("Active"), rs->value(active)); });
+            tryStep([&] { item.setField(QStringLiteral("Name"), rs->value(name)); });
+            tryStep([&] { rs->moveNext(); });
+        }
+    });
+    tryStep([&] { rs->close(); });
+    return items.toVariant();
+}
+
+Variant DataRules::GetProjectSummaryRS(const QString &ThisDatabase, const QString &SQLcriteria)
+{
+    auto rs = std::make_shared<Recordset>();
+    const auto condition = SummaryCriteria::parse(SQLcriteria);
+    if (!condition)
+        return Variant(rs); // refused: nothing reaches the database
+    QString sql = QStringLiteral("SELECT * FROM \"ReportProjects\"");
+    if (!condition->sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition->sql;
+    openRecordset(rs, ThisDatabase, sql, adUseClient, adOpenStatic, adLockBatchOptimistic, condition->parameters);
+    return Variant(rs);
+}
+
+Variant DataRules::GetProjectSummary(const QString &ThisDatabase, const QString &SQLcriteria)
+{
+    RecordArray<ProjectSummaryRecord> projects;
+    const auto condition = SummaryCriteria::parse(SQLcriteria);
+    if (!condition)
+        return projects.toVariant();
+    QString sql = QStringLiteral("SELECT * FROM \"ReportProjects\"");
+    if (!condition->sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition->sql;
+    // Projects without a programme first, as the empty name sorts; one
+    // programme's projects in the order of their keys.
+    sql += QStringLiteral(" ORDER BY COALESCE(\"ProgrammeName\", ''), \"ProjectID\"");
+    auto rs = std::make_shared<Recordset>();
+    const bool opened = openRecordset(rs, ThisDatabase, sql, adUseClient, adOpenStatic, adLockReadOnly,
+                                      condition->parameters);
+    TraceError(QStringLiteral("Open"));
+    if (!opened)
+        return projects.toVariant();
+    tryStep([&] {
+        const qint32 n = rs->recordCount();
+        projects = RecordArray<ProjectSummaryRecord>(n);
+        const QList<int> columns = columnsOfFields(projects[0], *rs);
+        for (qint32 i = 1; i <= n; ++i) {
+            fillRecord(projects[i], *rs, columns);
+            tryStep([&] { rs->moveNext(); });
+        }
+    });
+    tryStep([&] { rs->close(); });
+    return projects.toVariant();
 }
 
 } // namespace hv::data

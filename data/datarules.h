@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/tracefile.h"
+#include "values/record.h"
 #include "recordset/recordset.h"
 #include "values/variant.h"
 
@@ -34,6 +35,16 @@ public:
                        const QString &TableName);
     void UpdateRS(Variant &ThisDatabase, std::shared_ptr<Recordset> &RS);
 
+    // Lookup lists: the nine List tables and Users.
+    Variant GetListForRead(const QString &ThisDatabase, const QString &TableName);
+    Variant GetListRS(const QString &ThisDatabase, const QString &TableName,
+                      const Variant &ActiveFlag = Variant::missing());
+    Variant GetList(const QString &ThisDatabase, const QString &TableName);
+
+    // The project list: rows of ReportProjects matching a criteria text.
+    Variant GetProjectSummaryRS(const QString &ThisDatabase, const QString &SQLcriteria);
+    Variant GetProjectSummary(const QString &ThisDatabase, const QString &SQLcriteria);
+
     // The frame every member runs in.
     void LoadSettings();
     void BuildConnectionString(const QString &ThisDatabase);
@@ -58,6 +69,12 @@ protected:
     // The catalogue's own spelling of a table (or view) name; empty when it has none.
     QString catalogueName(const QString &ThisDatabase, const QString &name, bool withViews,
                           QStringList *columns = nullptr);
+    // The record conversion: each field from the column of the same name; a
+    // value that does not convert (Null above all) leaves its field as it was.
+    static void fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField);
+    static QList<int> columnsOfFields(const Record &record, const Recordset &rs);
+    // The statement of a lookup list, or empty for a name outside the ten.
+    QString listStatement(const QString &ThisDatabase, const QString &TableName, bool filtered);
 
     // Settings.
     QString m_serverForDatabase;

@@ -1,0 +1,226 @@
+#include "common/listitemrecord.h"
+#include "common/projectsummaryrecord.h"
+#include "common/recordarray.h"
+#include "data/datarules.h"
+#include "settings/settingsstore.h"
+#include "testsupport/sandbox.h"
+#include "testsupport/testdatabase.h"
+#include "values/vberror.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace hv;
+using hv::data::DataRules;
+using hv::test::EngineTest;
+
+namespace {
+
+class ListsTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
+        m_trace = test::Sandbox::newFolder("trace") + "/trace.txt";
+        setting("UID", db().uid());
+        setting("PWD", db().pwd());
+        setting("DiagnosticFilename", m_trace);
+        auto c = db().connect();
+        c->execute("INSERT INTO \"ListProgrammes\" VALUES (1, 'Estates', 1)");
+        c->execute("INSERT INTO \"ListProgrammes\" VALUES (2, 'Digital', 0)");
+        c->execute("INSERT INTO \"ListProgrammes\" VALUES (3, 'Legacy', -1)");
+        c->execute("INSERT INTO \"ListProgrammes\" VALUES (4, NULL, 1)");
+        rules = std::make_unique<DataRules>();
+    }
+
+    static void setting(const char *key, const QString &value)
+    {
+        SettingsStore::saveSetting("HVCorvena", "Database", key, value);
+    }
+
+    QList<qint32> ids(const Variant &rsValue)
+    {
+        QList<qint32> out;
+        auto rs = rsValue.objectAs<Recordset>();
+        if (!rs || !rs->isOpen())
+            return {-1};
+        while (!rs->eof()) {
+            out << rs->value(0).toLong();
+            rs->moveNext();
+        }
+        return out;
+    }
+
+    void addProject(int id, const QString &name, int programme, int status, int phase, const QString &refreshed,
+                    double confidence = 0.5, int issues = 0, int priority = 1)
+    {
+        db().connect()->execute(QStringLiteral("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\", \"ProgrammeID\", "
+                                               "\"StatusID\", \"PhaseID\", \"RefreshedDate\", \"ConfidenceProject\", "
+                                               "\"RepIssuesFlag\", \"Priority\", \"Manager\") VALUES "
+                                               "(%1, '%2', %3, %4, %5, %6, %7, %8, %9, 'ann')")
+                                    .arg(id)
+                                    .arg(name)
+                                    .arg(programme)
+                                    .arg(status)
+                                    .arg(phase)
+                                    .arg(refreshed)
+                                    .arg(confidence)
+                                    .arg(issues)
+                                    .arg(priority));
+    }
+
+    QString traceText() const
+    {
+        QFile f(m_trace);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    std::unique_ptr<DataRules> rules;
+    QString m_trace;
+};
+
+} // namespace
+
+// Usable rows are those whose Active equals the setting, compared by the database.
+TEST_P(ListsTest, ActiveFlagValueSelectsUsableRows)
+{
+    EXPECT_EQ(ids(rules->GetListForRead(db().dsn(), "ListProgrammes")), QList<qint32>({1, 4}));
+    setting("ActiveFlagValue", "-1");
+    DataRules minusOne;
+    EXPECT_EQ(ids(minusOne.GetListForRead(db().dsn(), "listprogrammes")), QList<qint32>({3}));
+
+    EXPECT_EQ(ids(rules->GetListRS(db().dsn(), "ListProgrammes")), QList<qint32>({1, 2, 3, 4}));
+    EXPECT_EQ(ids(rules->GetListRS(db().dsn(), "ListProgrammes", Variant(0))), QList<qint32>({2}));
+    auto editable = rules->GetListRS(db().dsn(), "ListProgrammes").objectAs<Recordset>();
+    EXPECT_EQ(editable->lockType(), adLockBatchOptimistic);
+    auto readOnly = rules->GetListForRead(db().dsn(), "ListProgrammes").objectAs<Recordset>();
+    EXPECT_EQ(readOnly->lockType(), adLockReadOnly);
+}
+
+TEST_P(ListsTest, ListsOutsideTheTenAreRefused)
+{
+    db().connect()->execute("INSERT INTO \"Users\" (\"UserID\", \"Name\", \"Active\", \"Password\") VALUES "
+                            "(1, 'ann', 1, '$argon2id$hash')");
+    auto users = rules->GetListForRead(db().dsn(), "USERS").objectAs<Recordset>();
+    ASSERT_TRUE(users->isOpen());
+    EXPECT_EQ(users->recordCount(), 1);
+    EXPECT_EQ(users->indexOf("Password"), -1);
+
+    for (const char *name : {"Projects", "PasswordHistory", "ListStatus; DROP TABLE \"Users\"", "Options", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ids(rules->GetListForRead(db().dsn(), QString::fromUtf8(name))), QList<qint32>({-1}));
+        EXPECT_EQ(ids(rules->GetListRS(db().dsn(), QString::fromUtf8(name))), QList<qint32>({-1}));
+        EXPECT_EQ(RecordArray<ListItemRecord>::fromVariant(rules->GetList(db().dsn(), QString::fromUtf8(name)))
+                      .upperBound(),
+                  0);
+    }
+}
+
+TEST_P(ListsTest, GetListFillsRecordsAndLeavesNullNamesEmpty)
+{
+    const auto items = RecordArray<ListItemRecord>::fromVariant(rules->GetList(db().dsn(), "ListProgrammes"));
+    ASSERT_EQ(items.upperBound(), 2);
+    EXPECT_EQ(items[0].ID, 0);
+    EXPECT_EQ(items[1].ID, 1);
+    EXPECT_EQ(items[1].Name, "Estates");
+    EXPECT_TRUE(items[1].Active);
+    EXPECT_EQ(items[2].ID, 4);
+    EXPECT_EQ(items[2].Name, "");
+    EXPECT_TRUE(items[2].Active);
+
+    EXPECT_EQ(RecordArray<ListItemRecord>::fromVariant(rules->GetList(db().dsn(), "ListUnits")).upperBound(), 0);
+}
+
+TEST_P(ListsTest, SummaryCriteriaSelectExactlyTheMatchingProjects)
+{
+    addProject(10, "Roof repair", 1, 1, 2, "NULL", 0.9, 1, 5);
+    addProject(11, "Road AND Rail", 2, 0, 1, "'2026-03-01 10:00:00'", 0.3);
+    addProject(12, "roof_garden", 1, 2, 0, "NULL");
+    addProject(13, "Data centre", 99, 3, 3, "NULL");
+    addProject(110, "ROOF 50% off", 1, 1, 1, "NULL");
+    addProject(111, "Wow! A\\\\B", 2, 3, 1, "NULL");
+
+    const struct
+    {
+        const char *criteria;
+        QList<qint32> expected;
+    } cases[] = {
+        {"", {10, 11, 12, 13, 110, 111}},
+        {"ProjectID = 12", {12}},
+        {"Name LIKE 'roof%'", {10, 12, 110}},
+        {"Name LIKE 'roof_%'", {10, 12, 110}},
+        {"Name LIKE 'roof\\_%'", {}},
+        {"Name LIKE 'ROOF 50%%'", {110}},
+        {"Name LIKE 'Road AND%'", {11}},
+        {"ProjectID LIKE '1%'", {10, 11, 12, 13, 110, 111}},
+        {"ProjectID LIKE '11%'", {11, 110, 111}},
+        {"Name LIKE 'wow! a\\\\b%'", {111}},
+        {"Name LIKE 'roof%' AND StatusID = 1 AND (PhaseID IN (0,1))", {110}},
+        {"(StatusID IN (0,1))", {10, 11, 110}},
+        {"RepIssuesFlag <> 0", {10}},
+        {"Priority >= 5", {10}},
+        {"ConfidenceSummary < 0.4", {11}},
+        {"Manager LIKE 'ANN%' AND ProgrammeID = 99", {13}},
+        {"ProjectID = 777", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.criteria);
+        QList<qint32> got = ids(rules->GetProjectSummaryRS(db().dsn(), QString::fromUtf8(c.criteria)));
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+// A refused text reaches no database: with the trace on, no block is written.
+TEST_P(ListsTest, RefusedCriteriaReachNoDatabase)
+{
+    setting("DiagnosticMode", "True");
+    DataRules tracing;
+    for (const char *criteria : {"StatusID = 1; DROP TABLE \"Projects\"", "Name LIKE 'O'Brien%'", "Notes = 1"}) {
+        SCOPED_TRACE(criteria);
+        auto rs = tracing.GetProjectSummaryRS(db().dsn(), QString::fromUtf8(criteria)).objectAs<Recordset>();
+        EXPECT_FALSE(rs->isOpen());
+        EXPECT_EQ(RecordArray<ProjectSummaryRecord>::fromVariant(
+                      tracing.GetProjectSummary(db().dsn(), QString::fromUtf8(criteria)))
+                      .upperBound(),
+                  0);
+    }
+    EXPECT_EQ(traceText(), "");
+    tracing.GetProjectSummary(db().dsn(), "StatusID = 1");
+    EXPECT_TRUE(traceText().contains("  SQLstring=SELECT * FROM \"ReportProjects\" WHERE \"StatusID\" = ?"));
+}
+
+TEST_P(ListsTest, SummaryArrayIsOrderedByProgrammeAndFillsEveryField)
+{
+    addProject(20, "Zeta", 1, 1, 1, "NULL");    // Estates
+    addProject(21, "Alpha", 2, 1, 1, "'2026-03-01 10:00:05'"); // Digital
+    addProject(22, "Beta", 1, 1, 1, "NULL");    // Estates
+    addProject(23, "Orphan", 99, 1, 1, "NULL"); // no programme row
+
+    const auto list = RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), ""));
+    ASSERT_EQ(list.upperBound(), 4);
+    EXPECT_EQ(list[0].ProjectID, 0);
+    QList<qint32> order;
+    for (const auto &p : list.rows())
+        order << p.ProjectID;
+    EXPECT_EQ(order, QList<qint32>({23, 21, 20, 22}));
+    EXPECT_EQ(list[2].ProgrammeName, "Digital");
+    EXPECT_EQ(list[2].StatusName, "Current");
+    EXPECT_EQ(list[2].RefreshedDate, Date::fromParts(2026, 3, 1, 10, 0, 5));
+    EXPECT_EQ(list[3].RefreshedDate, Date()) << "a Null date is the zero date";
+    EXPECT_EQ(list[3].Name, "Zeta");
+    EXPECT_EQ(list[3].Manager, "ann");
+    EXPECT_FLOAT_EQ(list[3].ConfidenceProject, 0.5f);
+    EXPECT_EQ(list[1].ProgrammeName, "");
+
+    EXPECT_EQ(RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), "ProjectID = 5"))
+                  .upperBound(),
+              0);
+}
+
+HV_INSTANTIATE_ENGINE_TESTS(ListsTest);
