@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/projectrecord.h"
 #include "common/tracefile.h"
 #include "values/record.h"
 #include "recordset/recordset.h"
@@ -44,6 +45,20 @@ public:
     // The project list: rows of ReportProjects matching a criteria text.
     Variant GetProjectSummaryRS(const QString &ThisDatabase, const QString &SQLcriteria);
     Variant GetProjectSummary(const QString &ThisDatabase, const QString &SQLcriteria);
+
+    // The project record: reading and writing rows of Projects.
+    Variant GetProjectRS(const QString &ThisDatabase, const QString &ProjectID);
+    Variant GetProject(const QString &ThisDatabase, const QString &ProjectID);
+    Variant PutProjectRS(const QString &ThisDatabase, const std::shared_ptr<Recordset> &ProjectRS);
+    Variant PutProject(const QString &ThisDatabase, const ProjectRecord &ThisProject);
+    Variant EditProject(const QString &ThisDatabase, qint32 &ProjectID, const bool &CanEdit);
+    void DeleteProject(const QString &ThisDatabase, qint32 ProjectID);
+
+    // Row to record and record to row, in the record's visiting order.
+    void ReadProjectRecord(Recordset &rs, ProjectRecord &record);
+    void WriteProjectRecord(Recordset &rs, const ProjectRecord &record);
+    void WriteProjectField(Recordset &rs, const QString &column, const Variant &value);
+    bool FieldExitReached() const { return m_fieldExitReached; }
 
     // The frame every member runs in.
     void LoadSettings();
@@ -98,7 +113,12 @@ protected:
     QString m_connectionString;
     TraceFile m_trace;
 
+    bool m_fieldExitReached = false;
+
 private:
+    // A new Projects row under the next "ProjectID" counter value, not yet
+    // stored: the caller writes its fields and stores it in one update.
+    qint32 CreateNewProject(const QString &ThisDatabase, const std::shared_ptr<Recordset> &rs);
     QString composeConnectionString(const QString &ThisDatabase) const;
     // Stored texts that could not be opened with this user's key are written back as they were.
     QString m_unreadablePwd;
