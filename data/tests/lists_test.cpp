@@ -1,46 +1,26 @@
 #include "common/listitemrecord.h"
 #include "common/projectsummaryrecord.h"
 #include "common/recordarray.h"
-#include "data/datarules.h"
-#include "settings/settingsstore.h"
-#include "testsupport/sandbox.h"
-#include "testsupport/testdatabase.h"
+#include "datarulestest.h"
 #include "values/vberror.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 using namespace hv;
 using hv::data::DataRules;
-using hv::test::EngineTest;
 
 namespace {
 
-class ListsTest : public EngineTest
+class ListsTest : public DataRulesTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        m_trace = test::Sandbox::newFolder("trace") + "/trace.txt";
-        setting("UID", db().uid());
-        setting("PWD", db().pwd());
-        setting("DiagnosticFilename", m_trace);
         auto c = db().connect();
         c->execute("INSERT INTO \"ListProgrammes\" VALUES (1, 'Estates', 1)");
         c->execute("INSERT INTO \"ListProgrammes\" VALUES (2, 'Digital', 0)");
         c->execute("INSERT INTO \"ListProgrammes\" VALUES (3, 'Legacy', -1)");
         c->execute("INSERT INTO \"ListProgrammes\" VALUES (4, NULL, 1)");
-        rules = std::make_unique<DataRules>();
-    }
-
-    static void setting(const char *key, const QString &value)
-    {
-        SettingsStore::saveSetting("HVCorvena", "Database", key, value);
     }
 
     QList<qint32> ids(const Variant &rsValue)
@@ -74,14 +54,6 @@ protected:
                                     .arg(priority));
     }
 
-    QString traceText() const
-    {
-        QFile f(m_trace);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-
-    std::unique_ptr<DataRules> rules;
-    QString m_trace;
 };
 
 } // namespace

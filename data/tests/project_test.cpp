@@ -1,19 +1,12 @@
 #include "common/projectrecord.h"
-#include "data/datarules.h"
-#include "settings/settingsstore.h"
-#include "testsupport/sandbox.h"
-#include "testsupport/testdatabase.h"
+#include "datarulestest.h"
 #include "values/vbconvert.h"
-#include "odbc/odbcstatement.h"
 #include "values/vberror.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 using namespace hv;
 using hv::data::DataRules;
-using hv::test::EngineTest;
 
 namespace {
 
@@ -44,42 +37,11 @@ ProjectRecord distinctRecord(int seed)
     return r;
 }
 
-class ProjectTest : public EngineTest
+class ProjectTest : public DataRulesTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        m_trace = test::Sandbox::newFolder("trace") + "/trace.txt";
-        setting("UID", db().uid());
-        setting("PWD", db().pwd());
-        setting("DiagnosticFilename", m_trace);
-        rules = std::make_unique<DataRules>();
-    }
-
-    static void setting(const char *key, const QString &value)
-    {
-        SettingsStore::saveSetting("HVCorvena", "Database", key, value);
-    }
-    QString traceText() const
-    {
-        QFile f(m_trace);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
     ProjectRecord get(qint32 id) { return *rules->GetProject(db().dsn(), QString::number(id)).recordAs<ProjectRecord>(); }
     qint32 put(const ProjectRecord &r) { return rules->PutProject(db().dsn(), r).toLong(); }
-    qint64 count(const QString &sql)
-    {
-        auto c = db().connect();
-        odbc::OdbcStatement s(*c);
-        s.executeDirect(sql);
-        s.fetch();
-        return s.integer(1).value_or(-1);
-    }
-
     // Counts updates of Projects rows, with each engine's own trigger.
     void countUpdates()
     {
@@ -95,9 +57,6 @@ protected:
                        "EXECUTE FUNCTION log_update()");
         }
     }
-
-    std::unique_ptr<DataRules> rules;
-    QString m_trace;
 };
 
 } // namespace

@@ -1,7 +1,4 @@
-#include "data/datarules.h"
-#include "settings/settingsstore.h"
-#include "testsupport/sandbox.h"
-#include "testsupport/testdatabase.h"
+#include "datarulestest.h"
 #include "values/vbconvert.h"
 #include "values/vberror.h"
 
@@ -12,27 +9,16 @@
 
 using namespace hv;
 using hv::data::DataRules;
-using hv::test::EngineTest;
 
 namespace {
 
-class TablesTest : public EngineTest
+class TablesTest : public DataRulesTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        SettingsStore::saveSetting("HVCorvena", "Database", "UID", db().uid());
-        SettingsStore::saveSetting("HVCorvena", "Database", "PWD", db().pwd());
-        m_rules = std::make_unique<DataRules>();
-    }
 
     std::shared_ptr<Recordset> table(const QString &name)
     {
-        return m_rules->GetTable(db().dsn(), name).objectAs<Recordset>();
+        return rules->GetTable(db().dsn(), name).objectAs<Recordset>();
     }
 
     QStringList rows(const QString &sql)
@@ -49,19 +35,17 @@ protected:
         }
         return out;
     }
-
-    std::unique_ptr<DataRules> m_rules;
 };
 
 } // namespace
 
 TEST_P(TablesTest, CounterStartsAtOneAndGrows)
 {
-    EXPECT_EQ(m_rules->GetUniqueID(db().dsn(), "NewCounter"), 1);
-    EXPECT_EQ(m_rules->GetUniqueID(db().dsn(), "NewCounter"), 2);
-    EXPECT_EQ(m_rules->GetUniqueID(db().dsn(), "Other"), 1);
+    EXPECT_EQ(rules->GetUniqueID(db().dsn(), "NewCounter"), 1);
+    EXPECT_EQ(rules->GetUniqueID(db().dsn(), "NewCounter"), 2);
+    EXPECT_EQ(rules->GetUniqueID(db().dsn(), "Other"), 1);
     EXPECT_EQ(rows("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'NewCounter'"), QStringList{"2"});
-    EXPECT_EQ(m_rules->GetUniqueID("no_such_source", "NewCounter"), 0);
+    EXPECT_EQ(rules->GetUniqueID("no_such_source", "NewCounter"), 0);
 }
 
 // Two processes drawing from one counter at once must never get the same value, nor 0.
@@ -122,7 +106,7 @@ TEST_P(TablesTest, SaveRecordStoresNewRowsUnderTheCounterAndCopiesByPosition)
 {
     auto source = std::make_shared<Recordset>();
     source->open("SELECT 57 AS \"ProgrammeID\", 'Roads' AS \"Title\", 0 AS \"Flag\"", db().connectionString());
-    const Variant key = m_rules->SaveRecord(db().dsn(), source, "listprogrammes");
+    const Variant key = rules->SaveRecord(db().dsn(), source, "listprogrammes");
     EXPECT_EQ(key.toLong(), 1) << "the counter's value, not the caller's 57";
     EXPECT_EQ(rows("SELECT * FROM \"ListProgrammes\""), QStringList{"1:Roads:0"});
 
@@ -130,21 +114,21 @@ TEST_P(TablesTest, SaveRecordStoresNewRowsUnderTheCounterAndCopiesByPosition)
     db().connect()->execute("INSERT INTO \"ListProgrammes\" VALUES (0, 'Zero', 1)");
     auto zero = std::make_shared<Recordset>();
     zero->open("SELECT 0 AS \"ProgrammeID\", 'Zero again' AS \"Name\", 1 AS \"Active\"", db().connectionString());
-    EXPECT_EQ(m_rules->SaveRecord(db().dsn(), zero, "ListProgrammes").toLong(), 2);
+    EXPECT_EQ(rules->SaveRecord(db().dsn(), zero, "ListProgrammes").toLong(), 2);
     EXPECT_EQ(rows("SELECT * FROM \"ListProgrammes\" ORDER BY \"ProgrammeID\""),
               QStringList({"1:Roads:0", "2:Zero again:1"}));
 
     // An existing row keeps its key and takes the new values.
     auto existing = std::make_shared<Recordset>();
     existing->open("SELECT 1 AS \"ProgrammeID\", 'Rail' AS \"Name\"", db().connectionString());
-    EXPECT_EQ(m_rules->SaveRecord(db().dsn(), existing, "ListProgrammes").toLong(), 1);
+    EXPECT_EQ(rules->SaveRecord(db().dsn(), existing, "ListProgrammes").toLong(), 1);
     EXPECT_EQ(rows("SELECT * FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = 1"), QStringList{"1:Rail:0"});
 
-    EXPECT_TRUE(m_rules->SaveRecord(db().dsn(), existing, "NoSuchTable").isEmpty());
-    EXPECT_TRUE(m_rules->SaveRecord(db().dsn(), existing, "ReportProjects").isEmpty()) << "views are not stored to";
+    EXPECT_TRUE(rules->SaveRecord(db().dsn(), existing, "NoSuchTable").isEmpty());
+    EXPECT_TRUE(rules->SaveRecord(db().dsn(), existing, "ReportProjects").isEmpty()) << "views are not stored to";
     auto wrongKey = std::make_shared<Recordset>();
     wrongKey->open("SELECT 1 AS \"Nope\", 'x' AS \"Name\"", db().connectionString());
-    EXPECT_TRUE(m_rules->SaveRecord(db().dsn(), wrongKey, "ListProgrammes").isEmpty());
+    EXPECT_TRUE(rules->SaveRecord(db().dsn(), wrongKey, "ListProgrammes").isEmpty());
 }
 
 TEST_P(TablesTest, UpdateRSWritesAddsChangesAndDeletesInOneBatch)
@@ -163,7 +147,7 @@ TEST_P(TablesTest, UpdateRSWritesAddsChangesAndDeletesInOneBatch)
     rs->deleteRecord();
 
     Variant dsn(db().dsn());
-    m_rules->UpdateRS(dsn, rs);
+    rules->UpdateRS(dsn, rs);
     EXPECT_FALSE(currentError().isSet());
     EXPECT_EQ(rows("SELECT * FROM \"ListProgrammes\" ORDER BY \"ProgrammeID\""),
               QStringList({"1:Uno:1", "3:Three:1"}));
@@ -172,7 +156,7 @@ TEST_P(TablesTest, UpdateRSWritesAddsChangesAndDeletesInOneBatch)
     rs->moveFirst();
     rs->setValue("Name", Variant(QStringLiteral("Mine")));
     db().connect()->execute("UPDATE \"ListProgrammes\" SET \"Name\" = 'Theirs' WHERE \"ProgrammeID\" = 1");
-    m_rules->UpdateRS(dsn, rs);
+    rules->UpdateRS(dsn, rs);
     EXPECT_LT(currentError().number, 0);
     rs->setFilter(adFilterPendingRecords);
     EXPECT_EQ(rs->recordCount(), 1);
