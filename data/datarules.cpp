@@ -1,6 +1,8 @@
 #include "data/datarules.h"
 
 #include "common/connectiontemplate.h"
+#include "common/historypointrecord.h"
+#include "common/milestonerecord.h"
 #include "common/listitemrecord.h"
 #include "common/projectsummaryrecord.h"
 #include "common/recordarray.h"
@@ -437,6 +439,31 @@ void DataRules::fillRecord(Record &record, Recordset &rs, const QList<int> &colu
     }
 }
 
+template<class R>
+Variant DataRules::readRecords(const QString &ThisDatabase, const QString &statement,
+                               const QList<Variant> &parameters, bool traceOpen)
+{
+    RecordArray<R> records;
+    auto rs = std::make_shared<Recordset>();
+    const bool opened =
+        openRecordset(rs, ThisDatabase, statement, adUseClient, adOpenStatic, adLockReadOnly, parameters);
+    if (traceOpen)
+        TraceError(QStringLiteral("Open"));
+    if (!opened)
+        return records.toVariant();
+    tryStep([&] {
+        const qint32 n = rs->recordCount();
+        records = RecordArray<R>(n);
+        const QList<int> columns = columnsOfFields(records[0], *rs);
+        for (qint32 i = 1; i <= n; ++i) {
+            fillRecord(records[i], *rs, columns);
+            tryStep([&] { rs->moveNext(); });
+        }
+    });
+    tryStep([&] { rs->close(); });
+    return records.toVariant();
+}
+
 QString DataRules::listStatement(const QString &ThisDatabase, const QString &TableName, bool filtered)
 {
     QString name;
@@ -527,33 +554,16 @@ Variant DataRules::GetProjectSummaryRS(const QString &ThisDatabase, const QStrin
 
 Variant DataRules::GetProjectSummary(const QString &ThisDatabase, const QString &SQLcriteria)
 {
-    RecordArray<ProjectSummaryRecord> projects;
     const auto condition = SummaryCriteria::parse(SQLcriteria);
     if (!condition)
-        return projects.toVariant();
+        return RecordArray<ProjectSummaryRecord>().toVariant();
     QString sql = QStringLiteral("SELECT * FROM \"ReportProjects\"");
     if (!condition->sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition->sql;
     // Projects without a programme first, as the empty name sorts; one
     // programme's projects in the order of their keys.
     sql += QStringLiteral(" ORDER BY COALESCE(\"ProgrammeName\", ''), \"ProjectID\"");
-    auto rs = std::make_shared<Recordset>();
-    const bool opened = openRecordset(rs, ThisDatabase, sql, adUseClient, adOpenStatic, adLockReadOnly,
-                                      condition->parameters);
-    TraceError(QStringLiteral("Open"));
-    if (!opened)
-        return projects.toVariant();
-    tryStep([&] {
-        const qint32 n = rs->recordCount();
-        projects = RecordArray<ProjectSummaryRecord>(n);
-        const QList<int> columns = columnsOfFields(projects[0], *rs);
-        for (qint32 i = 1; i <= n; ++i) {
-            fillRecord(projects[i], *rs, columns);
-            tryStep([&] { rs->moveNext(); });
-        }
-    });
-    tryStep([&] { rs->close(); });
-    return projects.toVariant();
+    return readRecords<ProjectSummaryRecord>(ThisDatabase, sql, condition->parameters, true);
 }
 
 Variant DataRules::GetProjectRS(const QString &ThisDatabase, const QString &ProjectID)
@@ -767,6 +777,216 @@ void DataRules::DeleteProject(const QString &ThisDatabase, qint32 ProjectID)
     if (tryStep([&] { rs->moveFirst(); }))
         tryStep([&] { rs->deleteRecord(); });
     tryStep([&] { rs->close(); });
+}
+
+Variant DataRules::readRecordset(const QString &ThisDatabase, const QString &statement,
+                                 const QList<Variant> &parameters)
+{
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, ThisDatabase, statement, adUseClient, adOpenStatic, adLockBatchOptimistic, parameters);
+    return Variant(rs);
+}
+
+// The record's first field is the table's key, with a counter of its own name.
+template<class R>
+Variant DataRules::putRecord(const QString &ThisDatabase, const QString &table, const R &record, bool traceSteps)
+{
+    R copy = record;
+    const QString keyColumn = copy.fieldName(0);
+    qint32 id = clng(copy.field(0));
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, ThisDatabase,
+                  QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                      .arg(odbc::Dialect::quoteIdentifier(table), odbc::Dialect::quoteIdentifier(keyColumn)),
+                  adUseServer, adOpenKeyset, adLockOptimistic, {Variant(id)});
+    if (traceSteps)
+        TraceError(QStringLiteral("Open"));
+    qint32 count = 0;
+    tryStep([&] { count = rs->recordCount(); });
+    bool ready = false;
+    if (count != 0 && id != 0) {
+        ready = tryStep([&] { rs->moveFirst(); });
+    } else {
+        // A record whose key names no row is stored under a new key; no key, no row.
+        ready = tryStep([&] { rs->addNew(); });
+        id = GetUniqueID(ThisDatabase, keyColumn);
+        ready = ready && id != 0;
+        copy.setField(0, Variant(id));
+    }
+    bool stored = false;
+    if (ready) {
+        for (int i = 0; i < copy.fieldCount(); ++i)
+            tryStep([&] { rs->setValue(copy.fieldName(i), copy.field(i)); });
+        stored = tryStep([&] { rs->update(); });
+    }
+    if (traceSteps)
+        TraceError(QStringLiteral("Update"));
+    tryStep([&] { rs->close(); });
+    // A row that was not written is reported as 0, not under the key it would have had.
+    return Variant(stored ? id : qint32(0));
+}
+
+Variant DataRules::editRow(const QString &ThisDatabase, const QString &table, const QString &keyColumn, qint32 &id)
+{
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, ThisDatabase,
+                  QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                      .arg(odbc::Dialect::quoteIdentifier(table), odbc::Dialect::quoteIdentifier(keyColumn)),
+                  adUseServer, adOpenKeyset, adLockOptimistic, {Variant(id)});
+    if (id == 0) {
+        const bool added = tryStep([&] { rs->addNew(); });
+        id = GetUniqueID(ThisDatabase, keyColumn);
+        if (added && id == 0) {
+            tryStep([&] { rs->cancelUpdate(); }); // no number: no row under the key 0
+        } else if (added) {
+            tryStep([&] { rs->setValue(keyColumn, Variant(id)); });
+            tryStep([&] { rs->update(); });
+        }
+    }
+    return Variant(rs);
+}
+
+void DataRules::deleteRow(const QString &ThisDatabase, const QString &table, const QString &keyColumn, qint32 id,
+                          int cursorType)
+{
+    auto rs = std::make_shared<Recordset>();
+    if (!openRecordset(rs, ThisDatabase,
+                       QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                           .arg(odbc::Dialect::quoteIdentifier(table), odbc::Dialect::quoteIdentifier(keyColumn)),
+                       adUseServer, cursorType, adLockOptimistic, {Variant(id)}))
+        return;
+    if (tryStep([&] { rs->moveFirst(); }))
+        tryStep([&] { rs->deleteRecord(); });
+    tryStep([&] { rs->close(); });
+}
+
+namespace {
+
+// Rows of one project, or of every project when the ID is 0.
+QString ofProject(const QString &from, qint32 projectId, QList<Variant> &parameters)
+{
+    if (projectId == 0)
+        return QStringLiteral("SELECT * FROM \"%1\"").arg(from);
+    parameters = {Variant(projectId)};
+    return QStringLiteral("SELECT * FROM \"%1\" WHERE \"ProjectID\" = ?").arg(from);
+}
+
+const QString kHistoryGraph = QStringLiteral(
+    "SELECT \"RefreshedDate\", \"PercentDurationComplete\", \"PercentCostComplete\", \"PercentWorkComplete\" "
+    "FROM \"History\" WHERE \"ProjectID\" = ? ORDER BY \"HistoryID\" DESC");
+
+} // namespace
+
+Variant DataRules::GetProjectMinutesRS(const QString &ThisDatabase, qint32 ProjectID)
+{
+    QList<Variant> parameters;
+    const QString sql = ofProject(QStringLiteral("ReportMinutes"), ProjectID, parameters);
+    return readRecordset(ThisDatabase, sql, parameters);
+}
+
+Variant DataRules::GetProjectMinutes(const QString &ThisDatabase, qint32 ProjectID)
+{
+    QList<Variant> parameters;
+    const QString sql = ofProject(QStringLiteral("ReportMinutes"), ProjectID, parameters);
+    return readRecords<MinuteRecord>(ThisDatabase, sql, parameters);
+}
+
+Variant DataRules::PutMinute(const QString &ThisDatabase, const MinuteRecord &ThisMinute)
+{
+    return putRecord(ThisDatabase, QStringLiteral("Minutes"), ThisMinute, true);
+}
+
+Variant DataRules::EditProjectMinute(const QString &ThisDatabase, qint32 &MinuteID)
+{
+    return editRow(ThisDatabase, QStringLiteral("Minutes"), QStringLiteral("MinuteID"), MinuteID);
+}
+
+void DataRules::DeleteProjectMinute(const QString &ThisDatabase, qint32 MinuteID)
+{
+    deleteRow(ThisDatabase, QStringLiteral("Minutes"), QStringLiteral("MinuteID"), MinuteID, adOpenStatic);
+}
+
+Variant DataRules::GetProjectDocumentsRS(const QString &ThisDatabase, qint32 ProjectID)
+{
+    QList<Variant> parameters;
+    const QString sql = ofProject(QStringLiteral("ReportDocuments"), ProjectID, parameters);
+    return readRecordset(ThisDatabase, sql, parameters);
+}
+
+Variant DataRules::GetProjectDocuments(const QString &ThisDatabase, qint32 ProjectID)
+{
+    QList<Variant> parameters;
+    const QString sql = ofProject(QStringLiteral("ReportDocuments"), ProjectID, parameters);
+    return readRecords<DocumentRecord>(ThisDatabase, sql, parameters);
+}
+
+Variant DataRules::EditDocumentRS(const QString &ThisDatabase, qint32 &DocumentID)
+{
+    return editRow(ThisDatabase, QStringLiteral("Documents"), QStringLiteral("DocumentID"), DocumentID);
+}
+
+Variant DataRules::PutDocument(const QString &ThisDatabase, const DocumentRecord &ThisDocument)
+{
+    return putRecord(ThisDatabase, QStringLiteral("Documents"), ThisDocument, true);
+}
+
+Variant DataRules::GetDocumentFilename(const QString &ThisDatabase, qint32 DocumentID)
+{
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, ThisDatabase, QStringLiteral("SELECT * FROM \"Documents\" WHERE \"DocumentID\" = ?"),
+                  adUseClient, adOpenForwardOnly, adLockReadOnly, {Variant(DocumentID)});
+    Variant result(QString{});
+    if (tryStep([&] { rs->moveFirst(); }))
+        tryStep([&] { result = rs->value(QStringLiteral("FileName")); });
+    tryStep([&] { rs->close(); });
+    return result;
+}
+
+void DataRules::DeleteProjectDocument(const QString &ThisDatabase, qint32 DocumentID)
+{
+    deleteRow(ThisDatabase, QStringLiteral("Documents"), QStringLiteral("DocumentID"), DocumentID, adOpenStatic);
+}
+
+Variant DataRules::GetHistoryGraphDataRS(const QString &ThisDatabase, qint32 ProjectID)
+{
+    return readRecordset(ThisDatabase, kHistoryGraph, {Variant(ProjectID)});
+}
+
+Variant DataRules::GetHistoryGraphData(const QString &ThisDatabase, qint32 ProjectID)
+{
+    return readRecords<HistoryPointRecord>(ThisDatabase, kHistoryGraph, {Variant(ProjectID)});
+}
+
+Variant DataRules::EditProjectHistory(const QString &ThisDatabase, qint32 &HistoryID)
+{
+    return editRow(ThisDatabase, QStringLiteral("History"), QStringLiteral("HistoryID"), HistoryID);
+}
+
+void DataRules::DeleteProjectHistory(const QString &ThisDatabase, qint32 HistoryID)
+{
+    deleteRow(ThisDatabase, QStringLiteral("History"), QStringLiteral("HistoryID"), HistoryID, adOpenKeyset);
+}
+
+Variant DataRules::GetProjectMilestonesRS(const QString &ThisDatabase, qint32 ProjectID)
+{
+    QList<Variant> parameters;
+    const QString sql = ofProject(QStringLiteral("Milestones"), ProjectID, parameters);
+    return readRecordset(ThisDatabase, sql, parameters);
+}
+
+Variant DataRules::GetProjectMilestones(const QString &ThisDatabase, qint32 ProjectID)
+{
+    QList<Variant> parameters;
+    const QString sql = ofProject(QStringLiteral("Milestones"), ProjectID, parameters);
+    return readRecords<MilestoneRecord>(ThisDatabase, sql, parameters);
+}
+
+Variant DataRules::EditProjectMilestones(const QString &ThisDatabase, qint32 ProjectID)
+{
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, ThisDatabase, QStringLiteral("SELECT * FROM \"Milestones\" WHERE \"ProjectID\" = ?"),
+                  adUseServer, adOpenKeyset, adLockOptimistic, {Variant(ProjectID)});
+    return Variant(rs);
 }
 
 } // namespace hv::data

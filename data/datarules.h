@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/documentrecord.h"
+#include "common/minuterecord.h"
 #include "common/projectrecord.h"
 #include "common/tracefile.h"
 #include "values/record.h"
@@ -60,6 +62,29 @@ public:
     void WriteProjectField(Recordset &rs, const QString &column, const Variant &value);
     bool FieldExitReached() const { return m_fieldExitReached; }
 
+    // Minutes, documents, history and milestones of projects.
+    Variant GetProjectMinutesRS(const QString &ThisDatabase, qint32 ProjectID);
+    Variant GetProjectMinutes(const QString &ThisDatabase, qint32 ProjectID);
+    Variant PutMinute(const QString &ThisDatabase, const MinuteRecord &ThisMinute);
+    Variant EditProjectMinute(const QString &ThisDatabase, qint32 &MinuteID);
+    void DeleteProjectMinute(const QString &ThisDatabase, qint32 MinuteID);
+
+    Variant GetProjectDocumentsRS(const QString &ThisDatabase, qint32 ProjectID);
+    Variant GetProjectDocuments(const QString &ThisDatabase, qint32 ProjectID);
+    Variant EditDocumentRS(const QString &ThisDatabase, qint32 &DocumentID);
+    Variant PutDocument(const QString &ThisDatabase, const DocumentRecord &ThisDocument);
+    Variant GetDocumentFilename(const QString &ThisDatabase, qint32 DocumentID);
+    void DeleteProjectDocument(const QString &ThisDatabase, qint32 DocumentID);
+
+    Variant GetHistoryGraphDataRS(const QString &ThisDatabase, qint32 ProjectID);
+    Variant GetHistoryGraphData(const QString &ThisDatabase, qint32 ProjectID);
+    Variant EditProjectHistory(const QString &ThisDatabase, qint32 &HistoryID);
+    void DeleteProjectHistory(const QString &ThisDatabase, qint32 HistoryID);
+
+    Variant GetProjectMilestonesRS(const QString &ThisDatabase, qint32 ProjectID);
+    Variant GetProjectMilestones(const QString &ThisDatabase, qint32 ProjectID);
+    Variant EditProjectMilestones(const QString &ThisDatabase, qint32 ProjectID);
+
     // The frame every member runs in.
     void LoadSettings();
     void BuildConnectionString(const QString &ThisDatabase);
@@ -88,6 +113,18 @@ protected:
     // value that does not convert (Null above all) leaves its field as it was.
     static void fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField);
     static QList<int> columnsOfFields(const Record &record, const Recordset &rs);
+    // The shapes the record tables share: a recordset handed out, an array of
+    // records, one record put, one row opened for editing, one row deleted.
+    Variant readRecordset(const QString &ThisDatabase, const QString &statement, const QList<Variant> &parameters);
+    template<class R>
+    Variant readRecords(const QString &ThisDatabase, const QString &statement, const QList<Variant> &parameters,
+                        bool traceOpen = false);
+    template<class R>
+    Variant putRecord(const QString &ThisDatabase, const QString &table, const R &record, bool traceSteps);
+    Variant editRow(const QString &ThisDatabase, const QString &table, const QString &keyColumn, qint32 &id);
+    void deleteRow(const QString &ThisDatabase, const QString &table, const QString &keyColumn, qint32 id,
+                   int cursorType);
+
     // The statement of a lookup list, or empty for a name outside the ten.
     QString listStatement(const QString &ThisDatabase, const QString &TableName, bool filtered);
 
