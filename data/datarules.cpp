@@ -2,6 +2,7 @@
 
 #include "common/connectiontemplate.h"
 #include "common/historypointrecord.h"
+#include "common/wizardsteprecord.h"
 #include "common/milestonerecord.h"
 #include "common/listitemrecord.h"
 #include "common/projectsummaryrecord.h"
@@ -12,6 +13,7 @@
 #include "odbc/dialect.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcstatement.h"
+#include "odbc/odbcvalue.h"
 #include "settings/protectedvalue.h"
 #include "settings/settingsstore.h"
 #include "values/vbconvert.h"
@@ -987,6 +989,213 @@ Variant DataRules::EditProjectMilestones(const QString &ThisDatabase, qint32 Pro
     openRecordset(rs, ThisDatabase, QStringLiteral("SELECT * FROM \"Milestones\" WHERE \"ProjectID\" = ?"),
                   adUseServer, adOpenKeyset, adLockOptimistic, {Variant(ProjectID)});
     return Variant(rs);
+}
+
+namespace {
+
+// The tables whose rows belong to a project, and their archive tables.
+const QStringList kAssociatedTables = {"History", "Milestones", "Documents", "Minutes"};
+const QList<QPair<QString, QString>> kArchivePairs = {{"Projects", "ArchiveProjects"},
+                                                      {"History", "ArchiveHistory"},
+                                                      {"Documents", "ArchiveDocuments"},
+                                                      {"Minutes", "ArchiveMinutes"},
+                                                      {"Milestones", "ArchiveMilestones"}};
+
+QString knownName(const QStringList &names, const QString &name)
+{
+    for (const QString &known : names)
+        if (known.compare(name, Qt::CaseInsensitive) == 0)
+            return known;
+    return {};
+}
+
+QStringList columnsOf(odbc::OdbcConnection &connection, const QString &table)
+{
+    odbc::OdbcStatement statement(connection);
+    statement.executeDirect(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(odbc::Dialect::quoteIdentifier(table)));
+    QStringList names;
+    for (SQLUSMALLINT c = 1; c <= statement.columnCount(); ++c)
+        names.append(statement.describe(c).name);
+    return names;
+}
+
+const QString kWizardSteps =
+    QStringLiteral("SELECT * FROM \"Wizard\" WHERE \"GroupName\" = ? ORDER BY \"Step\", \"WizardID\"");
+const QString kReports =
+    QStringLiteral("SELECT * FROM \"Documents\" WHERE \"UserID\" = ? AND \"DocTypeID\" = 1");
+const QString kTemplates = QStringLiteral("SELECT * FROM \"Documents\" WHERE \"DocTypeID\" = 2");
+
+} // namespace
+
+// All of a project's rows go at once, in one transaction, or none do.
+void DataRules::DeleteProjectAssociations(const QString &ThisDatabase, qint32 ProjectID, const QString &TableName)
+{
+    const QString table = knownName(kAssociatedTables, TableName);
+    if (table.isEmpty())
+        return;
+    m_sqlString = QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(table));
+    BuildConnectionString(ThisDatabase);
+    clearError();
+    tryStep([&] {
+        odbc::OdbcConnection connection(m_connectionString);
+        odbc::Transaction transaction(connection);
+        odbc::OdbcStatement statement(connection);
+        statement.execute(m_sqlString, {odbc::OdbcValue::parameter(Variant(ProjectID))});
+        transaction.commit();
+    });
+}
+
+// The project's rows are copied into the archive table and removed from the
+// source in one transaction: a failure anywhere leaves both tables as they were.
+void DataRules::ArchiveTable(const QString &ThisDatabase, const QString &TableName, const QString &ArchiveName,
+                             qint32 ProjectID)
+{
+    QString source;
+    QString archive;
+    for (const auto &pair : kArchivePairs)
+        if (pair.first.compare(TableName, Qt::CaseInsensitive) == 0
+            && pair.second.compare(ArchiveName, Qt::CaseInsensitive) == 0) {
+            source = pair.first;
+            archive = pair.second;
+        }
+    if (source.isEmpty())
+        return;
+    const QString quotedSource = odbc::Dialect::quoteIdentifier(source);
+    m_sqlString = QStringLiteral("SELECT * FROM %1 WHERE \"ProjectID\" = ?").arg(quotedSource);
+    BuildConnectionString(ThisDatabase);
+    clearError();
+    tryStep([&] {
+        odbc::OdbcConnection connection(m_connectionString);
+        odbc::Transaction transaction(connection);
+        const Variant project(ProjectID);
+        odbc::OdbcStatement counting(connection);
+        counting.execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"ProjectID\" = ?").arg(quotedSource),
+                         {odbc::OdbcValue::parameter(project)});
+        if (!counting.fetch() || counting.integer(1).value_or(0) < 1)
+            return; // nothing to archive: the archive table is not touched
+        counting.closeCursor();
+
+        // Every column of the source must have its namesake in the archive.
+        const QStringList sourceColumns = columnsOf(connection, source);
+        const QStringList archiveColumns = columnsOf(connection, archive);
+        QStringList quoted;
+        for (const QString &column : sourceColumns) {
+            if (!archiveColumns.contains(column, Qt::CaseInsensitive))
+                raiseError(rserr::ItemNotFound,
+                           QStringLiteral("The archive table has no column %1").arg(column));
+            quoted.append(odbc::Dialect::quoteIdentifier(column));
+        }
+        const QString list = quoted.join(QStringLiteral(", "));
+        m_sqlString = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE \"ProjectID\" = ?")
+                          .arg(odbc::Dialect::quoteIdentifier(archive), list, quotedSource);
+        if (m_diagnosticMode)
+            TraceConnection();
+        odbc::OdbcStatement copy(connection);
+        copy.execute(m_sqlString, {odbc::OdbcValue::parameter(project)});
+        odbc::OdbcStatement remove(connection);
+        remove.execute(QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(quotedSource),
+                       {odbc::OdbcValue::parameter(project)});
+        transaction.commit();
+    });
+}
+
+Variant DataRules::GetDBoption(const Variant &ThisDatabase, const Variant &OptionCategory, const Variant &OptionItem,
+                               const Variant &OptionDefault)
+{
+    clearError();
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, cstr(ThisDatabase),
+                  QStringLiteral("SELECT * FROM \"Options\" WHERE \"Category\" = ? AND \"Item\" = ?"),
+                  adUseClient, adOpenForwardOnly, adLockReadOnly, {Variant(cstr(OptionCategory)), Variant(cstr(OptionItem))});
+    Variant result;
+    if (!tryStep([&] { rs->moveFirst(); })) {
+        result = OptionDefault;
+        SetDBoption(ThisDatabase, OptionCategory, OptionItem, OptionDefault);
+    } else {
+        clearError();
+        const Variant stored = rs->value(QStringLiteral("Value"));
+        // A Null value reads as an empty text; the row is left as it is.
+        result = stored.isNull() ? Variant(QString()) : Variant(cstr(stored));
+        clearError();
+    }
+    tryStep([&] { rs->close(); });
+    return result;
+}
+
+void DataRules::SetDBoption(const Variant &ThisDatabase, const Variant &OptionCategory, const Variant &OptionItem,
+                            const Variant &OptionValue)
+{
+    const QString database = cstr(ThisDatabase);
+    auto rs = std::make_shared<Recordset>();
+    if (!openRecordset(rs, database,
+                       QStringLiteral("SELECT * FROM \"Options\" WHERE \"Category\" = ? AND \"Item\" = ?"),
+                       adUseServer, adOpenKeyset, adLockOptimistic,
+                       {Variant(cstr(OptionCategory)), Variant(cstr(OptionItem))}))
+        return;
+    qint32 count = 0;
+    tryStep([&] { count = rs->recordCount(); });
+    if (count > 0)
+        tryStep([&] { rs->moveFirst(); });
+    else
+        tryStep([&] { rs->addNew(); });
+    const qint32 id = GetUniqueID(database, QStringLiteral("OptionID"));
+    if (id == 0) {
+        // No number: no row under the key 0; a stored row keeps its old value.
+        tryStep([&] { rs->cancelUpdate(); });
+        return;
+    }
+    tryStep([&] { rs->setValue(QStringLiteral("OptionID"), Variant(id)); });
+    tryStep([&] { rs->setValue(QStringLiteral("Category"), Variant(cstr(OptionCategory))); });
+    tryStep([&] { rs->setValue(QStringLiteral("Item"), Variant(cstr(OptionItem))); });
+    tryStep([&] {
+        rs->setValue(QStringLiteral("Value"), OptionValue.isNull() ? OptionValue : Variant(cstr(OptionValue)));
+    });
+    tryStep([&] { rs->update(); });
+    tryStep([&] { rs->close(); });
+}
+
+Variant DataRules::GetWizardRS(const QString &ThisDatabase, const QString &GroupName)
+{
+    return readRecordset(ThisDatabase, kWizardSteps, {Variant(GroupName)});
+}
+
+Variant DataRules::GetWizard(const QString &ThisDatabase, const QString &GroupName)
+{
+    return readRecords<WizardStepRecord>(ThisDatabase, kWizardSteps, {Variant(GroupName)});
+}
+
+Variant DataRules::EditWizard(const QString &ThisDatabase, const QString &GroupName)
+{
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, ThisDatabase, kWizardSteps, adUseClient, adOpenKeyset, adLockOptimistic, {Variant(GroupName)});
+    return Variant(rs);
+}
+
+Variant DataRules::GetReportsRS(const QString &ThisDatabase, qint32 UserID)
+{
+    return readRecordset(ThisDatabase, kReports, {Variant(UserID)});
+}
+
+Variant DataRules::GetReports(const QString &ThisDatabase, qint32 UserID)
+{
+    return readRecords<DocumentRecord>(ThisDatabase, kReports, {Variant(UserID)});
+}
+
+Variant DataRules::GetTemplatesRS(const QString &ThisDatabase)
+{
+    return readRecordset(ThisDatabase, kTemplates, {});
+}
+
+Variant DataRules::GetTemplates(const QString &ThisDatabase)
+{
+    return readRecords<DocumentRecord>(ThisDatabase, kTemplates, {});
+}
+
+Variant DataRules::GetTemplatesFor(const QString &ThisDatabase, const qint32 &PhaseID, const qint32 &ComplexityID)
+{
+    return readRecords<DocumentRecord>(ThisDatabase,
+                                       kTemplates + QStringLiteral(" AND \"PhaseID\" = ? AND \"ComplexityID\" <= ?"),
+                                       {Variant(PhaseID), Variant(ComplexityID)});
 }
 
 } // namespace hv::data

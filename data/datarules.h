@@ -85,6 +85,29 @@ public:
     Variant GetProjectMilestones(const QString &ThisDatabase, qint32 ProjectID);
     Variant EditProjectMilestones(const QString &ThisDatabase, qint32 ProjectID);
 
+    // All rows of one project in an associated table: deleted, or archived.
+    void DeleteProjectAssociations(const QString &ThisDatabase, qint32 ProjectID, const QString &TableName);
+    void ArchiveTable(const QString &ThisDatabase, const QString &TableName, const QString &ArchiveName,
+                      qint32 ProjectID);
+
+    // Database-wide options: read with a default that is stored when missing.
+    Variant GetDBoption(const Variant &ThisDatabase, const Variant &OptionCategory, const Variant &OptionItem,
+                        const Variant &OptionDefault);
+    void SetDBoption(const Variant &ThisDatabase, const Variant &OptionCategory, const Variant &OptionItem,
+                     const Variant &OptionValue);
+
+    // The steps of a question-and-answer wizard.
+    Variant GetWizardRS(const QString &ThisDatabase, const QString &GroupName);
+    Variant GetWizard(const QString &ThisDatabase, const QString &GroupName);
+    Variant EditWizard(const QString &ThisDatabase, const QString &GroupName);
+
+    // Report definitions and templates (rows of Documents).
+    Variant GetReportsRS(const QString &ThisDatabase, qint32 UserID);
+    Variant GetReports(const QString &ThisDatabase, qint32 UserID);
+    Variant GetTemplatesRS(const QString &ThisDatabase);
+    Variant GetTemplates(const QString &ThisDatabase);
+    Variant GetTemplatesFor(const QString &ThisDatabase, const qint32 &PhaseID, const qint32 &ComplexityID);
+
     // The frame every member runs in.
     void LoadSettings();
     void BuildConnectionString(const QString &ThisDatabase);
