@@ -949,6 +949,13 @@ void DataRules::DeleteProjectDocument(const QString &ThisDatabase, qint32 Docume
     deleteRow(ThisDatabase, QStringLiteral("Documents"), QStringLiteral("DocumentID"), DocumentID, adOpenStatic);
 }
 
+Variant DataRules::GetProjectHistory(const QString &ThisDatabase, qint32 ProjectID)
+{
+    return readRecordset(ThisDatabase,
+                         QStringLiteral("SELECT * FROM \"History\" WHERE \"ProjectID\" = ? ORDER BY \"HistoryID\" DESC"),
+                         {Variant(ProjectID)});
+}
+
 Variant DataRules::GetHistoryGraphDataRS(const QString &ThisDatabase, qint32 ProjectID)
 {
     return readRecordset(ThisDatabase, kHistoryGraph, {Variant(ProjectID)});

@@ -76,6 +76,8 @@ public:
     Variant GetDocumentFilename(const QString &ThisDatabase, qint32 DocumentID);
     void DeleteProjectDocument(const QString &ThisDatabase, qint32 DocumentID);
 
+    // Every snapshot row of a project, the newest first.
+    Variant GetProjectHistory(const QString &ThisDatabase, qint32 ProjectID);
     Variant GetHistoryGraphDataRS(const QString &ThisDatabase, qint32 ProjectID);
     Variant GetHistoryGraphData(const QString &ThisDatabase, qint32 ProjectID);
     Variant EditProjectHistory(const QString &ThisDatabase, qint32 &HistoryID);

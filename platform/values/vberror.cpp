@@ -106,7 +106,8 @@ void clearError()
 void setError(qint32 number, const QString &description, const QString &source)
 {
     if (number == 0) {
-        clearError();
+        // No error, with a description kept for who reads it (a creation's "initialized OK").
+        t_current = ErrorInfo{0, description, source};
         return;
     }
     t_current = ErrorInfo{number, description.isEmpty() ? errorDescription(number) : description, source};

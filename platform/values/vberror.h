@@ -69,7 +69,8 @@ private:
 
 const ErrorInfo &currentError();
 void clearError();
-// Records an error as current without raising it.
+// Records an error as current without raising it. Number 0 is no error; its
+// description is kept.
 void setError(qint32 number, const QString &description = {}, const QString &source = {});
 // Records the error as current and throws it.
 [[noreturn]] void raiseError(qint32 number, const QString &description = {}, const QString &source = {});

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "common/documentrecord.h"
+#include "common/minuterecord.h"
+#include "common/projectrecord.h"
+#include "recordset/recordset.h"
+#include "values/variant.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace hv::data {
+class DataRules;
+}
+
+namespace hv::business {
+
+// The project business component ("HVCorvenaBusiness.BusinessRules"): the
+// object the desktop programs call. It creates the data object on the machine
+// its settings name and hands plain data requests on to it unchanged.
+//
+// The data object and the working state are kept per thread and shared by
+// every business object of that thread; one business object per thread is the
+// supported use.
+class BusinessRules : public VariantObject
+{
+public:
+    static constexpr const char *progId = "HVCorvenaBusiness.BusinessRules";
+    static constexpr const char *productName = "HV Corvena business object";
+
+    // Never fails: the outcome is the thread's current error (0 and
+    // "... initialized OK", or the failed creation's number with
+    // "Failed to create 'HVCorvenaData.DataRules'").
+    BusinessRules();
+    ~BusinessRules() override; // releases the thread's data object
+    QString typeName() const override;
+
+    void Init(const QString &ThisDatabase, const QString &Username);
+    QString Version(const Variant &DataVersion = Variant::missing());
+    void InitData();
+
+    // Handed on to the data object. Without one they raise 91, except
+    // PutProject, GetDBoption and UpdateRS, which then return empty.
+    qint32 GetUniqueID(const QString &ThisDatabase, const QString &UniqueName);
+    Variant GetTable(const QString &ThisDatabase, const QString &TableName);
+    Variant GetListForRead(const QString &ThisDatabase, const QString &TableName);
+    Variant GetListRS(const QString &ThisDatabase, const QString &TableName,
+                      const Variant &ActiveFlag = Variant::missing());
+    Variant GetList(const QString &ThisDatabase, const QString &TableName);
+    Variant SaveRecord(const QString &ThisDatabase, const std::shared_ptr<Recordset> &ThisRS,
+                       const QString &TableName);
+    Variant GetProjectSummaryRS(const QString &ThisDatabase, const QString &SQLcriteria);
+    Variant GetProjectSummary(const QString &ThisDatabase, const QString &SQLcriteria);
+    Variant EditProject(const QString &ThisDatabase, qint32 &ProjectID, bool &CanEdit);
+    Variant GetProjectRS(const QString &ThisDatabase, qint32 &ProjectID);
+    Variant GetProject(const QString &ThisDatabase, qint32 &ProjectID);
+    Variant PutProjectRS(const QString &ThisDatabase, const std::shared_ptr<Recordset> &ProjectRS);
+    Variant PutProject(const QString &ThisDatabase, ProjectRecord &ThisProject);
+    void DeleteProject(const QString &ThisDatabase, qint32 ProjectID);
+    Variant GetProjectMinutesRS(const QString &ThisDatabase, qint32 ProjectID);
+    Variant GetProjectMinutes(const QString &ThisDatabase, qint32 ProjectID);
+    Variant PutMinute(const QString &ThisDatabase, MinuteRecord &ThisMinute);
+    Variant EditProjectMinute(const QString &ThisDatabase, qint32 &MinuteID);
+    void DeleteProjectMinute(const QString &ThisDatabase, qint32 MinuteID);
+    Variant GetProjectDocumentsRS(const QString &ThisDatabase, qint32 ProjectID);
+    Variant GetProjectDocuments(const QString &ThisDatabase, qint32 ProjectID);
+    Variant EditDocumentRS(const QString &ThisDatabase, qint32 &DocumentID);
+    Variant PutDocument(const QString &ThisDatabase, DocumentRecord &ThisDocument);
+    Variant GetDocumentFilename(const QString &ThisDatabase, qint32 DocumentID);
+    void DeleteProjectDocument(const QString &ThisDatabase, qint32 DocumentID);
+    Variant GetReportsRS(const QString &ThisDatabase, qint32 UserID);
+    Variant GetReports(const QString &ThisDatabase, qint32 UserID);
+    Variant GetTemplatesRS(const QString &ThisDatabase);
+    Variant GetTemplates(const QString &ThisDatabase);
+    Variant GetTemplatesFor(const QString &ThisDatabase, qint32 &PhaseID, qint32 &ComplexityID);
+    Variant GetProjectHistory(const QString &ThisDatabase, qint32 ProjectID);
+    Variant EditProjectHistory(const QString &ThisDatabase, qint32 &ProjectID);
+    Variant GetDBoption(const Variant &ThisDatabase, const Variant &OptionCategory, const Variant &OptionItem,
+                        const Variant &OptionDefault);
+    void SetDBoption(const Variant &ThisDatabase, const Variant &OptionCategory, const Variant &OptionItem,
+                     const Variant &OptionValue);
+    Variant GetWizardRS(const Variant &ThisDatabase, const QString &Group);
+    Variant GetWizard(const Variant &ThisDatabase, const QString &Group);
+    Variant EditWizard(const Variant &ThisDatabase, const QString &Group);
+    Variant GetHistoryGraphDataRS(const Variant &ThisDatabase, qint32 ProjectID);
+    Variant GetHistoryGraphData(const Variant &ThisDatabase, qint32 ProjectID);
+    Variant GetProjectMilestonesRS(const QString &ThisDatabase, qint32 ProjectID);
+    Variant GetProjectMilestones(const QString &ThisDatabase, qint32 ProjectID);
+    void ArchiveProject(const QString &ThisDatabase, qint32 ProjectID);
+    void UpdateRS(Variant &ThisDatabase, Variant &RS);
+
+    // The thread's working state, filled by the refresh and the expert opinion.
+    static QString &DatabaseName();
+    static std::shared_ptr<Recordset> &PhasesRS();
+    static qint32 &PhaseCount();
+    const QString &ServerForDataObject() const { return m_serverForDataObject; }
+
+private:
+    // The thread's data object; raises 91 when there is none.
+    static data::DataRules &data();
+
+    QString m_serverForDataObject;
+};
+
+} // namespace hv::business
