@@ -1,0 +1,139 @@
+#include "schedule/scheduleproject.h"
+#include "testsupport/sandbox.h"
+#include "values/vberror.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace hv;
+
+namespace {
+
+const char *const kPlan = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Project xmlns="http://schemas.microsoft.com/project">
+  <Name>Roof.xml</Name>
+  <Title>Roof repair</Title>
+  <Subject>Estates</Subject>
+  <Author>Ann Example</Author>
+  <Company>Halvenor</Company>
+  <Keywords>roof; lead</Keywords>
+  <Comments>Summary
+First line</Comments>
+  <CreationDate>2026-01-05T08:00:00</CreationDate>
+  <LastSaved>2026-03-02T17:45:10</LastSaved>
+  <StartDate>2026-01-12T08:00:00</StartDate>
+  <FinishDate>2026-04-30T17:00:00</FinishDate>
+  <Tasks>
+    <Task>
+      <UID>0</UID><Name>Roof repair</Name><Duration>PT600H0M0S</Duration>
+      <ActualCost>250000</ActualCost><RemainingCost>150000</RemainingCost>
+      <ActualDuration>PT300H0M0S</ActualDuration><RemainingDuration>PT300H0M0S</RemainingDuration>
+      <ActualWork>PT900H0M0S</ActualWork><RemainingWork>PT450H30M0S</RemainingWork>
+      <Baseline><Number>1</Number><Cost>1</Cost></Baseline>
+      <Baseline><Number>0</Number><Start>2026-01-10T08:00:00</Start><Finish>2026-04-15T17:00:00</Finish>
+        <Duration>P1DT16H0M0S</Duration><Work>PT1200H0M0S</Work><Cost>400000</Cost></Baseline>
+    </Task>
+    <Task><UID>7</UID><Name>Scaffold</Name><Duration>PT40H0M0S</Duration><PercentComplete>100</PercentComplete>
+      <Start>2026-01-12T08:00:00</Start>
+      <Baseline><Number>0</Number><Start>2026-01-11T08:00:00</Start></Baseline></Task>
+    <Task><UID>9</UID><Name>Roof watertight</Name><Duration>PT0H0M0S</Duration><PercentComplete>0</PercentComplete>
+      <Start>2026-03-01T17:00:00</Start></Task>
+  </Tasks>
+  <Resources>
+    <Resource><UID>0</UID><Name></Name></Resource>
+    <Resource><UID>1</UID><Name>Roofer</Name><OverAllocated>1</OverAllocated></Resource>
+    <Resource><UID>2</UID><Name>Surveyor</Name><OverAllocated>0</OverAllocated></Resource>
+  </Resources>
+</Project>
+)";
+
+QString writeFile(const QByteArray &content, const QString &name = "plan.xml")
+{
+    const QString path = test::Sandbox::newFolder("schedule") + "/" + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+    return path;
+}
+
+qint32 openError(const QString &path, const QString &className = "MSProject.project")
+{
+    clearError();
+    tryStep([&] { ScheduleProject::open(path, className); });
+    return currentError().number;
+}
+
+} // namespace
+
+TEST(ScheduleProject, ReadsTheProjectsFiguresInMinutesAndCurrency)
+{
+    const auto p = ScheduleProject::open(writeFile(kPlan));
+    const struct
+    {
+        const char *name;
+        Variant expected;
+    } cases[] = {
+        {"Name", Variant("Roof.xml")},
+        {"title", Variant("Roof repair")},
+        {"KeyWords", Variant("roof; lead")},
+        {"Comments", Variant("Summary\nFirst line")},
+        {"ProjectStart", Variant(Date::fromParts(2026, 1, 12, 8, 0, 0))},
+        {"ProjectFinish", Variant(Date::fromParts(2026, 4, 30, 17, 0, 0))},
+        {"CreationDate", Variant(Date::fromParts(2026, 1, 5, 8, 0, 0))},
+        {"LastSaveDate", Variant(Date::fromParts(2026, 3, 2, 17, 45, 10))},
+        {"BaselineStart", Variant(Date::fromParts(2026, 1, 10, 8, 0, 0))},
+        {"BaselineFinish", Variant(Date::fromParts(2026, 4, 15, 17, 0, 0))},
+        {"BaselineCost", Variant(4000.0)},
+        {"ActualCost", Variant(2500.0)},
+        {"RemainingCost", Variant(1500.0)},
+        {"BaselineDuration", Variant(2400.0)},
+        {"ActualDuration", Variant(18000.0)},
+        {"BaselineWork", Variant(72000.0)},
+        {"RemainingWork", Variant(27030.0)},
+        {"NumberOfTasks", Variant(2)},
+        {"NumberOfResources", Variant(2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(p->property(QString::fromUtf8(c.name)).identical(c.expected))
+            << p->property(QString::fromUtf8(c.name)).debugString().toStdString();
+    }
+
+    ASSERT_EQ(p->tasks().size(), 2);
+    EXPECT_TRUE(p->tasks()[0].UniqueID.identical(Variant(7)));
+    EXPECT_TRUE(p->tasks()[0].BaselineStart.identical(Variant(Date::fromParts(2026, 1, 11, 8, 0, 0))));
+    EXPECT_TRUE(p->tasks()[1].Duration.identical(Variant(0.0))) << "a milestone";
+    EXPECT_TRUE(p->tasks()[1].BaselineStart.isEmpty()) << "no baseline: no value";
+    ASSERT_EQ(p->resources().size(), 2);
+    EXPECT_TRUE(p->resources()[0].Overallocated.identical(Variant(true)));
+    EXPECT_TRUE(p->resources()[1].Overallocated.identical(Variant(false)));
+}
+
+TEST(ScheduleProject, MembersItDoesNotGiveFailAsReads)
+{
+    const auto p = ScheduleProject::open(writeFile("<Project><Name>Bare</Name></Project>"));
+    EXPECT_EQ(p->property("Name").toString(), "Bare");
+    clearError();
+    EXPECT_FALSE(tryStep([&] { p->property("Title"); }));
+    EXPECT_EQ(currentError().number, vberr::InvalidProcedureCall);
+    EXPECT_FALSE(tryStep([&] { p->property("Save"); }));
+    EXPECT_EQ(currentError().number, vberr::MemberNotSupported);
+    EXPECT_TRUE(p->tasks().isEmpty());
+    EXPECT_TRUE(p->property("NumberOfTasks").identical(Variant(0)));
+}
+
+// Anything that is not a readable Project XML file fails to open, with a reason.
+TEST(ScheduleProject, RefusesWhatItCannotRead)
+{
+    EXPECT_EQ(openError(test::Sandbox::root() + "/no/such/plan.xml"), vberr::FileNotFound);
+    EXPECT_EQ(openError(writeFile(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(64, 'x'), "plan.mpp")), 432);
+    EXPECT_TRUE(currentError().description.contains("save it as Project XML"));
+    EXPECT_EQ(openError(writeFile("not xml at all")), 432);
+    EXPECT_EQ(openError(writeFile("<Plan><Name>x</Name></Plan>")), 432);
+    EXPECT_EQ(openError(writeFile("<Project><Name>x</Name>")), 432);
+    EXPECT_EQ(openError(writeFile("<?xml version=\"1.0\"?><!DOCTYPE Project [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+                                  "<Project><Title>&x;</Title></Project>")),
+              432);
+    EXPECT_EQ(openError(writeFile(kPlan), "Excel.Application"), 432);
+}
