@@ -2,6 +2,8 @@
 
 #include "component/componentregistry.h"
 #include "data/datarules.h"
+#include "schedule/scheduleproject.h"
+#include "values/vbstring.h"
 #include "settings/settingsstore.h"
 #include "values/vbconvert.h"
 #include "values/vberror.h"
@@ -21,6 +23,10 @@ struct ThreadState
     QString databaseName;
     std::shared_ptr<Recordset> phases;
     qint32 phaseCount = 0;
+    std::shared_ptr<Recordset> project;
+    std::shared_ptr<Recordset> milestones;
+    std::shared_ptr<Recordset> minutes;
+    std::shared_ptr<Recordset> documents;
 };
 
 ThreadState &state()
@@ -83,6 +89,26 @@ std::shared_ptr<Recordset> &BusinessRules::PhasesRS()
 qint32 &BusinessRules::PhaseCount()
 {
     return state().phaseCount;
+}
+
+std::shared_ptr<Recordset> &BusinessRules::ProjectRS()
+{
+    return state().project;
+}
+
+std::shared_ptr<Recordset> &BusinessRules::MilestonesRS()
+{
+    return state().milestones;
+}
+
+std::shared_ptr<Recordset> &BusinessRules::MinutesRS()
+{
+    return state().minutes;
+}
+
+std::shared_ptr<Recordset> &BusinessRules::DocumentsRS()
+{
+    return state().documents;
 }
 
 void BusinessRules::Init(const QString &ThisDatabase, const QString &Username)
@@ -367,6 +393,237 @@ void BusinessRules::UpdateRS(Variant &ThisDatabase, Variant &RS)
         auto rs = RS.objectAs<Recordset>();
         data().UpdateRS(ThisDatabase, rs);
     });
+}
+
+namespace {
+
+// An object that is not there fails like any other step.
+template<class T>
+T &live(const std::shared_ptr<T> &object)
+{
+    if (!object)
+        raiseError(vberr::ObjectNotSet);
+    return *object;
+}
+
+} // namespace
+
+void BusinessRules::RefreshHistory()
+{
+    Recordset *project = ProjectRS().get();
+    Variant last;
+    tryStep([&] { last = live(ProjectRS()).value(QStringLiteral("RefreshedDate")); });
+    // Refreshed earlier today, at midnight exactly: that snapshot stands.
+    bool today = false;
+    tryStep([&] { today = !last.isNull() && !last.isEmpty() && cdbl(last) > 0 && cdbl(last) == Date::today().toDouble(); });
+    if (today)
+        return;
+
+    qint32 historyId = 0;
+    std::shared_ptr<Recordset> history;
+    tryStep([&] { history = data().EditProjectHistory(DatabaseName(), historyId).objectAs<Recordset>(); });
+    tryStep([&] { historyId = clng(live(history).value(QStringLiteral("HistoryID"))); });
+    qint32 columns = 0;
+    tryStep([&] { columns = live(ProjectRS()).fieldCount(); });
+    for (int i = 0; i < columns; ++i)
+        tryStep([&] { live(history).setValue(project->fieldName(i), project->value(i)); });
+    tryStep([&] { live(history).setValue(QStringLiteral("HistoryID"), Variant(historyId)); });
+    tryStep([&] { live(history).update(); });
+    history.reset();
+
+    tryStep([&] { live(ProjectRS()).setValue(QStringLiteral("HistoryID"), Variant(historyId)); });
+    tryStep([&] { live(ProjectRS()).setValue(QStringLiteral("RefreshedDate"), Variant(Date::today())); });
+    tryStep([&] { live(ProjectRS()).setValue(QStringLiteral("RefreshedBy"), Variant(UsersName)); });
+}
+
+QString BusinessRules::NormaliseLineBreaks(const QString &Text)
+{
+    const QString text = trim(Text);
+    QString out;
+    out.reserve(text.size());
+    char16_t previous = 0;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (previous == 13 && code == 13) {
+            // a run of carriage returns is one line break
+        } else if (previous == 13 && code == 10) {
+            out += c;
+        } else if (previous == 13) {
+            out += QChar(10);
+            out += c;
+        } else {
+            out += c;
+        }
+        previous = code;
+    }
+    return out;
+}
+
+void BusinessRules::RefreshProjectHeader(qint32 ProjectID)
+{
+    Q_UNUSED(ProjectID); // the project row of the working state is the target
+    const auto copy = [&](const char *column, const char *member) {
+        tryStep([&] {
+            live(ProjectRS()).setValue(QString::fromLatin1(column), live(Schedule).property(QString::fromLatin1(member)));
+        });
+    };
+    copy("Title", "Title");
+    copy("Subject", "Subject");
+    copy("Author", "Author");
+    copy("Company", "Company");
+    copy("KeyWords", "KeyWords");
+    tryStep([&] {
+        const QString comments = cstr(live(Schedule).property(QStringLiteral("Comments")));
+        live(ProjectRS()).setValue(QStringLiteral("Comments"), Variant(NormaliseLineBreaks(comments)));
+    });
+    copy("ProjectStart", "ProjectStart");
+    copy("ProjectFinish", "ProjectFinish");
+    copy("CreationDate", "CreationDate");
+    copy("LastSaveDate", "LastSaveDate");
+    // Only a TypeInCosts of 0 lets the schedule's costs in; otherwise the typed costs stay.
+    bool fromSchedule = false;
+    tryStep([&] {
+        const Variant typed = live(ProjectRS()).value(QStringLiteral("TypeInCosts"));
+        fromSchedule = !typed.isNull() && clng(typed) == 0;
+    });
+    if (fromSchedule) {
+        copy("BaselineCost", "BaselineCost");
+        copy("ActualCost", "ActualCost");
+        copy("RemainingCost", "RemainingCost");
+    } else {
+        tryStep([&] {
+            Recordset &row = live(ProjectRS());
+            row.setValue(QStringLiteral("RemainingCost"),
+                         row.value(QStringLiteral("BaselineCost")) - row.value(QStringLiteral("ActualCost")));
+        });
+    }
+    copy("BaselineDuration", "BaselineDuration");
+    copy("BaselineFinish", "BaselineFinish");
+    copy("BaselineStart", "BaselineStart");
+    copy("BaselineWork", "BaselineWork");
+    copy("ActualDuration", "ActualDuration");
+    copy("ActualFinish", "ProjectFinish");
+    copy("ActualStart", "ProjectStart");
+    copy("ActualWork", "ActualWork");
+    copy("NumberOfResources", "NumberOfResources");
+    copy("NumberOfTasks", "NumberOfTasks");
+    copy("RemainingDuration", "RemainingDuration");
+    copy("RemainingWork", "RemainingWork");
+
+    qint32 overallocated = 0;
+    tryStep([&] {
+        for (const ScheduleResource &resource : live(Schedule).resources()) {
+            bool over = false;
+            tryStep([&] { over = !resource.Overallocated.isEmpty() && cbool(resource.Overallocated); });
+            overallocated += over ? 1 : 0;
+        }
+    });
+    tryStep([&] { live(ProjectRS()).setValue(QStringLiteral("ResourcesOverallocated"), Variant(overallocated)); });
+}
+
+void BusinessRules::RefreshMilestones(qint32 ProjectID)
+{
+    qint32 count = 0;
+    tryStep([&] { live(MilestonesRS()).moveFirst(); });
+    QList<ScheduleTask> tasks;
+    tryStep([&] { tasks = live(Schedule).tasks(); });
+    for (const ScheduleTask &task : tasks) {
+        if (task.Duration.isEmpty())
+            continue; // a duration that cannot be read
+        bool milestone = false;
+        tryStep([&] { milestone = cdbl(task.Duration) == 0; });
+        if (!milestone)
+            continue;
+        ++count;
+        tryStep([&] {
+            Recordset &rows = live(MilestonesRS());
+            if (rows.eof()) {
+                rows.addNew();
+                rows.setValue(QStringLiteral("MilestoneID"),
+                              Variant(GetUniqueID(DatabaseName(), QStringLiteral("MilestoneID"))));
+            }
+        });
+        const auto set = [&](const char *column, const Variant &value) {
+            if (value.isEmpty())
+                return; // not readable from the schedule: the column keeps its value
+            tryStep([&] { live(MilestonesRS()).setValue(QString::fromLatin1(column), value); });
+        };
+        set("ProjectID", Variant(ProjectID));
+        set("UniqueID", task.UniqueID);
+        set("Name", task.Name);
+        set("PercentComplete", task.PercentComplete);
+        set("BaselineStart", task.BaselineStart);
+        set("Start", task.Start);
+        tryStep([&] { live(MilestonesRS()).update(); });
+        tryStep([&] { live(MilestonesRS()).moveNext(); });
+    }
+    // The rows left over go, until the first that will not.
+    for (;;) {
+        bool more = false;
+        tryStep([&] { more = !live(MilestonesRS()).eof(); });
+        if (!more || !tryStep([&] { live(MilestonesRS()).deleteRecord(); })
+            || !tryStep([&] { live(MilestonesRS()).moveNext(); }))
+            break;
+    }
+    tryStep([&] { live(ProjectRS()).setValue(QStringLiteral("NumberOfMilestones"), Variant(count)); });
+}
+
+void BusinessRules::ConvertCommentsToReport()
+{
+    bool fromSchedule = true;
+    tryStep([&] {
+        const Variant flag = live(ProjectRS()).value(QStringLiteral("RepReadFromProject"));
+        fromSchedule = flag.isNull() || clng(flag) != 0;
+    });
+    if (!fromSchedule)
+        return;
+    const auto option = [&](const char *item, const char *fallback) {
+        return cstr(GetDBoption(Variant(DatabaseName()), Variant("Reports"), Variant(item), Variant(fallback)));
+    };
+    QString headings[4];
+    tryStep([&] { headings[0] = option("SummaryText", "Summary"); });
+    tryStep([&] { headings[1] = option("IssuesText", "Issues"); });
+    tryStep([&] { headings[2] = option("WorkDoneText", "Work Done"); });
+    tryStep([&] { headings[3] = option("WorkToDoText", "Work To Do"); });
+    QString comments;
+    tryStep([&] {
+        const Variant c = live(ProjectRS()).value(QStringLiteral("Comments"));
+        comments = c.isNull() ? QString() : cstr(c);
+    });
+
+    qsizetype position[5];
+    for (int i = 0; i < 4; ++i)
+        position[i] = comments.indexOf(headings[i] + QChar(13), 0, Qt::CaseInsensitive) + 1;
+    position[4] = comments.size() + 1;
+    int order[5] = {0, 1, 2, 3, 4};
+    for (int j = 2; j >= 0; --j)
+        for (int i = 0; i <= j; ++i)
+            if (position[order[i]] > position[order[i + 1]])
+                std::swap(order[i], order[i + 1]);
+
+    QString section[4];
+    for (int i = 0; i < 4; ++i) {
+        const int k = order[i];
+        if (position[k] == 0)
+            continue;
+        // Past the heading, its carriage return and the line feed after it.
+        const qsizetype start = position[k] + headings[k].size() + 2;
+        const qsizetype length = position[order[i + 1]] - start;
+        if (length > 0 && start <= comments.size())
+            section[k] = comments.mid(start - 1, length);
+    }
+    const char *columns[4] = {"RepSummary", "RepIssues", "RepWorkDone", "RepWorkToDo"};
+    for (int i = 0; i < 4; ++i)
+        tryStep([&] { live(ProjectRS()).setValue(QString::fromLatin1(columns[i]), Variant(trim(section[i]))); });
+
+    if (!trim(section[1]).isEmpty()) {
+        tryStep([&] { live(ProjectRS()).setValue(QStringLiteral("RepIssuesFlag"), Variant(1)); });
+    } else {
+        tryStep([&] {
+            live(ProjectRS()).setValue(QStringLiteral("RepIssues"), Variant(option("NoIssuesText", "None.")));
+        });
+        tryStep([&] { live(ProjectRS()).setValue(QStringLiteral("RepIssuesFlag"), Variant(0)); });
+    }
 }
 
 } // namespace hv::business

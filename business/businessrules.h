@@ -14,6 +14,10 @@ namespace hv::data {
 class DataRules;
 }
 
+namespace hv {
+class ScheduleProject;
+}
+
 namespace hv::business {
 
 // The project business component ("HVCorvenaBusiness.BusinessRules"): the
@@ -90,10 +94,29 @@ public:
     void ArchiveProject(const QString &ThisDatabase, qint32 ProjectID);
     void UpdateRS(Variant &ThisDatabase, Variant &RS);
 
+    // The steps of a refresh from the schedule file, on the working state.
+    void RefreshHistory();
+    void RefreshProjectHeader(qint32 ProjectID);
+    void RefreshMilestones(qint32 ProjectID);
+    void ConvertCommentsToReport();
+    // Every carriage return followed by a line feed, runs of them collapsed,
+    // spaces at both ends removed.
+    static QString NormaliseLineBreaks(const QString &Text);
+
     // The thread's working state, filled by the refresh and the expert opinion.
     static QString &DatabaseName();
     static std::shared_ptr<Recordset> &PhasesRS();
     static qint32 &PhaseCount();
+    static std::shared_ptr<Recordset> &ProjectRS();
+    static std::shared_ptr<Recordset> &MilestonesRS();
+    static std::shared_ptr<Recordset> &MinutesRS();
+    static std::shared_ptr<Recordset> &DocumentsRS();
+
+    // The object's own part of it.
+    qint32 CurrentProjectID = 0;
+    std::shared_ptr<ScheduleProject> Schedule; // the open schedule file during a refresh
+    qint32 ScheduleDocumentID = 0;
+    QString UsersName;
     const QString &ServerForDataObject() const { return m_serverForDataObject; }
 
 private:
