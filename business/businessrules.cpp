@@ -1,9 +1,12 @@
 #include "business/businessrules.h"
 
 #include "component/componentregistry.h"
+#include "business/expertopinion.h"
 #include "data/datarules.h"
 #include "schedule/scheduleproject.h"
 #include "values/vbstring.h"
+
+#include <QFileInfo>
 #include "settings/settingsstore.h"
 #include "values/vbconvert.h"
 #include "values/vberror.h"
@@ -69,7 +72,7 @@ QString BusinessRules::typeName() const
     return QStringLiteral("BusinessRules");
 }
 
-data::DataRules &BusinessRules::data()
+data::DataRules &BusinessRules::dataObject()
 {
     if (!state().dataObject)
         raiseError(vberr::ObjectNotSet);
@@ -407,6 +410,87 @@ T &live(const std::shared_ptr<T> &object)
 }
 
 } // namespace
+
+void BusinessRules::BuildExpertOpinion()
+{
+    ExpertOpinion(*this).BuildExpertOpinion();
+}
+
+void BusinessRules::GetExpertOpinion(const QString &Database, qint32 ProjectID)
+{
+    DatabaseName() = Database;
+    CurrentProjectID = ProjectID;
+    InitData();
+    bool canEdit = true;
+    ProjectRS() = data().EditProject(Database, CurrentProjectID, canEdit).objectAs<Recordset>();
+    DocumentsRS() = data().GetProjectDocumentsRS(Database, CurrentProjectID).objectAs<Recordset>();
+    MilestonesRS() = data().EditProjectMilestones(Database, CurrentProjectID).objectAs<Recordset>();
+    MinutesRS() = data().GetProjectMinutesRS(Database, CurrentProjectID).objectAs<Recordset>();
+    BuildExpertOpinion();
+    live(ProjectRS()).update();
+    ProjectRS().reset();
+}
+
+QString BusinessRules::RefreshProject(const QString &Database, const Variant &UsersName, qint32 ProjectID)
+{
+    tryStep([&] { this->UsersName = cstr(UsersName); });
+    DatabaseName() = Database;
+    CurrentProjectID = ProjectID;
+    ScheduleDocumentID = 0;
+    QString fileName;
+    tryStep([&] { InitData(); });
+    clearError();
+    tryStep([&] {
+        bool canEdit = true;
+        ProjectRS() = data().EditProject(Database, CurrentProjectID, canEdit).objectAs<Recordset>();
+    });
+    if (currentError().isSet())
+        return QStringLiteral("Error, ") + currentError().description;
+    tryStep([&] { MilestonesRS() = data().EditProjectMilestones(Database, CurrentProjectID).objectAs<Recordset>(); });
+    tryStep([&] { MinutesRS() = data().GetProjectMinutesRS(Database, CurrentProjectID).objectAs<Recordset>(); });
+    tryStep([&] { DocumentsRS() = data().GetProjectDocumentsRS(Database, CurrentProjectID).objectAs<Recordset>(); });
+    tryStep([&] { ScheduleDocumentID = clng(live(ProjectRS()).value(QStringLiteral("MSprojectDocumentID"))); });
+    tryStep([&] { fileName = cstr(data().GetDocumentFilename(Database, ScheduleDocumentID)); });
+    QString result;
+    if (fileName.isEmpty())
+        result = QStringLiteral("Error, no MS-Project schedule specified (ThisDocumentID=%1)").arg(ScheduleDocumentID);
+    else
+        result = RefreshFromSchedule(fileName);
+    // The opinion is given whatever the schedule allowed; its failure ends only itself.
+    tryStep([&] { BuildExpertOpinion(); });
+    tryStep([&] { live(ProjectRS()).setValue(QStringLiteral("RefreshStatus"), Variant(result)); });
+    tryStep([&] { live(ProjectRS()).setValue(QStringLiteral("RefreshedBy"), Variant(this->UsersName)); });
+    tryStep([&] { live(ProjectRS()).setValue(QStringLiteral("RefreshedDate"), Variant(Date::now())); });
+    tryStep([&] { live(ProjectRS()).update(); });
+    return result;
+}
+
+QString BusinessRules::RefreshFromSchedule(const QString &FileName)
+{
+    const auto failure = [&](const QString &what) {
+        return what.arg(FileName) + QStringLiteral("\r\nError %1: %2").arg(currentError().number).arg(currentError().description);
+    };
+    clearError();
+    if (!tryStep([&] {
+            if (!QFileInfo::exists(FileName))
+                raiseError(vberr::FileNotFound);
+        }))
+        return failure(QStringLiteral("Can not open file '%1'."));
+    QString result;
+    if (!tryStep([&] { Schedule = ScheduleProject::open(FileName); })) {
+        result = failure(QStringLiteral("Can not create the MSproject object for file '%1'."));
+    } else if (!tryStep([&] { live(Schedule).property(QStringLiteral("Name")); })) {
+        result = failure(QStringLiteral("Can not access Project.Name property for file '%1'."));
+    } else {
+        result = QStringLiteral("Refreshed project OK");
+        tryStep([&] { RefreshHistory(); });
+        tryStep([&] { RefreshProjectHeader(CurrentProjectID); });
+        tryStep([&] { RefreshMilestones(CurrentProjectID); });
+        tryStep([&] { ConvertCommentsToReport(); });
+    }
+    Schedule.reset();
+    return result;
+}
 
 void BusinessRules::RefreshHistory()
 {

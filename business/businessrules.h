@@ -94,6 +94,15 @@ public:
     void ArchiveProject(const QString &ThisDatabase, qint32 ProjectID);
     void UpdateRS(Variant &ThisDatabase, Variant &RS);
 
+    // Brings a project up to date from its schedule file and gives the expert
+    // opinion; returns the outcome text, which is also stored with the project.
+    QString RefreshProject(const QString &Database, const Variant &UsersName, qint32 ProjectID);
+    // Judges a project and stores the opinion in its row. Raises on failure.
+    void GetExpertOpinion(const QString &Database, qint32 ProjectID);
+
+    // The thread's data object; raises 91 when there is none.
+    static data::DataRules &dataObject();
+
     // The steps of a refresh from the schedule file, on the working state.
     void RefreshHistory();
     void RefreshProjectHeader(qint32 ProjectID);
@@ -120,8 +129,9 @@ public:
     const QString &ServerForDataObject() const { return m_serverForDataObject; }
 
 private:
-    // The thread's data object; raises 91 when there is none.
-    static data::DataRules &data();
+    static data::DataRules &data() { return dataObject(); }
+    QString RefreshFromSchedule(const QString &FileName);
+    void BuildExpertOpinion();
 
     QString m_serverForDataObject;
 };
