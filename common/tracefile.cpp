@@ -27,13 +27,15 @@ void TraceFile::line(const QString &text) const
     append(m_path, text + QStringLiteral("\r\n"));
 }
 
-void TraceFile::block(const QString &connectionString, const QString &statement) const
+void TraceFile::block(const QString &connectionString, const QString &statement, bool emptyLineFirst) const
 {
-    QString text = QStringLiteral("\r\n");
+    QString text = emptyLineFirst ? QStringLiteral("\r\n") : QString();
     text += formatGeneralDate(Date::now()) + QStringLiteral("\r\n");
     text += QStringLiteral("  ConnectionString=") + odbc::ConnectionString::withoutPasswords(connectionString)
             + QStringLiteral("\r\n");
     text += QStringLiteral("  SQLstring=") + statement + QStringLiteral("\r\n");
+    if (!emptyLineFirst)
+        text += QStringLiteral("\r\n");
     // One block, one write: blocks of other objects may come between lines only.
     append(m_path, text);
 }

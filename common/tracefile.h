@@ -15,8 +15,9 @@ public:
 
     void line(const QString &text) const;
     // The block before a statement: an empty line, the time, the connection
-    // string with every password left out, the statement.
-    void block(const QString &connectionString, const QString &statement) const;
+    // string with every password left out, the statement. The logon
+    // component's block has its empty line last.
+    void block(const QString &connectionString, const QString &statement, bool emptyLineFirst = true) const;
     void error(const QString &step, qint32 number, const QString &description) const;
 
 private:

@@ -7,6 +7,7 @@
 #include "common/listitemrecord.h"
 #include "common/projectsummaryrecord.h"
 #include "common/recordarray.h"
+#include "common/storedsettings.h"
 #include "data/summarycriteria.h"
 #include "component/componentregistry.h"
 #include "odbc/connectionstring.h"
@@ -40,26 +41,14 @@ const QString kApp = QString::fromLatin1(DataRules::settingsApplication);
 const QString kServer = QStringLiteral("Server");
 const QString kDatabase = QStringLiteral("Database");
 
-// "True"/"False" in any letter case, or a number (0 is False). Anything else
-// leaves the value as it was.
 bool readBoolean(const QString &section, const QString &key, bool current)
 {
-    const auto text = SettingsStore::value(kApp, section, key);
-    if (!text)
-        return current;
-    const QString t = text->trimmed();
-    if (t.compare(u"True", Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(u"False", Qt::CaseInsensitive) == 0)
-        return false;
-    if (const auto number = parseNumber(t))
-        return *number != 0;
-    return current;
+    return StoredSettings::readBoolean(kApp, section, key, current);
 }
 
 QString boolText(bool value)
 {
-    return value ? QStringLiteral("True") : QStringLiteral("False");
+    return StoredSettings::booleanText(value);
 }
 
 bool holdsPassword(const QString &connectionString)
@@ -71,23 +60,14 @@ bool holdsPassword(const QString &connectionString)
     return false;
 }
 
-// A protected stored value in clear, or nullopt when this user's key cannot open it.
 std::optional<QString> openStored(const QString &stored)
 {
-    try {
-        return ProtectedValue::unprotect(stored);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return StoredSettings::openProtected(stored);
 }
 
-// Keeps a stored protected text that still holds the same secret, so that
-// the store is not rewritten with a new nonce at every creation.
 QString protectedForStore(const QString &clear, const QString &stored)
 {
-    if (ProtectedValue::isProtected(stored) && openStored(stored) == clear)
-        return stored;
-    return ProtectedValue::protect(clear);
+    return StoredSettings::protectedForStore(clear, stored);
 }
 
 constexpr int kCounterAttempts = 200;

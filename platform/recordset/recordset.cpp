@@ -466,6 +466,8 @@ void Recordset::update()
     if (!batchMode()) {
         writeRowNow(m_editRow, m_editIsNew ? adRecNew : adRecModified);
         Row &row = m_rows[m_editRow];
+        if (m_editIsNew)
+            storedAsNull(m_editRow);
         row.status = adRecOK;
         row.original.clear();
     }
@@ -543,6 +545,14 @@ void Recordset::setFilter(int filter)
     m_filter = filter;
     m_current = -1;
     moveTo(0);
+}
+
+// A field left unset in a new row was stored as NULL, and reads so from now on.
+void Recordset::storedAsNull(int index)
+{
+    for (int c = 0; c < m_store.columnCount(); ++c)
+        if (m_store.value(index, c).isEmpty())
+            m_store.setNull(index, c);
 }
 
 QList<Variant> Recordset::originalValues(int index) const
@@ -633,6 +643,8 @@ void Recordset::updateBatch(int affect)
         Row &row = m_rows[i];
         if (row.status == adRecDeleted)
             row.removed = true;
+        if (row.status == adRecNew)
+            storedAsNull(i);
         row.status = adRecOK;
         row.original.clear();
     }

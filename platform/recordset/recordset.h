@@ -153,6 +153,7 @@ private:
     void moveTo(int index);
     void writeRowNow(int index, int status);
     QList<Variant> originalValues(int index) const;
+    void storedAsNull(int index);
     // Keeps the values as read before a row's first change.
     void keepOriginal(int index);
     void findTable(const QString &connectionString);

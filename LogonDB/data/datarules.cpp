@@ -1,0 +1,645 @@
+#include "LogonDB/data/datarules.h"
+
+#include "common/connectiontemplate.h"
+#include "common/storedsettings.h"
+#include "component/componentregistry.h"
+#include "odbc/connectionstring.h"
+#include "odbc/dialect.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
+#include "settings/settingsstore.h"
+#include "values/vbconvert.h"
+#include "values/vberror.h"
+#include "values/vboperators.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <dlfcn.h>
+
+#include <cmath>
+
+namespace hv::logon {
+
+namespace {
+
+const bool registered = ComponentRegistry::registerClass(QString::fromLatin1(DataRules::progId),
+                                                         [] { return std::make_shared<DataRules>(); });
+
+const QString kApp = QString::fromLatin1(DataRules::settingsApplication);
+const QString kServer = QStringLiteral("Server");
+const QString kDatabase = QStringLiteral("Database");
+constexpr int kCounterAttempts = 200;
+
+QString quoted(const QString &name)
+{
+    return odbc::Dialect::quoteIdentifier(name);
+}
+
+// A value compared with a column: a number when it reads as one, else text.
+Variant boundValue(const Variant &value)
+{
+    if (value.isString()) {
+        if (const auto number = parseNumber(*value.valueIf<QString>()))
+            return (*number == std::floor(*number) && std::abs(*number) <= 2147483647.0) ? Variant(qint32(*number))
+                                                                                       : Variant(*number);
+    }
+    return value;
+}
+
+// A failure's number as the callers of the write-back test it: below 0.
+qint32 failureCode(qint32 number)
+{
+    return number > 0 ? -number : number;
+}
+
+} // namespace
+
+DataRules::DataRules()
+{
+    Q_UNUSED(registered);
+    LoadSettings();
+}
+
+DataRules::~DataRules() = default;
+
+QString DataRules::typeName() const
+{
+    return QStringLiteral("DataRules");
+}
+
+QString DataRules::defaultTraceFile()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&DataRules::defaultTraceFile), &info) && info.dli_fname)
+        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QStringLiteral("/HVlogonDBdata.txt");
+    return QStringLiteral("HVlogonDBdata.txt");
+}
+
+void DataRules::LoadSettings()
+{
+    m_serverDB = SettingsStore::getSetting(kApp, kServer, QStringLiteral("ServerDB"));
+    m_uid = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("UID"));
+    const QString storedPwd = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("PWD"));
+    const auto pwd = StoredSettings::openProtected(storedPwd);
+    m_pwd = pwd.value_or(QString());
+    m_adoConnect = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("ADOconnect"));
+    const auto templateText = StoredSettings::openProtected(m_adoConnect);
+    const QString storedTemplate = m_adoConnect;
+    m_adoConnect = templateText.value_or(QString());
+    m_diagnosticMode = StoredSettings::readBoolean(kApp, kDatabase, QStringLiteral("DiagnosticMode"), m_diagnosticMode);
+    m_diagnosticFilename =
+        SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("DiagnosticFilename"), defaultTraceFile());
+    m_trace.setPath(m_diagnosticFilename);
+
+    SettingsStore::saveSetting(kApp, kServer, QStringLiteral("ServerDB"), m_serverDB);
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("UID"), m_uid);
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("PWD"),
+                               pwd ? StoredSettings::protectedForStore(m_pwd, storedPwd) : storedPwd);
+    // A template that carries a password is kept protected too.
+    const bool secret = odbc::ConnectionString::withoutPasswords(m_adoConnect) != m_adoConnect;
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("ADOconnect"),
+                               !templateText ? storedTemplate
+                               : secret      ? StoredSettings::protectedForStore(m_adoConnect, storedTemplate)
+                                             : m_adoConnect);
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticMode"),
+                               StoredSettings::booleanText(m_diagnosticMode));
+    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticFilename"), m_diagnosticFilename);
+}
+
+void DataRules::Init(const QString &ThisDatabase, const QString &Username)
+{
+    m_thisDatabase = ThisDatabase;
+    m_username = Username;
+}
+
+QString DataRules::Version() const
+{
+    return QStringLiteral("%1.%2.%3").arg(HV_VERSION_MAJOR).arg(HV_VERSION_MINOR).arg(HV_VERSION_PATCH);
+}
+
+void DataRules::BuildConnectionString(const QString &ThisDB)
+{
+    if (m_diagnosticMode)
+        LoadSettings();
+    m_connectionString = m_adoConnect.isEmpty()
+                             ? ConnectionTemplate::defaultForm(m_serverDB, m_uid, m_pwd, ThisDB)
+                             : ConnectionTemplate::fromTemplate(m_adoConnect, m_thisDatabase, m_username);
+    if (m_diagnosticMode)
+        m_trace.block(m_connectionString, m_sqlString, false);
+    clearError();
+}
+
+bool DataRules::openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDB, const QString &statement,
+                              int location, int cursorType, int lockType, const QList<Variant> &parameters)
+{
+    m_sqlString = statement;
+    BuildConnectionString(ThisDB);
+    clearError();
+    return tryStep([&] {
+        rs->setCursorLocation(location);
+        rs->open(m_sqlString, m_connectionString, cursorType, lockType, -1, parameters);
+    });
+}
+
+QString DataRules::acceptedTable(const QString &ThisDB, const QString &table, const QString &column,
+                                 QString *acceptedColumn)
+{
+    QString found;
+    tryStep([&] {
+        const QString cs = m_adoConnect.isEmpty()
+                               ? ConnectionTemplate::defaultForm(m_serverDB, m_uid, m_pwd, ThisDB)
+                               : ConnectionTemplate::fromTemplate(m_adoConnect, m_thisDatabase, m_username);
+        odbc::OdbcConnection connection(cs);
+        for (const QString &name : connection.tableNames(false))
+            if (name.compare(table, Qt::CaseInsensitive) == 0)
+                found = name;
+        if (found.isEmpty() || !acceptedColumn)
+            return;
+        odbc::OdbcStatement statement(connection);
+        statement.executeDirect(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoted(found)));
+        for (SQLUSMALLINT c = 1; c <= statement.columnCount(); ++c) {
+            const QString name = statement.describe(c).name;
+            if (name.compare(column, Qt::CaseInsensitive) == 0)
+                *acceptedColumn = name;
+        }
+        if (acceptedColumn->isEmpty())
+            found.clear();
+    });
+    return found;
+}
+
+std::shared_ptr<Recordset> DataRules::openSelection(const QString &ThisDB, const QString &table, const QString &column,
+                                                    const Variant &value, int location, int cursorType, int lockType)
+{
+    auto rs = std::make_shared<Recordset>();
+    QString acceptedColumn;
+    const QString accepted = acceptedTable(ThisDB, table, column, &acceptedColumn);
+    if (accepted.isEmpty()) {
+        setError(rserr::ItemNotFound, QStringLiteral("The table or column is not in the database"));
+        return rs;
+    }
+    openRecordset(rs, ThisDB, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quoted(accepted), quoted(acceptedColumn)),
+                  location, cursorType, lockType, {boundValue(value)});
+    return rs;
+}
+
+qint32 DataRules::GetUniqueID(const QString &ThisDB, const QString &UniqueName)
+{
+    // As the project tier: a store refused because another caller got there
+    // first is tried again, so concurrent callers get distinct values.
+    for (int attempt = 1; attempt <= kCounterAttempts; ++attempt) {
+        auto rs = std::make_shared<Recordset>();
+        if (!openRecordset(rs, ThisDB, QStringLiteral("SELECT * FROM \"UniqueID\" WHERE \"UniqueName\" = ?"), adUseServer,
+                           adOpenStatic, adLockOptimistic, {Variant(UniqueName)}))
+            return 0;
+        qint32 value = 0;
+        const bool set = tryStep([&] {
+            if (rs->recordCount() == 0) {
+                rs->addNew();
+                rs->setValue(QStringLiteral("UniqueName"), Variant(UniqueName));
+                rs->setValue(QStringLiteral("UniqueID"), Variant(1));
+            } else {
+                rs->setValue(QStringLiteral("UniqueID"), Variant(clng(rs->value(QStringLiteral("UniqueID"))) + qint64(1)));
+            }
+            value = rs->value(QStringLiteral("UniqueID")).toLong();
+        });
+        if (set && tryStep([&] { rs->update(); }))
+            return value;
+        if (!set)
+            return 0;
+        QThread::usleep(QRandomGenerator::global()->bounded(200u, 2000u + 500u * std::min(attempt, 20)));
+    }
+    return 0;
+}
+
+// --- Events -----------------------------------------------------------------
+
+Variant DataRules::LogEvent(const Variant &ThisDB, const Variant &EventType, const Variant &EventCode,
+                            const QString &EventText)
+{
+    Variant result(false);
+    const QString db = cstr(ThisDB);
+    auto rs = std::make_shared<Recordset>();
+    // Only a row is added; nothing is read.
+    if (!openRecordset(rs, db, QStringLiteral("SELECT * FROM \"Events\" WHERE 1 = 0"), adUseServer, adOpenStatic,
+                       adLockOptimistic))
+        return result;
+    tryStep([&] { rs->addNew(); });
+    const qint32 id = GetUniqueID(db, QStringLiteral("EventID"));
+    tryStep([&] { rs->setValue(QStringLiteral("EventID"), Variant(id)); });
+    tryStep([&] { rs->setValue(QStringLiteral("Date"), Variant(Date::now())); });
+    tryStep([&] { rs->setValue(QStringLiteral("Type"), EventType); });
+    tryStep([&] { rs->setValue(QStringLiteral("Code"), EventCode); });
+    tryStep([&] { rs->setValue(QStringLiteral("Text"), Variant(EventText)); });
+    tryStep([&] { rs->update(); });
+    tryStep([&] { result = rs->value(QStringLiteral("EventID")); });
+    return result;
+}
+
+Variant DataRules::GetEvents(const Variant &ThisDB, const Variant &EventType)
+{
+    auto rs = std::make_shared<Recordset>();
+    if (cstr(EventType).isEmpty())
+        openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Events\""), adUseClient, adOpenStatic,
+                      adLockBatchOptimistic);
+    else
+        openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Events\" WHERE \"Type\" = ?"), adUseClient,
+                      adOpenStatic, adLockBatchOptimistic, {Variant(cstr(EventType))});
+    return Variant(rs);
+}
+
+Variant DataRules::EditEvent(const Variant &ThisDB, const Variant &EventID)
+{
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Events\" WHERE \"EventID\" = ?"), adUseClient,
+                  adOpenStatic, adLockBatchOptimistic, {boundValue(EventID)});
+    return Variant(rs);
+}
+
+Variant DataRules::DeleteEvent(const Variant &ThisDB, const Variant &EventID)
+{
+    auto rs = std::make_shared<Recordset>();
+    if (openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Events\" WHERE \"EventID\" = ?"), adUseServer,
+                      adOpenKeyset, adLockOptimistic, {boundValue(EventID)}))
+        tryStep([&] { rs->deleteRecord(); });
+    return {};
+}
+
+// --- Options ----------------------------------------------------------------
+
+Variant DataRules::GetDBoption(const Variant &ThisDB, const Variant &OptionCategory, const Variant &OptionItem,
+                               const Variant &OptionDefault)
+{
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Options\" WHERE \"Category\" = ? AND \"Item\" = ?"),
+                  adUseClient, adOpenForwardOnly, adLockReadOnly, {Variant(cstr(OptionCategory)), Variant(cstr(OptionItem))});
+    Variant result;
+    if (!tryStep([&] { rs->moveFirst(); })) {
+        result = OptionDefault;
+        SetDBoption(ThisDB, OptionCategory, OptionItem, OptionDefault);
+    } else {
+        tryStep([&] { result = rs->value(QStringLiteral("Value")); }); // unconverted: Null stays Null
+    }
+    return result;
+}
+
+void DataRules::SetDBoption(const Variant &ThisDB, const Variant &OptionCategory, const Variant &OptionItem,
+                            const Variant &OptionValue)
+{
+    const QString db = cstr(ThisDB);
+    auto rs = std::make_shared<Recordset>();
+    if (!openRecordset(rs, db, QStringLiteral("SELECT * FROM \"Options\" WHERE \"Category\" = ? AND \"Item\" = ?"),
+                       adUseServer, adOpenKeyset, adLockOptimistic,
+                       {Variant(cstr(OptionCategory)), Variant(cstr(OptionItem))}))
+        return;
+    qint32 count = 0;
+    tryStep([&] { count = rs->recordCount(); });
+    if (count > 0) {
+        tryStep([&] { rs->moveFirst(); });
+    } else {
+        tryStep([&] { rs->addNew(); });
+        const qint32 id = GetUniqueID(db, QStringLiteral("OptionID"));
+        if (id == 0) {
+            tryStep([&] { rs->cancelUpdate(); }); // no row under the key 0
+            return;
+        }
+        tryStep([&] { rs->setValue(QStringLiteral("OptionID"), Variant(id)); });
+    }
+    tryStep([&] { rs->setValue(QStringLiteral("Category"), Variant(cstr(OptionCategory))); });
+    tryStep([&] { rs->setValue(QStringLiteral("Item"), Variant(cstr(OptionItem))); });
+    tryStep([&] { rs->setValue(QStringLiteral("Value"), OptionValue.isNull() ? OptionValue : Variant(cstr(OptionValue))); });
+    tryStep([&] { rs->update(); });
+}
+
+Variant DataRules::EditDBOption(const Variant &ThisDB, qint32 &OptionID)
+{
+    const QString db = cstr(ThisDB);
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, db, QStringLiteral("SELECT * FROM \"Options\" WHERE \"OptionID\" = ?"), adUseClient, adOpenStatic,
+                  adLockBatchOptimistic, {Variant(OptionID)});
+    qint32 count = 0;
+    tryStep([&] { count = rs->recordCount(); });
+    if (count == 0) {
+        // A new row in the recordset only; it reaches the table with the caller's UpdateRS.
+        const qint32 id = GetUniqueID(db, QStringLiteral("OptionID"));
+        tryStep([&] {
+            rs->addNew();
+            rs->setValue(QStringLiteral("OptionID"), Variant(id));
+            rs->update();
+        });
+    }
+    return Variant(rs);
+}
+
+Variant DataRules::DeleteDBOption(const Variant &ThisDB, qint32 &OptionID)
+{
+    auto rs = std::make_shared<Recordset>();
+    if (openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Options\" WHERE \"OptionID\" = ?"), adUseServer,
+                      adOpenKeyset, adLockOptimistic, {Variant(OptionID)}))
+        tryStep([&] { rs->deleteRecord(); });
+    return {};
+}
+
+// --- Generic tables ---------------------------------------------------------
+
+Variant DataRules::GetTable(const Variant &ThisDB, const Variant &TableName)
+{
+    auto rs = std::make_shared<Recordset>();
+    const QString table = acceptedTable(cstr(ThisDB), cstr(TableName));
+    if (!table.isEmpty())
+        openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM %1").arg(quoted(table)), adUseClient, adOpenStatic,
+                      adLockBatchOptimistic);
+    return Variant(rs);
+}
+
+Variant DataRules::EditTable(const Variant &ThisDB, const Variant &TableName, const Variant &SelField,
+                             const Variant &SelValue)
+{
+    if (SelField.isMissing() || SelValue.isMissing())
+        return GetTable(ThisDB, TableName);
+    return Variant(openSelection(cstr(ThisDB), cstr(TableName), cstr(SelField), SelValue, adUseClient, adOpenStatic,
+                                 adLockBatchOptimistic));
+}
+
+bool DataRules::RecordExists(const Variant &ThisDB, const Variant &ThisTable, const Variant &ThisField,
+                             const Variant &ThisValue)
+{
+    auto rs = openSelection(cstr(ThisDB), cstr(ThisTable), cstr(ThisField), ThisValue, adUseClient, adOpenStatic,
+                            adLockOptimistic);
+    qint32 count = 0;
+    tryStep([&] { count = rs->recordCount(); });
+    return count != 0;
+}
+
+Variant DataRules::EditData(const Variant &ThisDB, const Variant &SQL)
+{
+    static const QRegularExpression form(
+        QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+("?)([A-Za-z_][A-Za-z0-9_]*)\1)"
+                       R"((?:\s+WHERE\s+("?)([A-Za-z_][A-Za-z0-9_]*)\3\s*=\s*(-?\d+(?:\.\d+)?|'(?:[^']|'')*'))?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = form.match(cstr(SQL));
+    if (!m.hasMatch()) {
+        m_sqlString = cstr(SQL);
+        setError(rserr::ArgumentsWrongType, QStringLiteral("Only a selection of one table's rows can be edited"));
+        return Variant(std::make_shared<Recordset>());
+    }
+    if (m.captured(4).isEmpty()) {
+        auto rs = std::make_shared<Recordset>();
+        const QString table = acceptedTable(cstr(ThisDB), m.captured(2));
+        if (!table.isEmpty())
+            openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM %1").arg(quoted(table)), adUseServer,
+                          adOpenStatic, adLockOptimistic);
+        return Variant(rs);
+    }
+    QString literal = m.captured(5);
+    const Variant value = literal.startsWith(u'\'') ? Variant(literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")))
+                                                    : boundValue(Variant(literal));
+    return Variant(openSelection(cstr(ThisDB), m.captured(2), m.captured(4), value, adUseServer, adOpenStatic,
+                                 adLockOptimistic));
+}
+
+Variant DataRules::ValidateID(const Variant &ThisDB, const Variant &FieldName, const Variant &TableName)
+{
+    const QString db = cstr(ThisDB);
+    QString field;
+    const QString table = acceptedTable(db, cstr(TableName), cstr(FieldName), &field);
+    if (table.isEmpty())
+        return Variant(qint16(0));
+    auto maximum = std::make_shared<Recordset>();
+    if (!openRecordset(maximum, db, QStringLiteral("SELECT MAX(%1) AS \"MaxID\" FROM %2").arg(quoted(field), quoted(table)),
+                       adUseServer, adOpenStatic, adLockReadOnly))
+        return Variant(qint16(0));
+    qint32 m = 0;
+    if (!tryStep([&] {
+            const Variant v = maximum->value(QStringLiteral("MaxID"));
+            m = v.isNull() ? 0 : clng(v);
+        }))
+        return Variant(qint16(0));
+    clearError();
+    auto counter = std::make_shared<Recordset>();
+    if (!openRecordset(counter, db, QStringLiteral("SELECT * FROM \"UniqueID\" WHERE \"UniqueName\" = ?"), adUseServer,
+                       adOpenStatic, adLockOptimistic, {Variant(field)}))
+        return Variant(qint16(0));
+    qint32 count = 0;
+    tryStep([&] { count = counter->recordCount(); });
+    if (count == 0)
+        tryStep([&] {
+            counter->addNew();
+            counter->setValue(QStringLiteral("UniqueName"), Variant(field));
+            counter->setValue(QStringLiteral("UniqueID"), Variant(-1));
+        });
+    qint32 c = 0;
+    tryStep([&] { c = clng(counter->value(QStringLiteral("UniqueID"))); });
+    if (c >= m) {
+        tryStep([&] { counter->cancelUpdate(); });
+        return Variant(qint16(0));
+    }
+    if (!tryStep([&] {
+            counter->setValue(QStringLiteral("UniqueID"), Variant(m));
+            counter->update();
+        }))
+        return Variant(qint16(0));
+    LogEvent(ThisDB, Variant("ValidateDB"), Variant(c),
+             QStringLiteral("Corrected UniqueID for '%1' was %2 but current maximum is %3").arg(field).arg(c).arg(m));
+    return Variant(qint16(1));
+}
+
+// --- Row-by-row write-back --------------------------------------------------
+
+Variant DataRules::UpdateRS(const QString &ThisDB, const std::shared_ptr<Recordset> &RS, const Variant &TableName,
+                            const Variant &IDfield)
+{
+    clearError();
+    if (!RS)
+        return Variant(failureCode(vberr::ObjectNotSet));
+    qint32 count = 0;
+    qint32 lastFailure = 0;
+    const auto step = [&](auto &&work) {
+        if (!tryStep(work))
+            lastFailure = failureCode(currentError().number ? currentError().number : rserr::DatabaseError);
+    };
+    QString keyColumn;
+    step([&] { keyColumn = RS->fieldName(0); });
+    step([&] { RS->setFilter(adFilterPendingRecords); });
+    qint32 rows = 0;
+    step([&] { rows = RS->recordCount(); });
+    const QString table = cstr(TableName);
+    const bool withID = !IDfield.isMissing() && !cstr(IDfield).isEmpty();
+    for (qint32 position = 1; position <= rows; ++position) {
+        int status = adRecOK;
+        step([&] {
+            RS->setAbsolutePosition(position);
+            status = RS->status();
+        });
+        if (status == adRecNew || status == adRecModified) {
+            ++count;
+            Variant key;
+            step([&] { key = status == adRecNew ? RS->value(0) : RS->originalValue(0); });
+            if (key.isNull() || key.isEmpty())
+                key = Variant(0);
+            auto target = openSelection(ThisDB, table, keyColumn, key, adUseServer, adOpenStatic, adLockOptimistic);
+            if (!target->isOpen()) {
+                lastFailure = failureCode(currentError().number ? currentError().number : rserr::ItemNotFound);
+                continue;
+            }
+            bool positioned = false;
+            step([&] {
+                if (status == adRecNew)
+                    target->addNew();
+                else
+                    target->moveFirst();
+                positioned = true;
+            });
+            if (!positioned)
+                continue; // a changed row whose key names no row is not written
+            qint32 columns = 0;
+            step([&] { columns = target->fieldCount(); });
+            for (int i = 0; i < columns; ++i)
+                step([&] {
+                    // An unset field goes in as an empty text where the column
+                    // takes text, and as no value (Null) where it does not.
+                    Variant value = RS->value(i);
+                    if (value.isEmpty())
+                        value = target->fieldInfo(i).type == VarType::String ? Variant(QString()) : Variant::null();
+                    target->setValue(i, value);
+                });
+            if (withID)
+                step([&] {
+                    const Variant id = target->value(cstr(IDfield));
+                    if (!isTrue(gt(id, Variant(0))))
+                        target->setValue(cstr(IDfield), Variant(GetUniqueID(ThisDB, cstr(IDfield))));
+                });
+            step([&] { target->update(); });
+        } else if (status == adRecDeleted) {
+            Variant key;
+            step([&] { key = RS->originalValue(0); });
+            ++count;
+            auto target = openSelection(ThisDB, table, keyColumn, key, adUseServer, adOpenStatic, adLockOptimistic);
+            qint32 found = 0;
+            tryStep([&] { found = target->recordCount(); });
+            if (found == 1)
+                step([&] { target->deleteRecord(); });
+        }
+    }
+    return Variant(lastFailure != 0 ? lastFailure : count);
+}
+
+Variant DataRules::SetUniqueAndUpdateRS(const QString &ThisDB, const std::shared_ptr<Recordset> &RS,
+                                        const Variant &TableName, const QString &IDfield)
+{
+    clearError();
+    if (!RS)
+        return Variant(failureCode(vberr::ObjectNotSet));
+    qint32 rows = 0;
+    tryStep([&] { rows = RS->recordCount(); });
+    for (qint32 position = 1; position <= rows; ++position)
+        tryStep([&] {
+            RS->setAbsolutePosition(position);
+            if (RS->status() == adRecNew && !isTrue(gt(RS->value(IDfield), Variant(0)))) {
+                RS->setValue(IDfield, Variant(GetUniqueID(ThisDB, IDfield)));
+                RS->update();
+            }
+        });
+    return UpdateRS(ThisDB, RS, TableName);
+}
+
+// --- Users and password history ---------------------------------------------
+
+Variant DataRules::EditUserRecordByID(const Variant &ThisDB, qint32 UserID)
+{
+    const QString db = cstr(ThisDB);
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, db, QStringLiteral("SELECT * FROM \"Users\" WHERE \"UserID\" = ?"), adUseClient, adOpenStatic,
+                  adLockBatchOptimistic, {Variant(UserID)});
+    qint32 count = 0;
+    tryStep([&] { count = rs->recordCount(); });
+    if (count != 0) {
+        tryStep([&] { rs->moveFirst(); });
+    } else {
+        // A new row under a drawn key, never the one asked for; none under the key 0.
+        const qint32 id = GetUniqueID(db, QStringLiteral("UserID"));
+        if (id != 0)
+            tryStep([&] {
+                rs->addNew();
+                rs->setValue(QStringLiteral("UserID"), Variant(id));
+                rs->update();
+                rs->updateBatch();
+            });
+    }
+    return Variant(rs);
+}
+
+Variant DataRules::EditUserRecord(const Variant &ThisDB, const Variant &Username)
+{
+    // User names compare without regard to letter case, on every engine.
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Users\" WHERE LOWER(\"Name\") = LOWER(?)"),
+                  adUseClient, adOpenStatic, adLockBatchOptimistic, {Variant(cstr(Username))});
+    return Variant(rs);
+}
+
+Variant DataRules::GetUserRecordsLike(const Variant &ThisDB, const Variant &TheseUsers)
+{
+    auto rs = std::make_shared<Recordset>();
+    const QString pattern = cstr(TheseUsers);
+    if (pattern.isEmpty())
+        openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Users\""), adUseClient, adOpenStatic,
+                      adLockBatchOptimistic);
+    else
+        openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Users\" WHERE LOWER(\"Name\") LIKE LOWER(?)"),
+                      adUseClient, adOpenStatic, adLockBatchOptimistic, {Variant(pattern)});
+    return Variant(rs);
+}
+
+void DataRules::DeleteUserRecord(const Variant &ThisDB, qint32 UserID)
+{
+    auto rs = std::make_shared<Recordset>();
+    if (openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Users\" WHERE \"UserID\" = ?"), adUseServer,
+                      adOpenStatic, adLockOptimistic, {Variant(UserID)})
+        && tryStep([&] { rs->moveFirst(); }))
+        tryStep([&] { rs->deleteRecord(); });
+}
+
+Variant DataRules::GetPasswordHistory(const Variant &ThisDB, const Variant &UserID)
+{
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"PasswordHistory\" WHERE \"UserID\" = ?"), adUseClient,
+                  adOpenStatic, adLockBatchOptimistic, {boundValue(UserID)});
+    return Variant(rs);
+}
+
+Variant DataRules::AddToPasswordHistory(const Variant &ThisDB, const Variant &UserID, const Variant &PasswordCode,
+                                        const Variant &PasswordDate)
+{
+    const QString db = cstr(ThisDB);
+    auto rs = std::make_shared<Recordset>();
+    if (openRecordset(rs, db, QStringLiteral("SELECT * FROM \"PasswordHistory\" WHERE \"UserID\" = ?"), adUseServer,
+                      adOpenKeyset, adLockOptimistic, {boundValue(UserID)})) {
+        tryStep([&] { rs->addNew(); });
+        const qint32 id = GetUniqueID(db, QStringLiteral("PasswordID"));
+        tryStep([&] { rs->setValue(QStringLiteral("PasswordID"), Variant(id)); });
+        tryStep([&] { rs->setValue(QStringLiteral("UserID"), UserID); });
+        tryStep([&] { rs->setValue(QStringLiteral("Password"), PasswordCode); });
+        tryStep([&] { rs->setValue(QStringLiteral("PasswordDate"), PasswordDate); });
+        if (id != 0)
+            tryStep([&] { rs->update(); });
+        else
+            tryStep([&] { rs->cancelUpdate(); });
+    }
+    return Variant(true);
+}
+
+void DataRules::DeletePasswordHistory(const Variant &ThisDB, qint32 PasswordID)
+{
+    auto rs = std::make_shared<Recordset>();
+    if (openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"PasswordHistory\" WHERE \"PasswordID\" = ?"),
+                      adUseServer, adOpenKeyset, adLockOptimistic, {Variant(PasswordID)})
+        && tryStep([&] { rs->moveFirst(); }))
+        tryStep([&] { rs->deleteRecord(); });
+}
+
+} // namespace hv::logon

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "common/tracefile.h"
+#include "recordset/recordset.h"
+#include "values/variant.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace hv::logon {
+
+// The logon data component ("HVlogonDBdata.DataRules"): the only code that
+// reads and writes the logon tables (users, password history, events,
+// options, counters, the list of editable tables). Every member traps its
+// failures step by step and answers with its normal result shape.
+class DataRules : public VariantObject
+{
+public:
+    static constexpr const char *progId = "HVlogonDBdata.DataRules";
+    static constexpr const char *settingsApplication = "HVLogonDB";
+
+    DataRules();
+    ~DataRules() override;
+    QString typeName() const override;
+
+    void Init(const QString &ThisDatabase, const QString &Username);
+    QString Version() const;
+    qint32 GetUniqueID(const QString &ThisDB, const QString &UniqueName);
+
+    // The event log.
+    Variant LogEvent(const Variant &ThisDB, const Variant &EventType, const Variant &EventCode, const QString &EventText);
+    Variant GetEvents(const Variant &ThisDB, const Variant &EventType);
+    Variant EditEvent(const Variant &ThisDB, const Variant &EventID);
+    Variant DeleteEvent(const Variant &ThisDB, const Variant &EventID);
+
+    // Options of the logon tier.
+    Variant GetDBoption(const Variant &ThisDB, const Variant &OptionCategory, const Variant &OptionItem,
+                        const Variant &OptionDefault);
+    void SetDBoption(const Variant &ThisDB, const Variant &OptionCategory, const Variant &OptionItem,
+                     const Variant &OptionValue);
+    Variant EditDBOption(const Variant &ThisDB, qint32 &OptionID);
+    Variant DeleteDBOption(const Variant &ThisDB, qint32 &OptionID);
+
+    // Generic tables, named only from the database's catalogue.
+    Variant GetTable(const Variant &ThisDB, const Variant &TableName);
+    Variant EditTable(const Variant &ThisDB, const Variant &TableName, const Variant &SelField = Variant::missing(),
+                      const Variant &SelValue = Variant::missing());
+    bool RecordExists(const Variant &ThisDB, const Variant &ThisTable, const Variant &ThisField, const Variant &ThisValue);
+    // Only "SELECT * FROM table [WHERE column = literal]" over catalogue names;
+    // the literal is bound, never run as text.
+    Variant EditData(const Variant &ThisDB, const Variant &SQL);
+    Variant ValidateID(const Variant &ThisDB, const Variant &FieldName, const Variant &TableName);
+
+    // Row-by-row write-back of a recordset's pending rows.
+    Variant UpdateRS(const QString &ThisDB, const std::shared_ptr<Recordset> &RS, const Variant &TableName,
+                     const Variant &IDfield = Variant::missing());
+    Variant SetUniqueAndUpdateRS(const QString &ThisDB, const std::shared_ptr<Recordset> &RS, const Variant &TableName,
+                                 const QString &IDfield);
+
+    // User accounts and password history.
+    Variant EditUserRecordByID(const Variant &ThisDB, qint32 UserID);
+    Variant EditUserRecord(const Variant &ThisDB, const Variant &Username);
+    Variant GetUserRecordsLike(const Variant &ThisDB, const Variant &TheseUsers);
+    void DeleteUserRecord(const Variant &ThisDB, qint32 UserID);
+    Variant GetPasswordHistory(const Variant &ThisDB, const Variant &UserID);
+    Variant AddToPasswordHistory(const Variant &ThisDB, const Variant &UserID, const Variant &PasswordCode,
+                                 const Variant &PasswordDate);
+    void DeletePasswordHistory(const Variant &ThisDB, qint32 PasswordID);
+
+    // The frame.
+    void LoadSettings();
+    void BuildConnectionString(const QString &ThisDB);
+    const QString &ConnectionString() const { return m_connectionString; }
+    const QString &SQLstring() const { return m_sqlString; }
+    static QString defaultTraceFile();
+
+private:
+    bool openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDB, const QString &statement,
+                       int location, int cursorType, int lockType, const QList<Variant> &parameters = {});
+    // The catalogue's spelling of a table, and of a column of it when asked; empty when refused.
+    QString acceptedTable(const QString &ThisDB, const QString &table, const QString &column = {},
+                          QString *acceptedColumn = nullptr);
+    // The rows of an accepted table whose accepted column equals value.
+    std::shared_ptr<Recordset> openSelection(const QString &ThisDB, const QString &table, const QString &column,
+                                             const Variant &value, int location, int cursorType, int lockType);
+
+    QString m_serverDB;
+    QString m_uid;
+    QString m_pwd;
+    QString m_adoConnect;
+    bool m_diagnosticMode = false;
+    QString m_diagnosticFilename;
+    QString m_unreadablePwd;
+    QString m_thisDatabase;
+    QString m_username;
+    QString m_sqlString;
+    QString m_connectionString;
+    TraceFile m_trace;
+};
+
+} // namespace hv::logon

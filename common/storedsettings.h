@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace hv {
+
+// Reading and writing back the data components' settings by their shared rules.
+class StoredSettings
+{
+public:
+    // "True"/"False" in any letter case, or a number (0 is False); anything
+    // else, or a missing key, leaves current.
+    static bool readBoolean(const QString &application, const QString &section, const QString &key, bool current);
+    static QString booleanText(bool value);
+
+    // A value that may be stored protected, in clear; nullopt when it is
+    // protected but this user's key cannot open it.
+    static std::optional<QString> openProtected(const QString &stored);
+    // The stored form of a secret: the stored text itself when it already
+    // holds the same secret (no rewrite with a new nonce), else a fresh one.
+    static QString protectedForStore(const QString &clear, const QString &stored);
+};
+
+} // namespace hv
