@@ -1,0 +1,46 @@
+#include "password/passwordhash.h"
+
+#include <gtest/gtest.h>
+
+using hv::PasswordHash;
+
+namespace {
+const PasswordHash::Cost kFast = PasswordHash::Cost::minimum();
+}
+
+TEST(PasswordHash, VerifiesWithoutRegardToLetterCase)
+{
+    const QString stored = PasswordHash::hash("Secret Päss", kFast);
+    EXPECT_TRUE(stored.startsWith("$argon2id$"));
+    EXPECT_FALSE(stored.contains("ecret"));
+    const struct
+    {
+        const char *typed;
+        bool fits;
+    } cases[] = {{"Secret Päss", true}, {"secret päss", true}, {"SECRET PÄSS", true},
+                 {"Secret Pass", false}, {"Secret Päss ", false}, {"", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(PasswordHash::verify(QString::fromUtf8(c.typed), stored), c.fits);
+    }
+    EXPECT_NE(PasswordHash::hash("Secret Päss", kFast), stored) << "a new salt every time";
+}
+
+// An empty stored value is a blank password: only the empty text fits it.
+TEST(PasswordHash, BlankAndDamagedStoredValues)
+{
+    EXPECT_EQ(PasswordHash::hash("", kFast), "");
+    EXPECT_TRUE(PasswordHash::verify("", ""));
+    EXPECT_FALSE(PasswordHash::verify("anything", ""));
+    EXPECT_FALSE(PasswordHash::verify("x", "not a hash"));
+    EXPECT_FALSE(PasswordHash::verify("x", QString(500, 'a')));
+    EXPECT_FALSE(PasswordHash::verify("", PasswordHash::hash("x", kFast)));
+}
+
+TEST(PasswordHash, TellsAWeakerHashApart)
+{
+    const QString weak = PasswordHash::hash("pw", kFast);
+    EXPECT_TRUE(PasswordHash::needsRehash(weak));
+    EXPECT_FALSE(PasswordHash::needsRehash(weak, kFast));
+    EXPECT_FALSE(PasswordHash::needsRehash(""));
+}
