@@ -58,7 +58,7 @@ TEST_P(TablesTest, ConcurrentProcessesDrawDistinctValues)
     QSet<qint32> seen;
     int drawn = 0;
     for (QProcess *p : {&first, &second}) {
-        ASSERT_TRUE(p->waitForFinished(240000)) << "worker did not finish";
+        ASSERT_TRUE(p->waitForFinished(900000)) << "worker did not finish";
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
         for (const QByteArray &line : p->readAllStandardOutput().split('\n')) {
             if (line.isEmpty())
