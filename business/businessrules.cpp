@@ -214,10 +214,9 @@ Variant BusinessRules::PutProject(const QString &ThisDatabase, ProjectRecord &Th
 
 void BusinessRules::DeleteProject(const QString &ThisDatabase, qint32 ProjectID)
 {
-    data::DataRules &d = data();
-    d.DeleteProject(ThisDatabase, ProjectID);
-    for (const char *table : {"History", "Milestones", "Documents", "Minutes"})
-        d.DeleteProjectAssociations(ThisDatabase, ProjectID, QString::fromLatin1(table));
+    // The project row and its history, milestone, document and minute rows
+    // go together, in one transaction.
+    data().DeleteProjectWithAssociations(ThisDatabase, ProjectID);
 }
 
 Variant BusinessRules::GetProjectMinutesRS(const QString &ThisDatabase, qint32 ProjectID)
@@ -382,12 +381,9 @@ Variant BusinessRules::GetProjectMilestones(const QString &ThisDatabase, qint32 
 
 void BusinessRules::ArchiveProject(const QString &ThisDatabase, qint32 ProjectID)
 {
-    data::DataRules &d = data();
-    for (const auto &[table, archive] : {std::pair{"Projects", "ArchiveProjects"}, std::pair{"History", "ArchiveHistory"},
-                                         std::pair{"Documents", "ArchiveDocuments"},
-                                         std::pair{"Minutes", "ArchiveMinutes"},
-                                         std::pair{"Milestones", "ArchiveMilestones"}})
-        d.ArchiveTable(ThisDatabase, QString::fromLatin1(table), QString::fromLatin1(archive), ProjectID);
+    // Projects, History, Documents, Minutes and Milestones into their archive
+    // tables, in that order and in one transaction.
+    data().ArchiveProject(ThisDatabase, ProjectID);
 }
 
 void BusinessRules::UpdateRS(Variant &ThisDatabase, Variant &RS)

@@ -1047,41 +1047,79 @@ void DataRules::ArchiveTable(const QString &ThisDatabase, const QString &TableNa
         }
     if (source.isEmpty())
         return;
-    const QString quotedSource = odbc::Dialect::quoteIdentifier(source);
-    m_sqlString = QStringLiteral("SELECT * FROM %1 WHERE \"ProjectID\" = ?").arg(quotedSource);
+    m_sqlString = QStringLiteral("SELECT * FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(source));
     BuildConnectionString(ThisDatabase);
     clearError();
     tryStep([&] {
         odbc::OdbcConnection connection(m_connectionString);
         odbc::Transaction transaction(connection);
-        const Variant project(ProjectID);
-        odbc::OdbcStatement counting(connection);
-        counting.execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"ProjectID\" = ?").arg(quotedSource),
-                         {odbc::OdbcValue::parameter(project)});
-        if (!counting.fetch() || counting.integer(1).value_or(0) < 1)
-            return; // nothing to archive: the archive table is not touched
-        counting.closeCursor();
+        archiveRows(connection, source, archive, ProjectID);
+        transaction.commit();
+    });
+}
 
-        // Every column of the source must have its namesake in the archive.
-        const QStringList sourceColumns = columnsOf(connection, source);
-        const QStringList archiveColumns = columnsOf(connection, archive);
-        QStringList quoted;
-        for (const QString &column : sourceColumns) {
-            if (!archiveColumns.contains(column, Qt::CaseInsensitive))
-                raiseError(rserr::ItemNotFound,
-                           QStringLiteral("The archive table has no column %1").arg(column));
-            quoted.append(odbc::Dialect::quoteIdentifier(column));
+void DataRules::archiveRows(odbc::OdbcConnection &connection, const QString &source, const QString &archive,
+                            qint32 ProjectID)
+{
+    const QString quotedSource = odbc::Dialect::quoteIdentifier(source);
+    const Variant project(ProjectID);
+    odbc::OdbcStatement counting(connection);
+    counting.execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"ProjectID\" = ?").arg(quotedSource),
+                     {odbc::OdbcValue::parameter(project)});
+    if (!counting.fetch() || counting.integer(1).value_or(0) < 1)
+        return; // nothing to archive: the archive table is not touched
+    counting.closeCursor();
+
+    // Every column of the source must have its namesake in the archive.
+    const QStringList sourceColumns = columnsOf(connection, source);
+    const QStringList archiveColumns = columnsOf(connection, archive);
+    QStringList quoted;
+    for (const QString &column : sourceColumns) {
+        if (!archiveColumns.contains(column, Qt::CaseInsensitive))
+            raiseError(rserr::ItemNotFound, QStringLiteral("The archive table has no column %1").arg(column));
+        quoted.append(odbc::Dialect::quoteIdentifier(column));
+    }
+    const QString list = quoted.join(QStringLiteral(", "));
+    m_sqlString = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE \"ProjectID\" = ?")
+                      .arg(odbc::Dialect::quoteIdentifier(archive), list, quotedSource);
+    if (m_diagnosticMode)
+        TraceConnection();
+    odbc::OdbcStatement copy(connection);
+    copy.execute(m_sqlString, {odbc::OdbcValue::parameter(project)});
+    odbc::OdbcStatement remove(connection);
+    remove.execute(QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(quotedSource),
+                   {odbc::OdbcValue::parameter(project)});
+}
+
+// A project with its rows in the other tables, removed or archived as one
+// unit: when any table fails, every table keeps what it had.
+void DataRules::DeleteProjectWithAssociations(const QString &ThisDatabase, qint32 ProjectID)
+{
+    m_sqlString = kProjectStatement;
+    BuildConnectionString(ThisDatabase);
+    clearError();
+    tryStep([&] {
+        odbc::OdbcConnection connection(m_connectionString);
+        odbc::Transaction transaction(connection);
+        for (const QString &table : QStringList{QStringLiteral("Projects")} + kAssociatedTables) {
+            odbc::OdbcStatement remove(connection);
+            remove.execute(QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(table)),
+                           {odbc::OdbcValue::parameter(Variant(ProjectID))});
         }
-        const QString list = quoted.join(QStringLiteral(", "));
-        m_sqlString = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE \"ProjectID\" = ?")
-                          .arg(odbc::Dialect::quoteIdentifier(archive), list, quotedSource);
-        if (m_diagnosticMode)
-            TraceConnection();
-        odbc::OdbcStatement copy(connection);
-        copy.execute(m_sqlString, {odbc::OdbcValue::parameter(project)});
-        odbc::OdbcStatement remove(connection);
-        remove.execute(QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(quotedSource),
-                       {odbc::OdbcValue::parameter(project)});
+        transaction.commit();
+    });
+}
+
+void DataRules::ArchiveProject(const QString &ThisDatabase, qint32 ProjectID)
+{
+    m_sqlString = kProjectStatement;
+    BuildConnectionString(ThisDatabase);
+    clearError();
+    tryStep([&] {
+        odbc::OdbcConnection connection(m_connectionString);
+        odbc::Transaction transaction(connection);
+        for (const auto &[source, archive] : kArchivePairs)
+            archiveRows(connection, source, archive, ProjectID);
         transaction.commit();
     });
 }

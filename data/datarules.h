@@ -12,6 +12,10 @@
 
 #include <memory>
 
+namespace hv::odbc {
+class OdbcConnection;
+}
+
 namespace hv::data {
 
 // The project data component ("HVCorvenaData.DataRules"): the only code that
@@ -91,6 +95,10 @@ public:
     void DeleteProjectAssociations(const QString &ThisDatabase, qint32 ProjectID, const QString &TableName);
     void ArchiveTable(const QString &ThisDatabase, const QString &TableName, const QString &ArchiveName,
                       qint32 ProjectID);
+    // The project's row and its rows of every associated table, in one
+    // transaction: all of them go (or move to the archive tables), or none.
+    void DeleteProjectWithAssociations(const QString &ThisDatabase, qint32 ProjectID);
+    void ArchiveProject(const QString &ThisDatabase, qint32 ProjectID);
 
     // Database-wide options: read with a default that is stored when missing.
     Variant GetDBoption(const Variant &ThisDatabase, const Variant &OptionCategory, const Variant &OptionItem,
@@ -182,6 +190,8 @@ private:
     // stored: the caller writes its fields and stores it in one update.
     qint32 CreateNewProject(const QString &ThisDatabase, const std::shared_ptr<Recordset> &rs);
     QString composeConnectionString(const QString &ThisDatabase) const;
+    void archiveRows(odbc::OdbcConnection &connection, const QString &source, const QString &archive,
+                     qint32 ProjectID);
     // Stored texts that could not be opened with this user's key are written back as they were.
     QString m_unreadablePwd;
     QString m_unreadableTemplate;

@@ -164,4 +164,18 @@ TEST_P(BusinessTest, ArchiveProjectMovesEveryTable)
     EXPECT_EQ(business->GetProjectHistory(db().dsn(), 2).objectAs<Recordset>()->recordCount(), 2);
 }
 
+// A project is archived as one unit: when one table cannot be archived, no table is.
+TEST_P(BusinessTest, ArchiveProjectIsAllOrNothing)
+{
+    projectWithItems(1);
+    db().connect()->execute("DROP TABLE \"ArchiveMilestones\"");
+    business->ArchiveProject(db().dsn(), 1);
+    for (const char *table : {"Projects", "History", "Milestones", "Documents", "Minutes"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(rowsOf(table, 1), std::string(table) == "Projects" ? 1 : 2);
+    }
+    EXPECT_EQ(rowsOf("ArchiveProjects", 1), 0);
+    EXPECT_EQ(rowsOf("ArchiveHistory", 1), 0);
+}
+
 HV_INSTANTIATE_ENGINE_TESTS(BusinessTest);
