@@ -1,6 +1,8 @@
 #include "data/datarules.h"
 
+#include "common/catalogue.h"
 #include "common/connectiontemplate.h"
+#include "common/counterrule.h"
 #include "common/historypointrecord.h"
 #include "common/wizardsteprecord.h"
 #include "common/milestonerecord.h"
@@ -23,8 +25,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QThread>
 
 #include <dlfcn.h>
 
@@ -70,7 +70,6 @@ QString protectedForStore(const QString &clear, const QString &stored)
     return StoredSettings::protectedForStore(clear, stored);
 }
 
-constexpr int kCounterAttempts = 200;
 
 const QStringList kListTables = {"ListProgrammes",     "ListGroups",     "ListUnits",
                                  "ListStatus",         "ListPhases",     "ListDocumentStatus",
@@ -249,54 +248,18 @@ bool DataRules::openRecordset(const std::shared_ptr<Recordset> &rs, const QStrin
 QString DataRules::catalogueName(const QString &ThisDatabase, const QString &name, bool withViews,
                                  QStringList *columns)
 {
-    QString found;
-    tryStep([&] {
-        odbc::OdbcConnection connection(composeConnectionString(ThisDatabase));
-        for (const QString &table : connection.tableNames(withViews))
-            if (table.compare(name, Qt::CaseInsensitive) == 0)
-                found = table;
-        if (found.isEmpty() || !columns)
-            return;
-        odbc::OdbcStatement statement(connection);
-        statement.executeDirect(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(odbc::Dialect::quoteIdentifier(found)));
-        for (SQLUSMALLINT c = 1; c <= statement.columnCount(); ++c)
-            columns->append(statement.describe(c).name);
-    });
-    return found;
+    return Catalogue::table(composeConnectionString(ThisDatabase), name, withViews, columns);
 }
 
 qint32 DataRules::GetUniqueID(const QString &ThisDatabase, const QString &UniqueName)
 {
-    qint32 result = 0;
-    for (int attempt = 1; attempt <= kCounterAttempts; ++attempt) {
-        auto rs = std::make_shared<Recordset>();
-        const bool opened = openRecordset(rs, ThisDatabase, QStringLiteral("SELECT * FROM \"UniqueID\" WHERE \"UniqueName\" = ?"),
-                                          adUseServer, adOpenStatic, adLockOptimistic, {Variant(UniqueName)});
-        TraceError(QStringLiteral("Open"));
-        if (!opened)
-            break; // the database cannot be reached: 0
-        qint32 value = 0;
-        const bool set = tryStep([&] {
-            if (rs->recordCount() == 0) {
-                rs->addNew();
-                rs->setValue(QStringLiteral("UniqueName"), Variant(UniqueName));
-                rs->setValue(QStringLiteral("UniqueID"), Variant(1));
-            } else {
-                rs->setValue(QStringLiteral("UniqueID"), Variant(clng(rs->value(QStringLiteral("UniqueID"))) + qint64(1)));
-            }
-            value = rs->value(QStringLiteral("UniqueID")).toLong();
-        });
-        const bool stored = set && tryStep([&] { rs->update(); });
-        TraceError(QStringLiteral("Update"));
-        if (stored) {
-            result = value;
-            break;
-        }
-        if (!set)
-            break; // the counter cannot grow (its row is unreadable or at its limit)
-        // Another caller stored the counter first: read it again after a short, random pause.
-        QThread::usleep(QRandomGenerator::global()->bounded(200u, 2000u + 500u * std::min(attempt, 20)));
-    }
+    const qint32 result = CounterRule::draw(
+        UniqueName,
+        [&](const std::shared_ptr<Recordset> &rs) {
+            return openRecordset(rs, ThisDatabase, QStringLiteral("SELECT * FROM \"UniqueID\" WHERE \"UniqueName\" = ?"),
+                                 adUseServer, adOpenStatic, adLockOptimistic, {Variant(UniqueName)});
+        },
+        [&](const QString &step) { TraceError(step); });
     if (m_diagnosticMode)
         TraceLine(QStringLiteral("  GetUniqueID: UniqueName = ") + QString::number(result));
     DiagnosticDelay();

@@ -1,6 +1,8 @@
 #include "LogonDB/data/datarules.h"
 
+#include "common/catalogue.h"
 #include "common/connectiontemplate.h"
+#include "common/counterrule.h"
 #include "common/storedsettings.h"
 #include "component/componentregistry.h"
 #include "odbc/connectionstring.h"
@@ -14,9 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <dlfcn.h>
 
@@ -32,7 +32,6 @@ const bool registered = ComponentRegistry::registerClass(QString::fromLatin1(Dat
 const QString kApp = QString::fromLatin1(DataRules::settingsApplication);
 const QString kServer = QStringLiteral("Server");
 const QString kDatabase = QStringLiteral("Database");
-constexpr int kCounterAttempts = 200;
 
 QString quoted(const QString &name)
 {
@@ -121,13 +120,17 @@ QString DataRules::Version() const
     return QStringLiteral("%1.%2.%3").arg(HV_VERSION_MAJOR).arg(HV_VERSION_MINOR).arg(HV_VERSION_PATCH);
 }
 
+QString DataRules::composeConnectionString(const QString &ThisDB) const
+{
+    return m_adoConnect.isEmpty() ? ConnectionTemplate::defaultForm(m_serverDB, m_uid, m_pwd, ThisDB)
+                                  : ConnectionTemplate::fromTemplate(m_adoConnect, m_thisDatabase, m_username);
+}
+
 void DataRules::BuildConnectionString(const QString &ThisDB)
 {
     if (m_diagnosticMode)
         LoadSettings();
-    m_connectionString = m_adoConnect.isEmpty()
-                             ? ConnectionTemplate::defaultForm(m_serverDB, m_uid, m_pwd, ThisDB)
-                             : ConnectionTemplate::fromTemplate(m_adoConnect, m_thisDatabase, m_username);
+    m_connectionString = composeConnectionString(ThisDB);
     if (m_diagnosticMode)
         m_trace.block(m_connectionString, m_sqlString, false);
     clearError();
@@ -148,28 +151,13 @@ bool DataRules::openRecordset(const std::shared_ptr<Recordset> &rs, const QStrin
 QString DataRules::acceptedTable(const QString &ThisDB, const QString &table, const QString &column,
                                  QString *acceptedColumn)
 {
-    QString found;
-    tryStep([&] {
-        const QString cs = m_adoConnect.isEmpty()
-                               ? ConnectionTemplate::defaultForm(m_serverDB, m_uid, m_pwd, ThisDB)
-                               : ConnectionTemplate::fromTemplate(m_adoConnect, m_thisDatabase, m_username);
-        odbc::OdbcConnection connection(cs);
-        for (const QString &name : connection.tableNames(false))
-            if (name.compare(table, Qt::CaseInsensitive) == 0)
-                found = name;
-        if (found.isEmpty() || !acceptedColumn)
-            return;
-        odbc::OdbcStatement statement(connection);
-        statement.executeDirect(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoted(found)));
-        for (SQLUSMALLINT c = 1; c <= statement.columnCount(); ++c) {
-            const QString name = statement.describe(c).name;
-            if (name.compare(column, Qt::CaseInsensitive) == 0)
-                *acceptedColumn = name;
-        }
-        if (acceptedColumn->isEmpty())
-            found.clear();
-    });
-    return found;
+    QStringList columns;
+    const QString found = Catalogue::table(composeConnectionString(ThisDB), table, false,
+                                           acceptedColumn ? &columns : nullptr);
+    if (found.isEmpty() || !acceptedColumn)
+        return found;
+    *acceptedColumn = Catalogue::among(columns, column);
+    return acceptedColumn->isEmpty() ? QString() : found;
 }
 
 std::shared_ptr<Recordset> DataRules::openSelection(const QString &ThisDB, const QString &table, const QString &column,
@@ -189,31 +177,10 @@ std::shared_ptr<Recordset> DataRules::openSelection(const QString &ThisDB, const
 
 qint32 DataRules::GetUniqueID(const QString &ThisDB, const QString &UniqueName)
 {
-    // As the project tier: a store refused because another caller got there
-    // first is tried again, so concurrent callers get distinct values.
-    for (int attempt = 1; attempt <= kCounterAttempts; ++attempt) {
-        auto rs = std::make_shared<Recordset>();
-        if (!openRecordset(rs, ThisDB, QStringLiteral("SELECT * FROM \"UniqueID\" WHERE \"UniqueName\" = ?"), adUseServer,
-                           adOpenStatic, adLockOptimistic, {Variant(UniqueName)}))
-            return 0;
-        qint32 value = 0;
-        const bool set = tryStep([&] {
-            if (rs->recordCount() == 0) {
-                rs->addNew();
-                rs->setValue(QStringLiteral("UniqueName"), Variant(UniqueName));
-                rs->setValue(QStringLiteral("UniqueID"), Variant(1));
-            } else {
-                rs->setValue(QStringLiteral("UniqueID"), Variant(clng(rs->value(QStringLiteral("UniqueID"))) + qint64(1)));
-            }
-            value = rs->value(QStringLiteral("UniqueID")).toLong();
-        });
-        if (set && tryStep([&] { rs->update(); }))
-            return value;
-        if (!set)
-            return 0;
-        QThread::usleep(QRandomGenerator::global()->bounded(200u, 2000u + 500u * std::min(attempt, 20)));
-    }
-    return 0;
+    return CounterRule::draw(UniqueName, [&](const std::shared_ptr<Recordset> &rs) {
+        return openRecordset(rs, ThisDB, QStringLiteral("SELECT * FROM \"UniqueID\" WHERE \"UniqueName\" = ?"),
+                             adUseServer, adOpenStatic, adLockOptimistic, {Variant(UniqueName)});
+    });
 }
 
 // --- Events -----------------------------------------------------------------

@@ -76,6 +76,7 @@ public:
     static QString defaultTraceFile();
 
 private:
+    QString composeConnectionString(const QString &ThisDB) const;
     bool openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDB, const QString &statement,
                        int location, int cursorType, int lockType, const QList<Variant> &parameters = {});
     // The catalogue's spelling of a table, and of a column of it when asked; empty when refused.

@@ -1,0 +1,34 @@
+#include "common/catalogue.h"
+
+#include "odbc/dialect.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
+#include "values/vberror.h"
+
+namespace hv {
+
+QString Catalogue::table(const QString &connectionString, const QString &name, bool withViews, QStringList *columns)
+{
+    QString found;
+    tryStep([&] {
+        odbc::OdbcConnection connection(connectionString);
+        found = among(connection.tableNames(withViews), name);
+        if (found.isEmpty() || !columns)
+            return;
+        odbc::OdbcStatement statement(connection);
+        statement.executeDirect(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(odbc::Dialect::quoteIdentifier(found)));
+        for (SQLUSMALLINT c = 1; c <= statement.columnCount(); ++c)
+            columns->append(statement.describe(c).name);
+    });
+    return found;
+}
+
+QString Catalogue::among(const QStringList &names, const QString &name)
+{
+    for (const QString &n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return n;
+    return {};
+}
+
+} // namespace hv

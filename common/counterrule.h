@@ -1,0 +1,26 @@
+#pragma once
+
+#include "recordset/recordset.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace hv {
+
+// The ID counter rule both data components share: the first request for a
+// name stores and returns 1, every later one adds 1. A store refused because
+// another caller got there first is tried again, so concurrent callers get
+// distinct values; 0 means the counter could not be drawn.
+class CounterRule
+{
+public:
+    // open: opens the counter's row(s) of table UniqueID (server, static,
+    // optimistic) into the recordset; false when the database cannot be reached.
+    // afterStep: called after the steps "Open" and "Update" (the trace hooks).
+    static qint32 draw(const QString &uniqueName, const std::function<bool(const std::shared_ptr<Recordset> &)> &open,
+                       const std::function<void(const QString &)> &afterStep = {});
+};
+
+} // namespace hv
