@@ -5,9 +5,9 @@
 // of them are interleaved, so that a busy machine slows member and floor alike.
 #include "benchdatabase.h"
 
-#include "common/projectrecord.h"
-#include "common/projectsummaryrecord.h"
-#include "common/recordarray.h"
+#include "records/projectrecord.h"
+#include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
 #include "data/datarules.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcstatement.h"

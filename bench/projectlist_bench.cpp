@@ -3,8 +3,8 @@
 #include "benchdatabase.h"
 
 #include "business/businessrules.h"
-#include "common/projectsummaryrecord.h"
-#include "common/recordarray.h"
+#include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
 #include "gui/desktop.h"
 #include "session/session.h"
 #include "shell/programstate.h"

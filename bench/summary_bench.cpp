@@ -3,8 +3,8 @@
 // bare ODBC API and with the native SQLite library.
 #include "benchdatabase.h"
 
-#include "common/projectsummaryrecord.h"
-#include "common/recordarray.h"
+#include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
 #include "data/datarules.h"
 #include "odbc/odbcinstaller.h"
 #include "testsupport/sandbox.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/documentrecord.h"
-#include "common/minuterecord.h"
-#include "common/projectrecord.h"
-#include "common/searchcriteria.h"
+#include "records/documentrecord.h"
+#include "records/minuterecord.h"
+#include "records/projectrecord.h"
+#include "records/searchcriteria.h"
 #include "recordset/recordset.h"
 #include "values/variant.h"
 

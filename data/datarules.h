@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/searchcriteria.h"
-#include "common/documentrecord.h"
-#include "common/minuterecord.h"
-#include "common/projectrecord.h"
-#include "common/tracefile.h"
+#include "records/searchcriteria.h"
+#include "records/documentrecord.h"
+#include "records/minuterecord.h"
+#include "records/projectrecord.h"
+#include "datatier/tracefile.h"
 #include "values/record.h"
 #include "recordset/recordset.h"
 #include "values/variant.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/searchcriteria.h"
+#include "records/searchcriteria.h"
 #include "data/summarycriteria.h"
 
 #include <optional>

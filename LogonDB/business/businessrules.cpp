@@ -1,7 +1,7 @@
 #include "LogonDB/business/businessrules.h"
 
 #include "LogonDB/data/datarules.h"
-#include "common/settingrules.h"
+#include "datatier/settingrules.h"
 #include "component/componentregistry.h"
 #include "password/passwordhash.h"
 #include "settings/settingsstore.h"

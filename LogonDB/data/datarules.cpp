@@ -1,9 +1,9 @@
 #include "LogonDB/data/datarules.h"
 
-#include "common/catalogue.h"
-#include "common/connectiontemplate.h"
-#include "common/counterrule.h"
-#include "common/settingrules.h"
+#include "datatier/catalogue.h"
+#include "datatier/connectiontemplate.h"
+#include "datatier/counterrule.h"
+#include "datatier/settingrules.h"
 #include "component/componentregistry.h"
 #include "odbc/connectionstring.h"
 #include "odbc/dialect.h"

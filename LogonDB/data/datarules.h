@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/tracefile.h"
+#include "datatier/tracefile.h"
 #include "recordset/recordset.h"
 #include "values/variant.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/documentrecord.h"
-#include "common/projectrecord.h"
-#include "common/projectsummaryrecord.h"
+#include "records/documentrecord.h"
+#include "records/projectrecord.h"
+#include "records/projectsummaryrecord.h"
 #include "reports/reportproduction.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/documentrecord.h"
+#include "records/documentrecord.h"
 #include "reports/reportcontext.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/minuterecord.h"
+#include "records/minuterecord.h"
 
 #include <QDialog>
 

@@ -2,12 +2,12 @@
 
 #include "details/detailscontext.h"
 
-#include "common/documentrecord.h"
-#include "common/historypointrecord.h"
-#include "common/milestonerecord.h"
-#include "common/minuterecord.h"
-#include "common/projectrecord.h"
-#include "common/recordarray.h"
+#include "records/documentrecord.h"
+#include "records/historypointrecord.h"
+#include "records/milestonerecord.h"
+#include "records/minuterecord.h"
+#include "records/projectrecord.h"
+#include "records/recordarray.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/projectrecord.h"
+#include "records/projectrecord.h"
 #include "values/variant.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "reportscontext.h"
 
 #include "business/businessrules.h"
-#include "common/projectrecord.h"
+#include "records/projectrecord.h"
 #include "recordset/recordset.h"
 #include "values/conversion.h"
 #include "values/error.h"

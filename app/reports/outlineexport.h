@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/projectsummaryrecord.h"
-#include "common/recordarray.h"
+#include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #include "reportproduction.h"
 
 #include "business/businessrules.h"
-#include "common/documentrecord.h"
-#include "common/recordarray.h"
+#include "records/documentrecord.h"
+#include "records/recordarray.h"
 #include "gui/desktop.h"
 #include "mail/mailsettings.h"
 #include "mail/smtpmailer.h"

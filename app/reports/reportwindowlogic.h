@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/documentrecord.h"
-#include "common/recordarray.h"
+#include "records/documentrecord.h"
+#include "records/recordarray.h"
 #include "reportcontext.h"
 #include "reportlistmodel.h"
 #include "reportproduction.h"

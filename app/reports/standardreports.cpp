@@ -1,8 +1,8 @@
 #include "standardreports.h"
 
 #include "business/businessrules.h"
-#include "common/documentrecord.h"
-#include "common/recordarray.h"
+#include "records/documentrecord.h"
+#include "records/recordarray.h"
 #include "documentregistrar.h"
 #include "values/error.h"
 

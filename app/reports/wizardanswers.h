@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/projectrecord.h"
-#include "common/recordarray.h"
-#include "common/wizardsteprecord.h"
+#include "records/projectrecord.h"
+#include "records/recordarray.h"
+#include "records/wizardsteprecord.h"
 #include "values/variant.h"
 
 #include <QList>

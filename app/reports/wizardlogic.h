@@ -2,8 +2,8 @@
 
 #include "wizardanswers.h"
 
-#include "common/recordarray.h"
-#include "common/wizardsteprecord.h"
+#include "records/recordarray.h"
+#include "records/wizardsteprecord.h"
 #include "values/variant.h"
 
 #include <QString>

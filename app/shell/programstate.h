@@ -3,7 +3,7 @@
 #include "session/session.h"
 #include "shell/usersettings.h"
 
-#include "common/searchcriteria.h"
+#include "records/searchcriteria.h"
 
 #include "recordset/recordset.h"
 #include "values/variant.h"

@@ -9,7 +9,7 @@
 #include "shell/summarywindow.h"
 
 #include "business/businessrules.h"
-#include "common/recordarray.h"
+#include "records/recordarray.h"
 #include "gui/gallery.h"
 #include "values/dates.h"
 

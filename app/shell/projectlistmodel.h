@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/projectsummaryrecord.h"
+#include "records/projectsummaryrecord.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

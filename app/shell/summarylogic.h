@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/projectsummaryrecord.h"
-#include "common/recordarray.h"
-#include "common/searchcriteria.h"
+#include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
+#include "records/searchcriteria.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "shell/projectlistmodel.h"
 #include "shell/summarylogic.h"
 
-#include "common/projectrecord.h"
+#include "records/projectrecord.h"
 
 #include <QSpinBox>
 #include <QWidget>

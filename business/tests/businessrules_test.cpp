@@ -1,6 +1,6 @@
 #include "business/businessrules.h"
-#include "common/projectsummaryrecord.h"
-#include "common/recordarray.h"
+#include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
 #include "component/componentregistry.h"
 #include "odbc/odbcstatement.h"
 #include "settings/settingsstore.h"

@@ -1,6 +1,6 @@
 #include "business/businessrules.h"
-#include "common/documentrecord.h"
-#include "common/minuterecord.h"
+#include "records/documentrecord.h"
+#include "records/minuterecord.h"
 #include "data/datarules.h"
 #include "odbc/odbcstatement.h"
 #include "settings/settingsstore.h"

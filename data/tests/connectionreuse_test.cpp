@@ -1,4 +1,4 @@
-#include "common/projectrecord.h"
+#include "records/projectrecord.h"
 #include "data/datarules.h"
 #include "odbc/odbcstatement.h"
 #include "testsupport/pgserver.h"

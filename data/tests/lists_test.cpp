@@ -1,6 +1,6 @@
-#include "common/listitemrecord.h"
-#include "common/projectsummaryrecord.h"
-#include "common/recordarray.h"
+#include "records/listitemrecord.h"
+#include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
 #include "datarulestest.h"
 #include "values/error.h"
 

@@ -1,4 +1,4 @@
-#include "common/projectrecord.h"
+#include "records/projectrecord.h"
 #include "datarulestest.h"
 #include "values/conversion.h"
 #include "values/error.h"

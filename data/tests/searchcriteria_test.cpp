@@ -3,9 +3,9 @@
 #include "data/datarules.h"
 #include "data/tests/datarulestest.h"
 
-#include "common/projectrecord.h"
-#include "common/projectsummaryrecord.h"
-#include "common/recordarray.h"
+#include "records/projectrecord.h"
+#include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 #include "LogonDB/data/datarules.h"
-#include "common/connectiontemplate.h"
+#include "datatier/connectiontemplate.h"
 #include "odbc/odbcinstaller.h"
 #include "settings/protectedvalue.h"
 #include "settings/settingsstore.h"

@@ -4,7 +4,7 @@
 
 #include "LogonDB/business/businessrules.h"
 #include "business/businessrules.h"
-#include "common/recordarray.h"
+#include "records/recordarray.h"
 #include "gui/gallery.h"
 #include "session/session.h"
 

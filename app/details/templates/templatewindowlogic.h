@@ -4,8 +4,8 @@
 #include "templatelistmodel.h"
 #include "templatemap.h"
 
-#include "common/documentrecord.h"
-#include "common/recordarray.h"
+#include "records/documentrecord.h"
+#include "records/recordarray.h"
 
 #include <QObject>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "reports/reportscontext.h"
 
 #include "business/businessrules.h"
-#include "common/projectrecord.h"
+#include "records/projectrecord.h"
 #include "settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"

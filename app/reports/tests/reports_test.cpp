@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "common/recordarray.h"
+#include "records/recordarray.h"
 #include "mail/mailsettings.h"
 #include "report/report.h"
 #include "reportproduction.h"

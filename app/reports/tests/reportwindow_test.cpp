@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "common/recordarray.h"
+#include "records/recordarray.h"
 #include "gui/gallery.h"
 #include "report/report.h"
 #include "report/reportpreview.h"

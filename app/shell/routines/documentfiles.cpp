@@ -1,7 +1,7 @@
 #include "shell/routines/documentfiles.h"
 
 #include "business/businessrules.h"
-#include "common/recordarray.h"
+#include "records/recordarray.h"
 #include "gui/desktop.h"
 #include "values/conversion.h"
 #include "values/dates.h"

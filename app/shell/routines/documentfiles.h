@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/documentrecord.h"
-#include "common/projectrecord.h"
+#include "records/documentrecord.h"
+#include "records/projectrecord.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/documentrecord.h"
-#include "common/minuterecord.h"
-#include "common/projectrecord.h"
-#include "common/projectsummaryrecord.h"
-#include "common/recordarray.h"
+#include "records/documentrecord.h"
+#include "records/minuterecord.h"
+#include "records/projectrecord.h"
+#include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include "shell/summarywindow.h"
 
 #include "business/businessrules.h"
-#include "common/recordarray.h"
+#include "records/recordarray.h"
 #include "gui/desktop.h"
 #include "lookup/datalist.h"
 #include "settings/settingsstore.h"

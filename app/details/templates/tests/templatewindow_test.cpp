@@ -5,7 +5,7 @@
 #include "shell/programstate.h"
 
 #include "business/businessrules.h"
-#include "common/recordarray.h"
+#include "records/recordarray.h"
 #include "db/firstadministrator.h"
 #include "gui/desktop.h"
 #include "gui/gallery.h"

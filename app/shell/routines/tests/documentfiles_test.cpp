@@ -3,7 +3,7 @@
 #include "session/session.h"
 
 #include "business/businessrules.h"
-#include "common/recordarray.h"
+#include "records/recordarray.h"
 #include "gui/desktop.h"
 #include "settings/settingsstore.h"
 #include "testsupport/sandbox.h"

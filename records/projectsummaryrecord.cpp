@@ -1,4 +1,4 @@
-#include "common/projectsummaryrecord.h"
+#include "records/projectsummaryrecord.h"
 
 namespace hv {
 

@@ -1,4 +1,4 @@
-#include "common/projectrecord.h"
+#include "records/projectrecord.h"
 
 #include <algorithm>
 #include <array>

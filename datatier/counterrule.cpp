@@ -1,4 +1,4 @@
-#include "common/counterrule.h"
+#include "datatier/counterrule.h"
 
 #include "values/conversion.h"
 #include "values/error.h"

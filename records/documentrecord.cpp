@@ -1,4 +1,4 @@
-#include "common/documentrecord.h"
+#include "records/documentrecord.h"
 
 namespace hv {
 

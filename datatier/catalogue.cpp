@@ -1,4 +1,4 @@
-#include "common/catalogue.h"
+#include "datatier/catalogue.h"
 
 #include "odbc/cataloguecache.h"
 #include "odbc/connectionpool.h"

@@ -1,4 +1,4 @@
-#include "common/wizardsteprecord.h"
+#include "records/wizardsteprecord.h"
 
 namespace hv {
 

@@ -1,4 +1,4 @@
-#include "common/minuterecord.h"
+#include "records/minuterecord.h"
 
 namespace hv {
 

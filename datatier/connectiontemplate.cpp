@@ -1,4 +1,4 @@
-#include "common/connectiontemplate.h"
+#include "datatier/connectiontemplate.h"
 
 #include "odbc/connectionstring.h"
 #include "odbc/odbcinstaller.h"

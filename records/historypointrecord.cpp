@@ -1,4 +1,4 @@
-#include "common/historypointrecord.h"
+#include "records/historypointrecord.h"
 
 namespace hv {
 

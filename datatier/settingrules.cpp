@@ -1,4 +1,4 @@
-#include "common/settingrules.h"
+#include "datatier/settingrules.h"
 
 #include "settings/protectedvalue.h"
 #include "settings/settingsstore.h"

@@ -1,6 +1,6 @@
-#include "common/minuterecord.h"
-#include "common/projectrecord.h"
-#include "common/recordarray.h"
+#include "records/minuterecord.h"
+#include "records/projectrecord.h"
+#include "records/recordarray.h"
 
 #include <gtest/gtest.h>
 

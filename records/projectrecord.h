@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/fieldrecord.h"
+#include "records/fieldrecord.h"
 
 #include <QStringList>
 

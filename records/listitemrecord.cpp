@@ -1,4 +1,4 @@
-#include "common/listitemrecord.h"
+#include "records/listitemrecord.h"
 
 namespace hv {
 

@@ -1,4 +1,4 @@
-#include "common/tracefile.h"
+#include "datatier/tracefile.h"
 
 #include "odbc/connectionstring.h"
 #include "values/dates.h"

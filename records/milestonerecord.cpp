@@ -1,4 +1,4 @@
-#include "common/milestonerecord.h"
+#include "records/milestonerecord.h"
 
 namespace hv {
 
