@@ -55,37 +55,7 @@ const bool registered = ComponentRegistry::registerClass(QString::fromLatin1(Dat
                                                          [] { return std::make_shared<DataRules>(); });
 
 const QString kApp = QString::fromLatin1(DataRules::settingsApplication);
-const QString kServer = QStringLiteral("Server");
 const QString kDatabase = QStringLiteral("Database");
-
-bool readBoolean(const QString &section, const QString &key, bool current)
-{
-    return SettingRules::readBoolean(kApp, section, key, current);
-}
-
-QString boolText(bool value)
-{
-    return SettingRules::booleanText(value);
-}
-
-bool holdsPassword(const QString &connectionString)
-{
-    const auto cs = odbc::ConnectionString::parse(connectionString);
-    for (const auto &item : cs.items())
-        if (odbc::ConnectionString::isPasswordKey(item.first))
-            return true;
-    return false;
-}
-
-std::optional<QString> openStored(const QString &stored)
-{
-    return SettingRules::openProtected(stored);
-}
-
-QString protectedForStore(const QString &clear, const QString &stored)
-{
-    return SettingRules::protectedForStore(clear, stored);
-}
 
 
 const QStringList kListTables = {"ListProgrammes",     "ListGroups",     "ListUnits",
@@ -116,23 +86,11 @@ Variant activeParameter(const Variant &flag)
     return flag;
 }
 
-// A step on a connection of its own: a refusal of the driver is the database
-// error callers test (below 0), with the driver's message.
-template<class F>
-bool databaseStep(F &&step)
-{
-    return tryStep([&] {
-        try {
-            step();
-        } catch (const odbc::OdbcError &e) {
-            raiseError(rserr::DatabaseError, e.description(), QStringLiteral("HVCorvenaData"));
-        }
-    });
-}
-
 } // namespace
 
 DataRules::DataRules()
+    : DataComponentFrame({kApp, QStringLiteral("ServerForDatabase"), QStringLiteral("HVCorvenaData"),
+                          defaultTraceFile(), true})
 {
     Q_UNUSED(registered);
     m_activeFlagValue = QStringLiteral("1");
@@ -148,116 +106,28 @@ QString DataRules::typeName() const
 
 QString DataRules::defaultTraceFile()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&DataRules::defaultTraceFile), &info) && info.dli_fname)
-        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QStringLiteral("/HVCorvenaData.txt");
-    return QStringLiteral("HVCorvenaData.txt");
+    return fileBeside(reinterpret_cast<const void *>(&DataRules::defaultTraceFile), QStringLiteral("HVCorvenaData.txt"));
 }
 
-void DataRules::LoadSettings()
+void DataRules::loadOwnSettings()
 {
-    m_serverForDatabase = SettingsStore::getSetting(kApp, kServer, QStringLiteral("ServerForDatabase"));
-    m_uid = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("UID"));
-
-    const QString storedPwd = SettingRules::secretAsTyped(kApp, kDatabase, QStringLiteral("PWD"));
-    const auto pwd = openStored(storedPwd);
-    m_pwd = pwd.value_or(QString());
-    m_unreadablePwd = pwd ? QString() : storedPwd;
-
-    const QString storedTemplate = SettingRules::secretAsTyped(kApp, kDatabase, QStringLiteral("ADOconnect"));
-    const auto templateText = openStored(storedTemplate);
-    m_adoConnect = templateText.value_or(QString());
-    m_unreadableTemplate = templateText ? QString() : storedTemplate;
-
-    m_diagnosticMode = readBoolean(kDatabase, QStringLiteral("DiagnosticMode"), m_diagnosticMode);
-    m_diagnosticFilename = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("DiagnosticFilename"),
-                                                     defaultTraceFile());
-    m_diagnosticFieldExit = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("DiagnosticFieldExit"));
-    m_diagnosticSubField = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("DiagnosticSubField"));
-    m_diagnosticSubValue = Variant(SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("DiagnosticSubValue")));
+    m_diagnosticFieldExit = setting(kDatabase, QStringLiteral("DiagnosticFieldExit"));
+    m_diagnosticSubField = setting(kDatabase, QStringLiteral("DiagnosticSubField"));
+    m_diagnosticSubValue = Variant(setting(kDatabase, QStringLiteral("DiagnosticSubValue")));
     m_diagnosticUpdateByField =
-        readBoolean(kDatabase, QStringLiteral("DiagnosticUpdateByField"), m_diagnosticUpdateByField);
-    m_activeFlagValue = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("ActiveFlagValue"), QStringLiteral("1"));
-    m_diagnosticDelayOn = readBoolean(kDatabase, QStringLiteral("DiagnosticDelayOn"), m_diagnosticDelayOn);
-    m_trace.setPath(m_diagnosticFilename);
-
-    // Every value is written back, so that every key exists after the first creation;
-    // the password (and a template holding one) never in clear.
-    SettingsStore::saveSetting(kApp, kServer, QStringLiteral("ServerForDatabase"), m_serverForDatabase);
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("UID"), m_uid);
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("PWD"),
-                               pwd ? protectedForStore(m_pwd, storedPwd) : m_unreadablePwd);
-    QString templateToStore = m_unreadableTemplate;
-    if (templateText)
-        templateToStore = holdsPassword(m_adoConnect) ? protectedForStore(m_adoConnect, storedTemplate) : m_adoConnect;
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("ADOconnect"), templateToStore);
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticMode"), boolText(m_diagnosticMode));
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticFilename"), m_diagnosticFilename);
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticFieldExit"), m_diagnosticFieldExit);
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticSubField"), m_diagnosticSubField);
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticSubValue"), cstr(m_diagnosticSubValue));
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticUpdateByField"),
-                               boolText(m_diagnosticUpdateByField));
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("ActiveFlagValue"), m_activeFlagValue);
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticDelayOn"), boolText(m_diagnosticDelayOn));
+        booleanSetting(kDatabase, QStringLiteral("DiagnosticUpdateByField"), m_diagnosticUpdateByField);
+    m_activeFlagValue = setting(kDatabase, QStringLiteral("ActiveFlagValue"), QStringLiteral("1"));
+    m_diagnosticDelayOn = booleanSetting(kDatabase, QStringLiteral("DiagnosticDelayOn"), m_diagnosticDelayOn);
 }
 
-void DataRules::Init(const QString &ThisDatabase, const QString &Username)
+void DataRules::saveOwnSettings()
 {
-    m_thisDatabase = ThisDatabase;
-    m_username = Username;
-}
-
-QString DataRules::Version() const
-{
-    return QStringLiteral("%1.%2.%3").arg(HV_VERSION_MAJOR).arg(HV_VERSION_MINOR).arg(HV_VERSION_PATCH);
-}
-
-QString DataRules::composeConnectionString(const QString &ThisDatabase, QString *refusal) const
-{
-    if (m_adoConnect.isEmpty())
-        return ConnectionTemplate::defaultForm(m_serverForDatabase, m_uid, m_pwd, ThisDatabase, refusal);
-    return ConnectionTemplate::fromTemplate(m_adoConnect, m_thisDatabase, m_username, refusal);
-}
-
-bool DataRules::connectionAllowed()
-{
-    if (!m_connectionString.isEmpty())
-        return true;
-    setError(rserr::DatabaseError, m_refusal, QStringLiteral("HVCorvenaData"));
-    return false;
-}
-
-void DataRules::BuildConnectionString(const QString &ThisDatabase)
-{
-    // While tracing, settings changed in the store (the trace switched off
-    // among them) take effect at once.
-    if (m_diagnosticMode)
-        LoadSettings();
-    m_refusal.clear();
-    m_connectionString = composeConnectionString(ThisDatabase, &m_refusal);
-    if (m_diagnosticMode)
-        TraceConnection();
-    clearError();
-}
-
-void DataRules::TraceConnection()
-{
-    m_trace.block(m_connectionString, m_sqlString);
-}
-
-void DataRules::TraceLine(const QString &text)
-{
-    m_trace.line(text);
-}
-
-void DataRules::TraceError(const QString &step)
-{
-    const ErrorInfo &error = currentError();
-    if (!error.isSet() || !m_diagnosticMode)
-        return;
-    m_trace.error(step, error.number, error.description);
-    clearError();
+    saveSetting(kDatabase, QStringLiteral("DiagnosticFieldExit"), m_diagnosticFieldExit);
+    saveSetting(kDatabase, QStringLiteral("DiagnosticSubField"), m_diagnosticSubField);
+    saveSetting(kDatabase, QStringLiteral("DiagnosticSubValue"), cstr(m_diagnosticSubValue));
+    saveBoolean(kDatabase, QStringLiteral("DiagnosticUpdateByField"), m_diagnosticUpdateByField);
+    saveSetting(kDatabase, QStringLiteral("ActiveFlagValue"), m_activeFlagValue);
+    saveBoolean(kDatabase, QStringLiteral("DiagnosticDelayOn"), m_diagnosticDelayOn);
 }
 
 void DataRules::DiagnosticDelay()
@@ -270,33 +140,6 @@ void DataRules::DiagnosticDelay()
         QCoreApplication::processEvents();
     if (opened)
         file.close();
-}
-
-bool DataRules::openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDatabase,
-                              const QString &statement, CursorLocation location, CursorType cursorType, LockType lockType,
-                              const QList<Variant> &parameters)
-{
-    m_sqlString = statement;
-    BuildConnectionString(ThisDatabase);
-    clearError();
-    if (!connectionAllowed())
-        return false;
-    return tryStep([&] {
-        rs->setCursorLocation(location);
-        rs->open(m_sqlString, m_connectionString, cursorType, lockType, -1, parameters);
-    });
-}
-
-QString DataRules::catalogueName(const QString &ThisDatabase, const QString &name, bool withViews,
-                                 QStringList *columns)
-{
-    QString refusal;
-    const QString connectionString = composeConnectionString(ThisDatabase, &refusal);
-    if (connectionString.isEmpty()) {
-        setError(rserr::DatabaseError, refusal, QStringLiteral("HVCorvenaData"));
-        return {};
-    }
-    return Catalogue::table(connectionString, name, withViews, columns);
 }
 
 qint32 DataRules::GetUniqueID(const QString &ThisDatabase, const QString &UniqueName)
@@ -1081,15 +924,10 @@ void DataRules::DeleteProjectAssociations(const QString &ThisDatabase, qint32 Pr
     const QString table = knownName(kAssociatedTables, TableName);
     if (table.isEmpty())
         return;
-    m_sqlString = QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(table));
-    BuildConnectionString(ThisDatabase);
-    clearError();
-    databaseStep([&] {
-        odbc::PooledConnection connection(m_connectionString);
-        odbc::Transaction transaction(connection);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(table));
+    inTransaction(ThisDatabase, sql, [&](odbc::OdbcConnection &connection) {
         odbc::OdbcStatement statement(connection);
-        statement.execute(m_sqlString, {odbc::OdbcValue::parameter(Variant(ProjectID))});
-        transaction.commit();
+        statement.execute(sql, {odbc::OdbcValue::parameter(Variant(ProjectID))});
     });
 }
 
@@ -1108,15 +946,9 @@ void DataRules::ArchiveTable(const QString &ThisDatabase, const QString &TableNa
         }
     if (source.isEmpty())
         return;
-    m_sqlString = QStringLiteral("SELECT * FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(source));
-    BuildConnectionString(ThisDatabase);
-    clearError();
-    databaseStep([&] {
-        odbc::PooledConnection connection(m_connectionString);
-        odbc::Transaction transaction(connection);
-        archiveRows(connection, source, archive, ProjectID);
-        transaction.commit();
-    });
+    inTransaction(ThisDatabase,
+                  QStringLiteral("SELECT * FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(source)),
+                  [&](odbc::OdbcConnection &connection) { archiveRows(connection, source, archive, ProjectID); });
 }
 
 void DataRules::archiveRows(odbc::OdbcConnection &connection, const QString &source, const QString &archive,
@@ -1156,32 +988,20 @@ void DataRules::archiveRows(odbc::OdbcConnection &connection, const QString &sou
 // unit: when any table fails, every table keeps what it had.
 void DataRules::DeleteProjectWithAssociations(const QString &ThisDatabase, qint32 ProjectID)
 {
-    m_sqlString = kProjectStatement;
-    BuildConnectionString(ThisDatabase);
-    clearError();
-    databaseStep([&] {
-        odbc::PooledConnection connection(m_connectionString);
-        odbc::Transaction transaction(connection);
+    inTransaction(ThisDatabase, kProjectStatement, [&](odbc::OdbcConnection &connection) {
         for (const QString &table : QStringList{QStringLiteral("Projects")} + kAssociatedTables) {
             odbc::OdbcStatement remove(connection);
             remove.execute(QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(table)),
                            {odbc::OdbcValue::parameter(Variant(ProjectID))});
         }
-        transaction.commit();
     });
 }
 
 void DataRules::ArchiveProject(const QString &ThisDatabase, qint32 ProjectID)
 {
-    m_sqlString = kProjectStatement;
-    BuildConnectionString(ThisDatabase);
-    clearError();
-    databaseStep([&] {
-        odbc::PooledConnection connection(m_connectionString);
-        odbc::Transaction transaction(connection);
+    inTransaction(ThisDatabase, kProjectStatement, [&](odbc::OdbcConnection &connection) {
         for (const auto &[source, archive] : kArchivePairs)
             archiveRows(connection, source, archive, ProjectID);
-        transaction.commit();
     });
 }
 

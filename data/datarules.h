@@ -4,7 +4,7 @@
 #include "records/documentrecord.h"
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
-#include "datatier/tracefile.h"
+#include "datatier/datacomponentframe.h"
 #include "values/record.h"
 #include "recordset/recordset.h"
 #include "values/variant.h"
@@ -23,7 +23,7 @@ namespace hv::data {
 // reads and writes the project tables. Every member runs with its failures
 // trapped step by step and answers with its normal result shape; the failure
 // stays the thread's current error.
-class DataRules : public VariantObject
+class DataRules : public VariantObject, public DataComponentFrame
 {
 public:
     static constexpr const char *progId = "HVCorvenaData.DataRules";
@@ -32,9 +32,6 @@ public:
     DataRules(); // reads (and writes back) the settings
     ~DataRules() override;
     QString typeName() const override;
-
-    void Init(const QString &ThisDatabase, const QString &Username);
-    QString Version() const;
 
     // ID counters, generic tables and batch write-back.
     qint32 GetUniqueID(const QString &ThisDatabase, const QString &UniqueName);
@@ -126,31 +123,14 @@ public:
     Variant GetTemplates(const QString &ThisDatabase);
     Variant GetTemplatesFor(const QString &ThisDatabase, const qint32 &PhaseID, const qint32 &ComplexityID);
 
-    // The frame every member runs in.
-    void LoadSettings();
-    void BuildConnectionString(const QString &ThisDatabase);
-    void TraceConnection();
-    void TraceLine(const QString &text);
-    void TraceError(const QString &step);
+    // Settings of this component besides those of every data component.
     void DiagnosticDelay();
-
-    const QString &ConnectionString() const { return m_connectionString; }
-    const QString &SQLstring() const { return m_sqlString; }
-    bool DiagnosticMode() const { return m_diagnosticMode; }
     const QString &ActiveFlagValue() const { return m_activeFlagValue; }
 
     // The trace file beside the component, as the default of DiagnosticFilename.
     static QString defaultTraceFile();
 
 protected:
-    // The open steps of a member: statement, connection string, cleared error,
-    // a new recordset opened with the statement's parameters. False when the open failed.
-    bool openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDatabase, const QString &statement,
-                       CursorLocation location, CursorType cursorType, LockType lockType,
-                       const QList<Variant> &parameters = {});
-    // The catalogue's own spelling of a table (or view) name; empty when it has none.
-    QString catalogueName(const QString &ThisDatabase, const QString &name, bool withViews,
-                          QStringList *columns = nullptr);
     // The record conversion: each field from the column of the same name; a
     // value that does not convert (Null above all) leaves its field as it was.
     static void fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField);
@@ -170,13 +150,9 @@ protected:
     // The statement of a lookup list, or empty for a name outside the ten.
     QString listStatement(const QString &ThisDatabase, const QString &TableName, bool filtered);
 
-    // Settings.
-    QString m_serverForDatabase;
-    QString m_uid;
-    QString m_pwd;
-    QString m_adoConnect;
-    bool m_diagnosticMode = false;
-    QString m_diagnosticFilename;
+    void loadOwnSettings() override;
+    void saveOwnSettings() override;
+
     QString m_diagnosticFieldExit;
     QString m_diagnosticSubField;
     Variant m_diagnosticSubValue;
@@ -184,32 +160,17 @@ protected:
     QString m_activeFlagValue;
     bool m_diagnosticDelayOn = false;
 
-    // Kept by Init for the template form of the connection string.
-    QString m_thisDatabase;
-    QString m_username;
-
-    QString m_sqlString;
-    QString m_connectionString;
-    TraceFile m_trace;
-
     bool m_fieldExitReached = false;
 
 private:
     // A new Projects row under the next "ProjectID" counter value, not yet
     // stored: the caller writes its fields and stores it in one update.
     qint32 CreateNewProject(const QString &ThisDatabase, const std::shared_ptr<Recordset> &rs);
-    QString composeConnectionString(const QString &ThisDatabase, QString *refusal = nullptr) const;
-    // False, with the reason as the current error, when the connection string was refused.
-    bool connectionAllowed();
     // Users and PasswordHistory belong to the logon tier.
     static bool isLogonTable(const QString &table);
     void refuseLogonTable(const QString &table);
     void archiveRows(odbc::OdbcConnection &connection, const QString &source, const QString &archive,
                      qint32 ProjectID);
-    // Stored texts that could not be opened with this user's key are written back as they were.
-    QString m_unreadablePwd;
-    QString m_unreadableTemplate;
-    QString m_refusal;
 };
 
 } // namespace hv::data

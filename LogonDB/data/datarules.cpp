@@ -33,8 +33,6 @@ const bool registered = ComponentRegistry::registerClass(QString::fromLatin1(Dat
                                                          [] { return std::make_shared<DataRules>(); });
 
 const QString kApp = QString::fromLatin1(DataRules::settingsApplication);
-const QString kServer = QStringLiteral("Server");
-const QString kDatabase = QStringLiteral("Database");
 
 QString quoted(const QString &name)
 {
@@ -61,6 +59,7 @@ qint32 failureCode(qint32 number)
 } // namespace
 
 DataRules::DataRules()
+    : DataComponentFrame({kApp, QStringLiteral("ServerDB"), QStringLiteral("HVlogonDBdata"), defaultTraceFile(), false})
 {
     Q_UNUSED(registered);
     LoadSettings();
@@ -75,105 +74,14 @@ QString DataRules::typeName() const
 
 QString DataRules::defaultTraceFile()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&DataRules::defaultTraceFile), &info) && info.dli_fname)
-        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QStringLiteral("/HVlogonDBdata.txt");
-    return QStringLiteral("HVlogonDBdata.txt");
-}
-
-void DataRules::LoadSettings()
-{
-    m_serverDB = SettingsStore::getSetting(kApp, kServer, QStringLiteral("ServerDB"));
-    m_uid = SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("UID"));
-    const QString storedPwd = SettingRules::secretAsTyped(kApp, kDatabase, QStringLiteral("PWD"));
-    const auto pwd = SettingRules::openProtected(storedPwd);
-    m_pwd = pwd.value_or(QString());
-    m_adoConnect = SettingRules::secretAsTyped(kApp, kDatabase, QStringLiteral("ADOconnect"));
-    const auto templateText = SettingRules::openProtected(m_adoConnect);
-    const QString storedTemplate = m_adoConnect;
-    m_adoConnect = templateText.value_or(QString());
-    m_diagnosticMode = SettingRules::readBoolean(kApp, kDatabase, QStringLiteral("DiagnosticMode"), m_diagnosticMode);
-    m_diagnosticFilename =
-        SettingsStore::getSetting(kApp, kDatabase, QStringLiteral("DiagnosticFilename"), defaultTraceFile());
-    m_trace.setPath(m_diagnosticFilename);
-
-    SettingsStore::saveSetting(kApp, kServer, QStringLiteral("ServerDB"), m_serverDB);
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("UID"), m_uid);
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("PWD"),
-                               pwd ? SettingRules::protectedForStore(m_pwd, storedPwd) : storedPwd);
-    // A template that carries a password is kept protected too.
-    const bool secret = odbc::ConnectionString::withoutPasswords(m_adoConnect) != m_adoConnect;
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("ADOconnect"),
-                               !templateText ? storedTemplate
-                               : secret      ? SettingRules::protectedForStore(m_adoConnect, storedTemplate)
-                                             : m_adoConnect);
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticMode"),
-                               SettingRules::booleanText(m_diagnosticMode));
-    SettingsStore::saveSetting(kApp, kDatabase, QStringLiteral("DiagnosticFilename"), m_diagnosticFilename);
-}
-
-void DataRules::Init(const QString &ThisDatabase, const QString &Username)
-{
-    m_thisDatabase = ThisDatabase;
-    m_username = Username;
-}
-
-QString DataRules::Version() const
-{
-    return QStringLiteral("%1.%2.%3").arg(HV_VERSION_MAJOR).arg(HV_VERSION_MINOR).arg(HV_VERSION_PATCH);
-}
-
-QString DataRules::composeConnectionString(const QString &ThisDB, QString *refusal) const
-{
-    return m_adoConnect.isEmpty() ? ConnectionTemplate::defaultForm(m_serverDB, m_uid, m_pwd, ThisDB, refusal)
-                                  : ConnectionTemplate::fromTemplate(m_adoConnect, m_thisDatabase, m_username, refusal);
-}
-
-bool DataRules::connectionAllowed()
-{
-    if (!m_connectionString.isEmpty())
-        return true;
-    setError(rserr::DatabaseError, m_refusal, QStringLiteral("HVlogonDBdata"));
-    return false;
-}
-
-void DataRules::BuildConnectionString(const QString &ThisDB)
-{
-    if (m_diagnosticMode)
-        LoadSettings();
-    m_refusal.clear();
-    m_connectionString = composeConnectionString(ThisDB, &m_refusal);
-    if (m_diagnosticMode)
-        m_trace.block(m_connectionString, m_sqlString, false);
-    clearError();
-}
-
-bool DataRules::openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDB, const QString &statement,
-                              CursorLocation location, CursorType cursorType, LockType lockType,
-                              const QList<Variant> &parameters)
-{
-    m_sqlString = statement;
-    BuildConnectionString(ThisDB);
-    clearError();
-    if (!connectionAllowed())
-        return false;
-    return tryStep([&] {
-        rs->setCursorLocation(location);
-        rs->open(m_sqlString, m_connectionString, cursorType, lockType, -1, parameters);
-    });
+    return fileBeside(reinterpret_cast<const void *>(&DataRules::defaultTraceFile), QStringLiteral("HVlogonDBdata.txt"));
 }
 
 QString DataRules::acceptedTable(const QString &ThisDB, const QString &table, const QString &column,
                                  QString *acceptedColumn)
 {
     QStringList columns;
-    QString refusal;
-    const QString connectionString = composeConnectionString(ThisDB, &refusal);
-    if (connectionString.isEmpty()) {
-        setError(rserr::DatabaseError, refusal, QStringLiteral("HVlogonDBdata"));
-        return {};
-    }
-    const QString found = Catalogue::table(connectionString, table, false, acceptedColumn ? &columns : nullptr);
+    const QString found = catalogueName(ThisDB, table, false, acceptedColumn ? &columns : nullptr);
     if (found.isEmpty() || !acceptedColumn)
         return found;
     *acceptedColumn = Catalogue::among(columns, column);
@@ -649,26 +557,6 @@ void DataRules::DeletePasswordHistory(const Variant &ThisDB, qint32 PasswordID)
 }
 
 // --- Logon bookkeeping ------------------------------------------------------
-
-bool DataRules::inTransaction(const QString &ThisDB, const QString &statement,
-                              const std::function<void(odbc::OdbcConnection &)> &work)
-{
-    m_sqlString = statement;
-    BuildConnectionString(ThisDB);
-    clearError();
-    if (!connectionAllowed())
-        return false;
-    return tryStep([&] {
-        try {
-            odbc::OdbcConnection connection(m_connectionString);
-            odbc::Transaction transaction(connection);
-            work(connection);
-            transaction.commit();
-        } catch (const odbc::OdbcError &e) {
-            raiseError(rserr::DatabaseError, e.description(), QStringLiteral("HVlogonDBdata"));
-        }
-    });
-}
 
 namespace {
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "datatier/tracefile.h"
+#include "datatier/datacomponentframe.h"
 #include "recordset/recordset.h"
 #include "values/variant.h"
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace hv::odbc {
@@ -19,7 +18,7 @@ namespace hv::logon {
 // reads and writes the logon tables (users, password history, events,
 // options, counters, the list of editable tables). Every member traps its
 // failures step by step and answers with its normal result shape.
-class DataRules : public VariantObject
+class DataRules : public VariantObject, public DataComponentFrame
 {
 public:
     static constexpr const char *progId = "HVlogonDBdata.DataRules";
@@ -29,8 +28,6 @@ public:
     ~DataRules() override;
     QString typeName() const override;
 
-    void Init(const QString &ThisDatabase, const QString &Username);
-    QString Version() const;
     qint32 GetUniqueID(const QString &ThisDB, const QString &UniqueName);
 
     // The event log.
@@ -90,24 +87,10 @@ public:
     Variant StorePassword(const Variant &ThisDB, const Variant &UserID, const QString &NewCode,
                           const Variant &ChangeDate, bool AddToHistory);
 
-    // The frame.
-    void LoadSettings();
-    void BuildConnectionString(const QString &ThisDB);
-    const QString &ConnectionString() const { return m_connectionString; }
-    const QString &SQLstring() const { return m_sqlString; }
+    // The trace file beside the component, as the default of DiagnosticFilename.
     static QString defaultTraceFile();
 
 private:
-    // Runs work on one connection inside one transaction; false (with the
-    // current error set) when anything failed, and then nothing is kept.
-    bool inTransaction(const QString &ThisDB, const QString &statement,
-                       const std::function<void(odbc::OdbcConnection &)> &work);
-    QString composeConnectionString(const QString &ThisDB, QString *refusal = nullptr) const;
-    // False, with the reason as the current error, when the connection string was refused.
-    bool connectionAllowed();
-    bool openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDB, const QString &statement,
-                       CursorLocation location, CursorType cursorType, LockType lockType,
-                       const QList<Variant> &parameters = {});
     // The catalogue's spelling of a table, and of a column of it when asked; empty when refused.
     QString acceptedTable(const QString &ThisDB, const QString &table, const QString &column = {},
                           QString *acceptedColumn = nullptr);
@@ -116,19 +99,6 @@ private:
                                              const Variant &value, CursorLocation location, CursorType cursorType,
                                              LockType lockType);
 
-    QString m_serverDB;
-    QString m_uid;
-    QString m_pwd;
-    QString m_adoConnect;
-    bool m_diagnosticMode = false;
-    QString m_diagnosticFilename;
-    QString m_unreadablePwd;
-    QString m_refusal;
-    QString m_thisDatabase;
-    QString m_username;
-    QString m_sqlString;
-    QString m_connectionString;
-    TraceFile m_trace;
 };
 
 } // namespace hv::logon

@@ -73,6 +73,15 @@ bool ConnectionString::isPasswordKey(const QString &key)
     return k.compare(QStringLiteral("pwd"), Qt::CaseInsensitive) == 0 || k.compare(QStringLiteral("password"), Qt::CaseInsensitive) == 0;
 }
 
+bool ConnectionString::holdsPassword(const QString &text)
+{
+    const ConnectionString parsed = parse(text);
+    for (const auto &item : parsed.items())
+        if (isPasswordKey(item.first))
+            return true;
+    return withoutPasswords(text) != text;
+}
+
 QString ConnectionString::quoteValue(const QString &value)
 {
     if (!value.contains(u';') && !value.contains(u'{') && !value.contains(u'}'))

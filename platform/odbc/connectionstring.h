@@ -28,6 +28,9 @@ public:
     // The text with the value of every pwd/password item left out.
     static QString withoutPasswords(const QString &text);
     static bool isPasswordKey(const QString &key);
+    // Whether the text names a password item, or holds a part that any
+    // reading could take for one.
+    static bool holdsPassword(const QString &text);
 
 private:
     QList<Item> m_items;
