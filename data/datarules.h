@@ -22,7 +22,10 @@ namespace hv::data {
 // The project data component ("HVCorvenaData.DataRules"): the only code that
 // reads and writes the project tables. Every member runs with its failures
 // trapped step by step and answers with its normal result shape; the failure
-// stays the thread's current error.
+// stays the thread's current error. Each section of members below has a
+// source file of its own (tables, lists, summary, project, projectitems,
+// associations, options, wizards, reports); datarules.cpp holds the settings
+// and the record shapes they share.
 class DataRules : public VariantObject, public DataComponentFrame
 {
 public:

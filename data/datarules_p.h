@@ -1,0 +1,80 @@
+#pragma once
+
+// What the project data component's source files share: the statement of one
+// project row and the record shapes that several sections of members use.
+
+#include "data/datarules.h"
+#include "records/recordarray.h"
+#include "odbc/dialect.h"
+#include "values/conversion.h"
+#include "values/error.h"
+
+namespace hv::data {
+
+inline const QString kProjectStatement = QStringLiteral("SELECT * FROM \"Projects\" WHERE \"ProjectID\" = ?");
+
+template<class R>
+Variant DataRules::readRecords(const QString &ThisDatabase, const QString &statement,
+                               const QList<Variant> &parameters, bool traceOpen)
+{
+    RecordArray<R> records;
+    auto rs = std::make_shared<Recordset>();
+    const bool opened =
+        openRecordset(rs, ThisDatabase, statement, adUseClient, adOpenStatic, adLockReadOnly, parameters);
+    if (traceOpen)
+        TraceError(QStringLiteral("Open"));
+    if (!opened)
+        return records.toVariant();
+    tryStep([&] {
+        const qint32 n = rs->recordCount();
+        records = RecordArray<R>(n);
+        const QList<int> columns = columnsOfFields(records[0], *rs);
+        for (qint32 i = 1; i <= n; ++i) {
+            fillRecord(records[i], *rs, columns);
+            tryStep([&] { rs->moveNext(); });
+        }
+    });
+    tryStep([&] { rs->close(); });
+    return records.toVariant();
+}
+
+// The record's first field is the table's key, with a counter of its own name.
+template<class R>
+Variant DataRules::putRecord(const QString &ThisDatabase, const QString &table, const R &record, bool traceSteps)
+{
+    R copy = record;
+    const QString keyColumn = copy.fieldName(0);
+    qint32 id = clng(copy.field(0));
+    auto rs = std::make_shared<Recordset>();
+    openRecordset(rs, ThisDatabase,
+                  QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                      .arg(odbc::Dialect::quoteIdentifier(table), odbc::Dialect::quoteIdentifier(keyColumn)),
+                  adUseServer, adOpenKeyset, adLockOptimistic, {Variant(id)});
+    if (traceSteps)
+        TraceError(QStringLiteral("Open"));
+    qint32 count = 0;
+    tryStep([&] { count = rs->recordCount(); });
+    bool ready = false;
+    if (count != 0 && id != 0) {
+        ready = tryStep([&] { rs->moveFirst(); });
+    } else {
+        // A record whose key names no row is stored under a new key; no key, no row.
+        ready = tryStep([&] { rs->addNew(); });
+        id = GetUniqueID(ThisDatabase, keyColumn);
+        ready = ready && id != 0;
+        copy.setField(0, Variant(id));
+    }
+    bool stored = false;
+    if (ready) {
+        for (int i = 0; i < copy.fieldCount(); ++i)
+            tryStep([&] { rs->setValue(copy.fieldName(i), copy.field(i)); });
+        stored = tryStep([&] { rs->update(); });
+    }
+    if (traceSteps)
+        TraceError(QStringLiteral("Update"));
+    tryStep([&] { rs->close(); });
+    // A row that was not written is reported as 0, not under the key it would have had.
+    return Variant(stored ? id : qint32(0));
+}
+
+} // namespace hv::data
