@@ -45,7 +45,7 @@ void DataRules::DeleteProjectAssociations(const QString &ThisDatabase, qint32 Pr
     const QString table = knownName(kAssociatedTables, TableName);
     if (table.isEmpty())
         return;
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(table));
+    const QString sql = odbc::sql("DELETE FROM %1 WHERE {ProjectID} = ?").arg(odbc::Dialect::quoteIdentifier(table));
     inTransaction(ThisDatabase, sql, [&](odbc::OdbcConnection &connection) {
         odbc::OdbcStatement statement(connection);
         statement.execute(sql, {odbc::OdbcValue::parameter(Variant(ProjectID))});
@@ -68,7 +68,7 @@ void DataRules::ArchiveTable(const QString &ThisDatabase, const QString &TableNa
     if (source.isEmpty())
         return;
     inTransaction(ThisDatabase,
-                  QStringLiteral("SELECT * FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(source)),
+                  odbc::sql("SELECT * FROM %1 WHERE {ProjectID} = ?").arg(odbc::Dialect::quoteIdentifier(source)),
                   [&](odbc::OdbcConnection &connection) { archiveRows(connection, source, archive, ProjectID); });
 }
 
@@ -78,7 +78,7 @@ void DataRules::archiveRows(odbc::OdbcConnection &connection, const QString &sou
     const QString quotedSource = odbc::Dialect::quoteIdentifier(source);
     const Variant project(ProjectID);
     odbc::OdbcStatement counting(connection);
-    counting.execute(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"ProjectID\" = ?").arg(quotedSource),
+    counting.execute(odbc::sql("SELECT COUNT(*) FROM %1 WHERE {ProjectID} = ?").arg(quotedSource),
                      {odbc::OdbcValue::parameter(project)});
     if (!counting.fetch() || counting.integer(1).value_or(0) < 1)
         return; // nothing to archive: the archive table is not touched
@@ -94,14 +94,14 @@ void DataRules::archiveRows(odbc::OdbcConnection &connection, const QString &sou
         quoted.append(odbc::Dialect::quoteIdentifier(column));
     }
     const QString list = quoted.join(QStringLiteral(", "));
-    m_sqlString = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE \"ProjectID\" = ?")
+    m_sqlString = odbc::sql("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE {ProjectID} = ?")
                       .arg(odbc::Dialect::quoteIdentifier(archive), list, quotedSource);
     if (m_diagnosticMode)
         TraceConnection();
     odbc::OdbcStatement copy(connection);
     copy.execute(m_sqlString, {odbc::OdbcValue::parameter(project)});
     odbc::OdbcStatement remove(connection);
-    remove.execute(QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(quotedSource),
+    remove.execute(odbc::sql("DELETE FROM %1 WHERE {ProjectID} = ?").arg(quotedSource),
                    {odbc::OdbcValue::parameter(project)});
 }
 
@@ -112,7 +112,7 @@ void DataRules::DeleteProjectWithAssociations(const QString &ThisDatabase, qint3
     inTransaction(ThisDatabase, kProjectStatement, [&](odbc::OdbcConnection &connection) {
         for (const QString &table : QStringList{QStringLiteral("Projects")} + kAssociatedTables) {
             odbc::OdbcStatement remove(connection);
-            remove.execute(QStringLiteral("DELETE FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(table)),
+            remove.execute(odbc::sql("DELETE FROM %1 WHERE {ProjectID} = ?").arg(odbc::Dialect::quoteIdentifier(table)),
                            {odbc::OdbcValue::parameter(Variant(ProjectID))});
         }
     });

@@ -11,7 +11,7 @@
 
 namespace hv::data {
 
-inline const QString kProjectStatement = QStringLiteral("SELECT * FROM \"Projects\" WHERE \"ProjectID\" = ?");
+inline const QString kProjectStatement = odbc::sql("SELECT * FROM {Projects} WHERE {ProjectID} = ?");
 
 template<class R>
 Variant DataRules::readRecords(const QString &ThisDatabase, const QString &statement,

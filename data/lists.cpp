@@ -54,7 +54,7 @@ QString DataRules::listStatement(const QString &ThisDatabase, const QString &Tab
     }
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, odbc::Dialect::quoteIdentifier(name));
     if (filtered)
-        sql += QStringLiteral(" WHERE \"Active\" = ?");
+        sql += odbc::sql(" WHERE {Active} = ?");
     return sql;
 }
 

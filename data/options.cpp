@@ -3,6 +3,7 @@
 #include "data/datarules_p.h"
 #include "values/conversion.h"
 #include "values/error.h"
+#include "odbc/dialect.h"
 
 namespace hv::data {
 
@@ -13,7 +14,7 @@ Variant DataRules::GetDBoption(const Variant &ThisDatabase, const Variant &Optio
     auto rs = std::make_shared<Recordset>();
     // Without a connection the default is answered and the connection's error stays.
     if (!openRecordset(rs, cstr(ThisDatabase),
-                       QStringLiteral("SELECT * FROM \"Options\" WHERE \"Category\" = ? AND \"Item\" = ?"),
+                       odbc::sql("SELECT * FROM {Options} WHERE {Category} = ? AND {Item} = ?"),
                        adUseClient, adOpenForwardOnly, adLockReadOnly,
                        {Variant(cstr(OptionCategory)), Variant(cstr(OptionItem))}))
         return OptionDefault;
@@ -38,7 +39,7 @@ void DataRules::SetDBoption(const Variant &ThisDatabase, const Variant &OptionCa
     const QString database = cstr(ThisDatabase);
     auto rs = std::make_shared<Recordset>();
     if (!openRecordset(rs, database,
-                       QStringLiteral("SELECT * FROM \"Options\" WHERE \"Category\" = ? AND \"Item\" = ?"),
+                       odbc::sql("SELECT * FROM {Options} WHERE {Category} = ? AND {Item} = ?"),
                        adUseServer, adOpenKeyset, adLockOptimistic,
                        {Variant(cstr(OptionCategory)), Variant(cstr(OptionItem))}))
         return;

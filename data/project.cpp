@@ -91,7 +91,7 @@ void DataRules::WriteProjectField(Recordset &rs, const QString &column, const Va
 qint32 DataRules::CreateNewProject(const QString &ThisDatabase, const std::shared_ptr<Recordset> &rs)
 {
     // The connection string of the calling PutProject is used as it is, without a trace block.
-    m_sqlString = QStringLiteral("SELECT * FROM \"Projects\" WHERE \"ProjectID\" = 0");
+    m_sqlString = odbc::sql("SELECT * FROM {Projects} WHERE {ProjectID} = 0");
     clearError();
     tryStep([&] {
         rs->setCursorLocation(adUseServer);

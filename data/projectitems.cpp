@@ -17,12 +17,12 @@ QString ofProject(const QString &from, qint32 projectId, QList<Variant> &paramet
     if (projectId == 0)
         return QStringLiteral("SELECT * FROM %1").arg(odbc::Dialect::quoteIdentifier(from));
     parameters = {Variant(projectId)};
-    return QStringLiteral("SELECT * FROM %1 WHERE \"ProjectID\" = ?").arg(odbc::Dialect::quoteIdentifier(from));
+    return odbc::sql("SELECT * FROM %1 WHERE {ProjectID} = ?").arg(odbc::Dialect::quoteIdentifier(from));
 }
 
-const QString kHistoryGraph = QStringLiteral(
-    "SELECT \"RefreshedDate\", \"PercentDurationComplete\", \"PercentCostComplete\", \"PercentWorkComplete\" "
-    "FROM \"History\" WHERE \"ProjectID\" = ? ORDER BY \"HistoryID\" DESC");
+const QString kHistoryGraph = odbc::sql(
+    "SELECT {RefreshedDate}, {PercentDurationComplete}, {PercentCostComplete}, {PercentWorkComplete} "
+    "FROM {History} WHERE {ProjectID} = ? ORDER BY {HistoryID} DESC");
 
 } // namespace
 
@@ -83,7 +83,7 @@ Variant DataRules::GetDocumentFilename(const QString &ThisDatabase, qint32 Docum
 {
     auto rs = std::make_shared<Recordset>();
     Variant result(QString{});
-    if (!openRecordset(rs, ThisDatabase, QStringLiteral("SELECT * FROM \"Documents\" WHERE \"DocumentID\" = ?"),
+    if (!openRecordset(rs, ThisDatabase, odbc::sql("SELECT * FROM {Documents} WHERE {DocumentID} = ?"),
                        adUseClient, adOpenForwardOnly, adLockReadOnly, {Variant(DocumentID)}))
         return result; // the connection's error stays for the caller
     if (tryStep([&] { rs->moveFirst(); }))
@@ -100,7 +100,7 @@ void DataRules::DeleteProjectDocument(const QString &ThisDatabase, qint32 Docume
 Variant DataRules::GetProjectHistory(const QString &ThisDatabase, qint32 ProjectID)
 {
     return readRecordset(ThisDatabase,
-                         QStringLiteral("SELECT * FROM \"History\" WHERE \"ProjectID\" = ? ORDER BY \"HistoryID\" DESC"),
+                         odbc::sql("SELECT * FROM {History} WHERE {ProjectID} = ? ORDER BY {HistoryID} DESC"),
                          {Variant(ProjectID)});
 }
 
@@ -141,7 +141,7 @@ Variant DataRules::GetProjectMilestones(const QString &ThisDatabase, qint32 Proj
 Variant DataRules::EditProjectMilestones(const QString &ThisDatabase, qint32 ProjectID)
 {
     auto rs = std::make_shared<Recordset>();
-    openRecordset(rs, ThisDatabase, QStringLiteral("SELECT * FROM \"Milestones\" WHERE \"ProjectID\" = ?"),
+    openRecordset(rs, ThisDatabase, odbc::sql("SELECT * FROM {Milestones} WHERE {ProjectID} = ?"),
                   adUseServer, adOpenKeyset, adLockOptimistic, {Variant(ProjectID)});
     return Variant(rs);
 }

@@ -1,14 +1,15 @@
 #include "data/datarules.h"
 
 #include "data/datarules_p.h"
+#include "odbc/dialect.h"
 
 namespace hv::data {
 
 namespace {
 
 const QString kReports =
-    QStringLiteral("SELECT * FROM \"Documents\" WHERE \"UserID\" = ? AND \"DocTypeID\" = 1");
-const QString kTemplates = QStringLiteral("SELECT * FROM \"Documents\" WHERE \"DocTypeID\" = 2");
+    odbc::sql("SELECT * FROM {Documents} WHERE {UserID} = ? AND {DocTypeID} = 1");
+const QString kTemplates = odbc::sql("SELECT * FROM {Documents} WHERE {DocTypeID} = 2");
 
 } // namespace
 
@@ -35,7 +36,7 @@ Variant DataRules::GetTemplates(const QString &ThisDatabase)
 Variant DataRules::GetTemplatesFor(const QString &ThisDatabase, const qint32 &PhaseID, const qint32 &ComplexityID)
 {
     return readRecords<DocumentRecord>(ThisDatabase,
-                                       kTemplates + QStringLiteral(" AND \"PhaseID\" = ? AND \"ComplexityID\" <= ?"),
+                                       kTemplates + odbc::sql(" AND {PhaseID} = ? AND {ComplexityID} <= ?"),
                                        {Variant(PhaseID), Variant(ComplexityID)});
 }
 

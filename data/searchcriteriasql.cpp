@@ -2,6 +2,7 @@
 
 #include "values/conversion.h"
 #include "values/error.h"
+#include "odbc/dialect.h"
 
 #include <QStringList>
 
@@ -32,7 +33,7 @@ std::optional<SummaryCriteria::Condition> condition(const SearchCriterion &c)
         if (!column || value.isNull() || value.isArray() || value.isObject())
             return std::nullopt;
         // Names match without regard to letter case; the key compares as text.
-        const QString target = *column == u"ProjectID" ? QStringLiteral("CAST(\"ProjectID\" AS VARCHAR(20))")
+        const QString target = *column == u"ProjectID" ? odbc::sql("CAST({ProjectID} AS VARCHAR(20))")
                                                        : QStringLiteral("LOWER(%1)").arg(quoted(*column));
         // % and _ keep their wildcard meaning; every other character, the
         // backslash that PostgreSQL would take as its escape among them, is itself.

@@ -5,6 +5,7 @@
 #include "data/summarycriteria.h"
 #include "records/projectsummaryrecord.h"
 #include "values/error.h"
+#include "odbc/dialect.h"
 
 namespace hv::data {
 
@@ -15,11 +16,11 @@ namespace {
 // programme's projects in the order of their keys.
 QString summaryStatement(const QString &condition, bool ordered)
 {
-    QString sql = QStringLiteral("SELECT * FROM \"ReportProjects\"");
+    QString sql = odbc::sql("SELECT * FROM {ReportProjects}");
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     if (ordered)
-        sql += QStringLiteral(" ORDER BY COALESCE(\"ProgrammeName\", ''), \"ProjectID\"");
+        sql += odbc::sql(" ORDER BY COALESCE({ProgrammeName}, ''), {ProjectID}");
     return sql;
 }
 

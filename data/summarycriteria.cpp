@@ -151,7 +151,7 @@ std::optional<SummaryCriteria::Condition> term(Reader &r)
         if (!pattern)
             return std::nullopt;
         // Names are searched without regard to letter case; the key compares as text.
-        const QString target = *column == u"ProjectID" ? QStringLiteral("CAST(\"ProjectID\" AS VARCHAR(20))")
+        const QString target = *column == u"ProjectID" ? odbc::sql("CAST({ProjectID} AS VARCHAR(20))")
                                                        : QStringLiteral("LOWER(%1)").arg(quoted(*column));
         // % and _ keep their wildcard meaning; every other character, the
         // backslash that PostgreSQL would take as its escape among them, is itself.

@@ -18,7 +18,7 @@ qint32 DataRules::GetUniqueIDs(const QString &ThisDatabase, const QString &Uniqu
     const qint32 result = CounterRule::draw(
         UniqueName,
         [&](const std::shared_ptr<Recordset> &rs) {
-            return openRecordset(rs, ThisDatabase, QStringLiteral("SELECT * FROM \"UniqueID\" WHERE \"UniqueName\" = ?"),
+            return openRecordset(rs, ThisDatabase, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
                                  adUseServer, adOpenStatic, adLockOptimistic, {Variant(UniqueName)});
         },
         [&](const QString &step) { TraceError(step); }, Count);

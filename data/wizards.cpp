@@ -2,13 +2,14 @@
 
 #include "data/datarules_p.h"
 #include "records/wizardsteprecord.h"
+#include "odbc/dialect.h"
 
 namespace hv::data {
 
 namespace {
 
 const QString kWizardSteps =
-    QStringLiteral("SELECT * FROM \"Wizard\" WHERE \"GroupName\" = ? ORDER BY \"Step\", \"WizardID\"");
+    odbc::sql("SELECT * FROM {Wizard} WHERE {GroupName} = ? ORDER BY {Step}, {WizardID}");
 
 } // namespace
 

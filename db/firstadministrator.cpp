@@ -3,6 +3,7 @@
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcstatement.h"
 #include "password/passwordhash.h"
+#include "odbc/dialect.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -22,20 +23,20 @@ void FirstAdministrator::create(odbc::OdbcConnection &connection, const QString 
     odbc::Transaction transaction(connection);
     {
         odbc::OdbcStatement count(connection);
-        count.executeDirect(QStringLiteral("SELECT COUNT(*) FROM \"Users\""));
+        count.executeDirect(odbc::sql("SELECT COUNT(*) FROM {Users}"));
         if (count.fetch() && count.integer(1).value_or(0) > 0)
             throw std::runtime_error("The database holds user accounts already; no administrator was added.");
     }
     odbc::OdbcStatement insert(connection);
-    insert.execute(QStringLiteral("INSERT INTO \"Users\" (\"UserID\", \"Name\", \"Firstname\", \"Lastname\", \"Password\", "
-                                  "\"PasswordChangeDate\", \"Active\", \"PasswordLifetime\", \"PasswordRemember\", "
-                                  "\"PasswordMinLength\", \"LogonFailCount\", \"Security\", \"CreatedDate\", \"CreatedBy\", "
-                                  "\"Description\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    insert.execute(odbc::sql("INSERT INTO {Users} ({UserID}, {Name}, {Firstname}, {Lastname}, {Password}, "
+                             "{PasswordChangeDate}, {Active}, {PasswordLifetime}, {PasswordRemember}, "
+                             "{PasswordMinLength}, {LogonFailCount}, {Security}, {CreatedDate}, {CreatedBy}, "
+                             "{Description}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {{qint64(1)}, {name()}, {QStringLiteral("System")}, {name()}, {hash}, {now}, {qint64(1)},
                     {qint64(0)}, {qint64(0)}, {qint64(0)}, {qint64(0)}, {qint64(8)}, {now},
                     {QStringLiteral("HVdbsetup")}, {QStringLiteral("First administrator, made at database set-up")}});
     odbc::OdbcStatement counter(connection);
-    counter.execute(QStringLiteral("INSERT INTO \"UniqueID\" (\"UniqueName\", \"UniqueID\") VALUES (?, ?)"),
+    counter.execute(odbc::sql("INSERT INTO {UniqueID} ({UniqueName}, {UniqueID}) VALUES (?, ?)"),
                     {{QStringLiteral("UserID")}, {qint64(1)}});
     transaction.commit();
 }

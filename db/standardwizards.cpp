@@ -2,6 +2,7 @@
 
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcstatement.h"
+#include "odbc/dialect.h"
 
 namespace hv::db {
 
@@ -205,14 +206,14 @@ int StandardWizards::stepCount(const QString &group)
 int StandardWizards::write(odbc::OdbcConnection &connection)
 {
     odbc::Transaction transaction(connection);
-    qint64 id = std::max(largest(connection, QStringLiteral("SELECT MAX(\"WizardID\") FROM \"Wizard\"")),
-                         largest(connection, QStringLiteral("SELECT MAX(\"UniqueID\") FROM \"UniqueID\" "
-                                                            "WHERE \"UniqueName\" = 'WizardID'")));
+    qint64 id = std::max(largest(connection, odbc::sql("SELECT MAX({WizardID}) FROM {Wizard}")),
+                         largest(connection, odbc::sql("SELECT MAX({UniqueID}) FROM {UniqueID} "
+                                                       "WHERE {UniqueName} = 'WizardID'")));
     int added = 0;
     for (const QString &group : groups()) {
         {
             odbc::OdbcStatement present(connection);
-            present.execute(QStringLiteral("SELECT COUNT(*) FROM \"Wizard\" WHERE \"GroupName\" = ?"),
+            present.execute(odbc::sql("SELECT COUNT(*) FROM {Wizard} WHERE {GroupName} = ?"),
                             {odbc::Parameter{group}});
             if (present.fetch() && present.integer(1).value_or(0) > 0)
                 continue;
@@ -223,10 +224,10 @@ int StandardWizards::write(odbc::OdbcConnection &connection)
                 continue;
             odbc::OdbcStatement insert(connection);
             insert.execute(
-                QStringLiteral("INSERT INTO \"Wizard\" (\"WizardID\", \"GroupName\", \"Step\", \"Mandatory\", "
-                               "\"Name\", \"Description\", \"Type\", \"Question\", \"Action\", \"Help\", "
-                               "\"Table\", \"Field\", \"LimitLow\", \"LimitHigh\", \"PhaseID\", \"ComplexityID\") "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                odbc::sql("INSERT INTO {Wizard} ({WizardID}, {GroupName}, {Step}, {Mandatory}, "
+                          "{Name}, {Description}, {Type}, {Question}, {Action}, {Help}, "
+                          "{Table}, {Field}, {LimitLow}, {LimitHigh}, {PhaseID}, {ComplexityID}) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {odbc::Parameter{++id}, odbc::Parameter{group}, odbc::Parameter{++number},
                  odbc::Parameter{qint64(step.mandatory ? 1 : 0)}, odbc::Parameter{QString::fromUtf8(step.name)},
                  odbc::Parameter{QString::fromUtf8(step.description)}, odbc::Parameter{QString::fromLatin1(step.type)},
@@ -238,11 +239,11 @@ int StandardWizards::write(odbc::OdbcConnection &connection)
         }
     }
     odbc::OdbcStatement counter(connection);
-    counter.execute(QStringLiteral("UPDATE \"UniqueID\" SET \"UniqueID\" = ? WHERE \"UniqueName\" = 'WizardID'"),
+    counter.execute(odbc::sql("UPDATE {UniqueID} SET {UniqueID} = ? WHERE {UniqueName} = 'WizardID'"),
                     {odbc::Parameter{id}});
     if (counter.rowCount() < 1) {
         odbc::OdbcStatement insert(connection);
-        insert.execute(QStringLiteral("INSERT INTO \"UniqueID\" (\"UniqueName\", \"UniqueID\") VALUES ('WizardID', ?)"),
+        insert.execute(odbc::sql("INSERT INTO {UniqueID} ({UniqueName}, {UniqueID}) VALUES ('WizardID', ?)"),
                        {odbc::Parameter{id}});
     }
     transaction.commit();

@@ -110,7 +110,7 @@ std::shared_ptr<Recordset> DataRules::openSelection(const QString &ThisDB, const
 qint32 DataRules::GetUniqueID(const QString &ThisDB, const QString &UniqueName)
 {
     return CounterRule::draw(UniqueName, [&](const std::shared_ptr<Recordset> &rs) {
-        return openRecordset(rs, ThisDB, QStringLiteral("SELECT * FROM \"UniqueID\" WHERE \"UniqueName\" = ?"),
+        return openRecordset(rs, ThisDB, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
                              adUseServer, adOpenStatic, adLockOptimistic, {Variant(UniqueName)});
     });
 }
@@ -124,7 +124,7 @@ Variant DataRules::LogEvent(const Variant &ThisDB, const Variant &EventType, con
     const QString db = cstr(ThisDB);
     auto rs = std::make_shared<Recordset>();
     // Only a row is added; nothing is read.
-    if (!openRecordset(rs, db, QStringLiteral("SELECT * FROM \"Events\" WHERE 1 = 0"), adUseServer, adOpenStatic,
+    if (!openRecordset(rs, db, odbc::sql("SELECT * FROM {Events} WHERE 1 = 0"), adUseServer, adOpenStatic,
                        adLockOptimistic))
         return result;
     // Without a key nothing is stored, and the caller hears so.
@@ -151,10 +151,10 @@ Variant DataRules::GetEvents(const Variant &ThisDB, const Variant &EventType)
 {
     auto rs = std::make_shared<Recordset>();
     if (cstr(EventType).isEmpty())
-        openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Events\""), adUseClient, adOpenStatic,
+        openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Events}"), adUseClient, adOpenStatic,
                       adLockBatchOptimistic);
     else
-        openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Events\" WHERE \"Type\" = ?"), adUseClient,
+        openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Events} WHERE {Type} = ?"), adUseClient,
                       adOpenStatic, adLockBatchOptimistic, {Variant(cstr(EventType))});
     return Variant(rs);
 }
@@ -162,7 +162,7 @@ Variant DataRules::GetEvents(const Variant &ThisDB, const Variant &EventType)
 Variant DataRules::EditEvent(const Variant &ThisDB, const Variant &EventID)
 {
     auto rs = std::make_shared<Recordset>();
-    openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Events\" WHERE \"EventID\" = ?"), adUseClient,
+    openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Events} WHERE {EventID} = ?"), adUseClient,
                   adOpenStatic, adLockBatchOptimistic, {boundValue(EventID)});
     return Variant(rs);
 }
@@ -170,7 +170,7 @@ Variant DataRules::EditEvent(const Variant &ThisDB, const Variant &EventID)
 Variant DataRules::DeleteEvent(const Variant &ThisDB, const Variant &EventID)
 {
     auto rs = std::make_shared<Recordset>();
-    if (openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Events\" WHERE \"EventID\" = ?"), adUseServer,
+    if (openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Events} WHERE {EventID} = ?"), adUseServer,
                       adOpenKeyset, adLockOptimistic, {boundValue(EventID)}))
         tryStep([&] { rs->deleteRecord(); });
     return {};
@@ -184,7 +184,7 @@ Variant DataRules::GetDBoption(const Variant &ThisDB, const Variant &OptionCateg
     auto rs = std::make_shared<Recordset>();
     // Without a connection the default is answered and the connection's error stays.
     if (!openRecordset(rs, cstr(ThisDB),
-                       QStringLiteral("SELECT * FROM \"Options\" WHERE \"Category\" = ? AND \"Item\" = ?"),
+                       odbc::sql("SELECT * FROM {Options} WHERE {Category} = ? AND {Item} = ?"),
                        adUseClient, adOpenForwardOnly, adLockReadOnly,
                        {Variant(cstr(OptionCategory)), Variant(cstr(OptionItem))}))
         return OptionDefault;
@@ -203,7 +203,7 @@ void DataRules::SetDBoption(const Variant &ThisDB, const Variant &OptionCategory
 {
     const QString db = cstr(ThisDB);
     auto rs = std::make_shared<Recordset>();
-    if (!openRecordset(rs, db, QStringLiteral("SELECT * FROM \"Options\" WHERE \"Category\" = ? AND \"Item\" = ?"),
+    if (!openRecordset(rs, db, odbc::sql("SELECT * FROM {Options} WHERE {Category} = ? AND {Item} = ?"),
                        adUseServer, adOpenKeyset, adLockOptimistic,
                        {Variant(cstr(OptionCategory)), Variant(cstr(OptionItem))}))
         return;
@@ -230,7 +230,7 @@ Variant DataRules::EditDBOption(const Variant &ThisDB, qint32 &OptionID)
 {
     const QString db = cstr(ThisDB);
     auto rs = std::make_shared<Recordset>();
-    if (!openRecordset(rs, db, QStringLiteral("SELECT * FROM \"Options\" WHERE \"OptionID\" = ?"), adUseClient,
+    if (!openRecordset(rs, db, odbc::sql("SELECT * FROM {Options} WHERE {OptionID} = ?"), adUseClient,
                        adOpenStatic, adLockBatchOptimistic, {Variant(OptionID)}))
         return Variant(rs); // closed, with the connection's error
     qint32 count = 0;
@@ -250,7 +250,7 @@ Variant DataRules::EditDBOption(const Variant &ThisDB, qint32 &OptionID)
 Variant DataRules::DeleteDBOption(const Variant &ThisDB, qint32 &OptionID)
 {
     auto rs = std::make_shared<Recordset>();
-    if (openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Options\" WHERE \"OptionID\" = ?"), adUseServer,
+    if (openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Options} WHERE {OptionID} = ?"), adUseServer,
                       adOpenKeyset, adLockOptimistic, {Variant(OptionID)}))
         tryStep([&] { rs->deleteRecord(); });
     return {};
@@ -324,7 +324,7 @@ Variant DataRules::ValidateID(const Variant &ThisDB, const Variant &FieldName, c
     if (table.isEmpty())
         return Variant(qint16(0));
     auto maximum = std::make_shared<Recordset>();
-    if (!openRecordset(maximum, db, QStringLiteral("SELECT MAX(%1) AS \"MaxID\" FROM %2").arg(quoted(field), quoted(table)),
+    if (!openRecordset(maximum, db, odbc::sql("SELECT MAX(%1) AS {MaxID} FROM %2").arg(quoted(field), quoted(table)),
                        adUseServer, adOpenStatic, adLockReadOnly))
         return Variant(qint16(0));
     qint32 m = 0;
@@ -335,7 +335,7 @@ Variant DataRules::ValidateID(const Variant &ThisDB, const Variant &FieldName, c
         return Variant(qint16(0));
     clearError();
     auto counter = std::make_shared<Recordset>();
-    if (!openRecordset(counter, db, QStringLiteral("SELECT * FROM \"UniqueID\" WHERE \"UniqueName\" = ?"), adUseServer,
+    if (!openRecordset(counter, db, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"), adUseServer,
                        adOpenStatic, adLockOptimistic, {Variant(field)}))
         return Variant(qint16(0));
     qint32 count = 0;
@@ -467,7 +467,7 @@ Variant DataRules::EditUserRecordByID(const Variant &ThisDB, qint32 UserID)
 {
     const QString db = cstr(ThisDB);
     auto rs = std::make_shared<Recordset>();
-    openRecordset(rs, db, QStringLiteral("SELECT * FROM \"Users\" WHERE \"UserID\" = ?"), adUseClient, adOpenStatic,
+    openRecordset(rs, db, odbc::sql("SELECT * FROM {Users} WHERE {UserID} = ?"), adUseClient, adOpenStatic,
                   adLockBatchOptimistic, {Variant(UserID)});
     qint32 count = 0;
     tryStep([&] { count = rs->recordCount(); });
@@ -491,7 +491,7 @@ Variant DataRules::EditUserRecord(const Variant &ThisDB, const Variant &Username
 {
     // User names compare without regard to letter case, on every engine.
     auto rs = std::make_shared<Recordset>();
-    openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Users\" WHERE LOWER(\"Name\") = LOWER(?)"),
+    openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Users} WHERE LOWER({Name}) = LOWER(?)"),
                   adUseClient, adOpenStatic, adLockBatchOptimistic, {Variant(cstr(Username))});
     return Variant(rs);
 }
@@ -501,10 +501,10 @@ Variant DataRules::GetUserRecordsLike(const Variant &ThisDB, const Variant &Thes
     auto rs = std::make_shared<Recordset>();
     const QString pattern = cstr(TheseUsers);
     if (pattern.isEmpty())
-        openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Users\""), adUseClient, adOpenStatic,
+        openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Users}"), adUseClient, adOpenStatic,
                       adLockBatchOptimistic);
     else
-        openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Users\" WHERE LOWER(\"Name\") LIKE LOWER(?)"),
+        openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Users} WHERE LOWER({Name}) LIKE LOWER(?)"),
                       adUseClient, adOpenStatic, adLockBatchOptimistic, {Variant(pattern)});
     return Variant(rs);
 }
@@ -512,7 +512,7 @@ Variant DataRules::GetUserRecordsLike(const Variant &ThisDB, const Variant &Thes
 void DataRules::DeleteUserRecord(const Variant &ThisDB, qint32 UserID)
 {
     auto rs = std::make_shared<Recordset>();
-    if (openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"Users\" WHERE \"UserID\" = ?"), adUseServer,
+    if (openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Users} WHERE {UserID} = ?"), adUseServer,
                       adOpenStatic, adLockOptimistic, {Variant(UserID)})
         && tryStep([&] { rs->moveFirst(); }))
         tryStep([&] { rs->deleteRecord(); });
@@ -521,7 +521,7 @@ void DataRules::DeleteUserRecord(const Variant &ThisDB, qint32 UserID)
 Variant DataRules::GetPasswordHistory(const Variant &ThisDB, const Variant &UserID)
 {
     auto rs = std::make_shared<Recordset>();
-    openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"PasswordHistory\" WHERE \"UserID\" = ?"), adUseClient,
+    openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {PasswordHistory} WHERE {UserID} = ?"), adUseClient,
                   adOpenStatic, adLockBatchOptimistic, {boundValue(UserID)});
     return Variant(rs);
 }
@@ -531,7 +531,7 @@ Variant DataRules::AddToPasswordHistory(const Variant &ThisDB, const Variant &Us
 {
     const QString db = cstr(ThisDB);
     auto rs = std::make_shared<Recordset>();
-    if (openRecordset(rs, db, QStringLiteral("SELECT * FROM \"PasswordHistory\" WHERE \"UserID\" = ?"), adUseServer,
+    if (openRecordset(rs, db, odbc::sql("SELECT * FROM {PasswordHistory} WHERE {UserID} = ?"), adUseServer,
                       adOpenKeyset, adLockOptimistic, {boundValue(UserID)})) {
         tryStep([&] { rs->addNew(); });
         const qint32 id = GetUniqueID(db, QStringLiteral("PasswordID"));
@@ -550,7 +550,7 @@ Variant DataRules::AddToPasswordHistory(const Variant &ThisDB, const Variant &Us
 void DataRules::DeletePasswordHistory(const Variant &ThisDB, qint32 PasswordID)
 {
     auto rs = std::make_shared<Recordset>();
-    if (openRecordset(rs, cstr(ThisDB), QStringLiteral("SELECT * FROM \"PasswordHistory\" WHERE \"PasswordID\" = ?"),
+    if (openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {PasswordHistory} WHERE {PasswordID} = ?"),
                       adUseServer, adOpenKeyset, adLockOptimistic, {Variant(PasswordID)})
         && tryStep([&] { rs->moveFirst(); }))
         tryStep([&] { rs->deleteRecord(); });
@@ -576,9 +576,9 @@ Variant DataRules::CountLogonFailure(const Variant &ThisDB, const Variant &UserI
     // The count grows in the database, not in a copy of the row: parallel
     // failures each add one, and only the one that crosses the limit while
     // the account is still active de-activates it.
-    const QString increment = QStringLiteral(
-        "UPDATE \"Users\" SET \"LogonFailCount\" = COALESCE(\"LogonFailCount\", 0) + 1, \"LogonFailDate\" = ? "
-        "WHERE \"UserID\" = ?");
+    const QString increment = odbc::sql(
+        "UPDATE {Users} SET {LogonFailCount} = COALESCE({LogonFailCount}, 0) + 1, {LogonFailDate} = ? "
+        "WHERE {UserID} = ?");
     bool deactivated = false;
     inTransaction(cstr(ThisDB), increment, [&](odbc::OdbcConnection &connection) {
         odbc::OdbcStatement update(connection);
@@ -586,7 +586,7 @@ Variant DataRules::CountLogonFailure(const Variant &ThisDB, const Variant &UserI
         if (update.rowCount() != 1)
             return;
         odbc::OdbcStatement read(connection);
-        read.execute(QStringLiteral("SELECT \"LogonFailCount\", \"Active\" FROM \"Users\" WHERE \"UserID\" = ?"),
+        read.execute(odbc::sql("SELECT {LogonFailCount}, {Active} FROM {Users} WHERE {UserID} = ?"),
                      {param(id)});
         if (!read.fetch())
             return;
@@ -596,7 +596,7 @@ Variant DataRules::CountLogonFailure(const Variant &ThisDB, const Variant &UserI
         count = Variant(qint16(std::min<qint64>(n, 32767)));
         if (active && n >= HackerProtectCount) {
             odbc::OdbcStatement lock(connection);
-            lock.execute(QStringLiteral("UPDATE \"Users\" SET \"Active\" = 0 WHERE \"UserID\" = ? AND \"Active\" <> 0"),
+            lock.execute(odbc::sql("UPDATE {Users} SET {Active} = 0 WHERE {UserID} = ? AND {Active} <> 0"),
                          {param(id)});
             deactivated = lock.rowCount() == 1;
         }
@@ -611,14 +611,14 @@ Variant DataRules::CountLogonSuccess(const Variant &ThisDB, const Variant &UserI
 {
     Variant before = Variant::null();
     const Variant id = boundValue(UserID);
-    const QString reset = QStringLiteral(
-        "UPDATE \"Users\" SET \"LogonFailCount\" = 0, \"LogonLastDate\" = ?, "
-        "\"PasswordChangeDate\" = COALESCE(\"PasswordChangeDate\", ?) WHERE \"UserID\" = ?");
+    const QString reset = odbc::sql(
+        "UPDATE {Users} SET {LogonFailCount} = 0, {LogonLastDate} = ?, "
+        "{PasswordChangeDate} = COALESCE({PasswordChangeDate}, ?) WHERE {UserID} = ?");
     inTransaction(cstr(ThisDB), reset, [&](odbc::OdbcConnection &connection) {
         // An account de-activated since it was read does not log on.
         odbc::OdbcStatement read(connection);
-        read.execute(QStringLiteral("SELECT \"LogonFailCount\" FROM \"Users\" WHERE \"UserID\" = ? "
-                                    "AND COALESCE(\"Active\", 1) <> 0")
+        read.execute(odbc::sql("SELECT {LogonFailCount} FROM {Users} WHERE {UserID} = ? "
+                               "AND COALESCE({Active}, 1) <> 0")
                          + connection.dialect().lockRowsClause(),
                      {param(id)});
         if (!read.fetch())
@@ -638,7 +638,7 @@ bool DataRules::ReplacePasswordCode(const Variant &ThisDB, const Variant &UserID
                                     const QString &NewCode)
 {
     const QString replace =
-        QStringLiteral("UPDATE \"Users\" SET \"Password\" = ? WHERE \"UserID\" = ? AND \"Password\" = ?");
+        odbc::sql("UPDATE {Users} SET {Password} = ? WHERE {UserID} = ? AND {Password} = ?");
     bool replaced = false;
     inTransaction(cstr(ThisDB), replace, [&](odbc::OdbcConnection &connection) {
         odbc::OdbcStatement update(connection);
@@ -659,15 +659,15 @@ Variant DataRules::StorePassword(const Variant &ThisDB, const Variant &UserID, c
         if (passwordId == 0)
             return Variant(failureCode(currentError().isSet() ? currentError().number : rserr::DatabaseError));
     }
-    const QString store = QStringLiteral("UPDATE \"Users\" SET \"Password\" = ?, \"PasswordChangeDate\" = ? "
-                                         "WHERE \"UserID\" = ? AND COALESCE(\"Active\", 1) <> 0");
+    const QString store = odbc::sql("UPDATE {Users} SET {Password} = ?, {PasswordChangeDate} = ? "
+                                    "WHERE {UserID} = ? AND COALESCE({Active}, 1) <> 0");
     // The history row and the account's password stand or fall together: a
     // history entry for a password that was never set would bar it later.
     const bool stored = inTransaction(db, store, [&](odbc::OdbcConnection &connection) {
         if (AddToHistory) {
             odbc::OdbcStatement insert(connection);
-            insert.execute(QStringLiteral("INSERT INTO \"PasswordHistory\" (\"PasswordID\", \"UserID\", \"Password\", "
-                                          "\"PasswordDate\") VALUES (?, ?, ?, ?)"),
+            insert.execute(odbc::sql("INSERT INTO {PasswordHistory} ({PasswordID}, {UserID}, {Password}, "
+                                     "{PasswordDate}) VALUES (?, ?, ?, ?)"),
                            {param(Variant(passwordId)), param(id), param(Variant(NewCode)), param(ChangeDate)});
         }
         odbc::OdbcStatement update(connection);

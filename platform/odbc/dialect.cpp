@@ -33,6 +33,28 @@ QString Dialect::quoteIdentifier(const QString &name)
     return u'"' + inner + u'"';
 }
 
+QString Dialect::statement(const QString &text)
+{
+    const auto plain = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == u'{') {
+            qsizetype end = i + 1;
+            while (end < text.size() && plain(text[end]))
+                ++end;
+            if (end > i + 1 && end < text.size() && text[end] == u'}') {
+                out += quoteIdentifier(text.mid(i + 1, end - i - 1));
+                i = end + 1;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
 QString Dialect::lockRowsClause() const
 {
     return m_engine == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();

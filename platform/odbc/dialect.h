@@ -18,6 +18,10 @@ public:
 
     // A quoted identifier; the name must already be known to be a catalogue or fixed name.
     static QString quoteIdentifier(const QString &name);
+    // A fixed statement written with its identifiers in braces ("SELECT * FROM
+    // {Projects}"), each quoted as above. Only a brace around a plain name
+    // (letters, digits, '_') is such a mark; anything else stays as written.
+    static QString statement(const QString &text);
 
     // Appended to a SELECT that reads a row about to be written in the same
     // transaction; SQLite locks the whole database at the write instead.
@@ -30,5 +34,11 @@ public:
 private:
     Engine m_engine;
 };
+
+// Dialect::statement, as the data components write their fixed statements.
+inline QString sql(const char *text)
+{
+    return Dialect::statement(QString::fromUtf8(text));
+}
 
 } // namespace hv::odbc

@@ -1,4 +1,5 @@
 #include "odbc/connectionstring.h"
+#include "odbc/dialect.h"
 
 #include <gtest/gtest.h>
 
@@ -39,4 +40,25 @@ TEST(ConnectionString, PasswordsAreLeftOut)
         SCOPED_TRACE(c.in);
         EXPECT_EQ(ConnectionString::withoutPasswords(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
     }
+}
+
+// A fixed statement's identifier marks must become exactly one quoted name
+// each; ODBC escapes, literals and unfinished marks must pass untouched.
+TEST(Dialect, StatementsQuoteOnlyTheirIdentifierMarks)
+{
+    const struct
+    {
+        const char *written;
+        const char *sent;
+    } cases[] = {
+        {"SELECT * FROM {Projects} WHERE {ProjectID} = ?", R"(SELECT * FROM "Projects" WHERE "ProjectID" = ?)"},
+        {"SELECT MAX({Unique_ID2}) FROM {T}", R"(SELECT MAX("Unique_ID2") FROM "T")"},
+        {"SELECT {fn UCASE(x)} FROM t", "SELECT {fn UCASE(x)} FROM t"},
+        {"SELECT * FROM {}", "SELECT * FROM {}"},
+        {"SELECT {Name FROM {A;B}", "SELECT {Name FROM {A;B}"},
+        {"{A}{B}", R"("A""B")"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(hv::odbc::sql(c.written), QString::fromUtf8(c.sent)) << c.written;
 }
