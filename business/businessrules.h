@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/workingstate.h"
 #include "records/documentrecord.h"
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
@@ -20,6 +21,8 @@ class ScheduleProject;
 }
 
 namespace hv::business {
+
+class Refresh;
 
 // The project business component ("HVCorvenaBusiness.BusinessRules"): the
 // object the desktop programs call. It creates the data object on the machine
@@ -106,16 +109,20 @@ public:
     // The thread's data object; raises 91 when there is none.
     static data::DataRules &dataObject();
 
-    // The steps of a refresh from the schedule file, on the working state.
+    // The steps of a refresh from the schedule file, on the thread's working
+    // state and this object's part (see Refresh).
     void RefreshHistory();
     void RefreshProjectHeader(qint32 ProjectID);
     void RefreshMilestones(qint32 ProjectID);
     void ConvertCommentsToReport();
-    // Every line break (CR LF, a lone CR or a lone LF) as CR LF, runs of
-    // carriage returns collapsed, spaces at both ends removed.
     static QString NormaliseLineBreaks(const QString &Text);
 
-    // The thread's working state, filled by the refresh and the expert opinion.
+    // The phase list and count of the given working state, read with its database name.
+    static void InitData(WorkingState &State);
+
+    // The thread's working state, filled by the refresh and the expert opinion
+    // and handed to them whole; one item each below.
+    static WorkingState &workingState();
     static QString &DatabaseName();
     static std::shared_ptr<Recordset> &PhasesRS();
     static qint32 &PhaseCount();
@@ -133,14 +140,9 @@ public:
 
 private:
     static data::DataRules &data() { return dataObject(); }
-    QString RefreshFromSchedule(const QString &FileName);
+    // A refresh on the thread's working state, with this object's part.
+    Refresh refresh();
     void BuildExpertOpinion();
-    // Saves the project row at the end of a refresh; on refusal stores what it
-    // can (the outcome and the stamps alone) and returns the failure's text.
-    QString SaveRefreshedProject(const QString &Database, const QString &result);
-
-    // A write of a refresh step that the database refused; empty when none.
-    QString m_refreshFailure;
 
     QString m_serverForDataObject;
 };

@@ -1,6 +1,7 @@
 #include "business/expertopinion.h"
 
 #include "business/businessrules.h"
+#include "business/workingstate.h"
 #include "data/datarules.h"
 #include "recordset/recordset.h"
 #include "values/conversion.h"
@@ -35,10 +36,7 @@ bool empty(const Variant &v)
 
 Recordset &ExpertOpinion::row() const
 {
-    auto &rs = BusinessRules::ProjectRS();
-    if (!rs)
-        raiseError(errnum::ObjectNotSet);
-    return *rs;
+    return m_state.projectRow();
 }
 
 Variant ExpertOpinion::column(const char *name) const
@@ -53,12 +51,12 @@ void ExpertOpinion::setColumn(const char *name, const Variant &value)
 
 Variant ExpertOpinion::option(const char *category, const char *item, const Variant &fallback)
 {
-    return m_business.GetDBoption(Variant(BusinessRules::DatabaseName()), Variant(category), Variant(item), fallback);
+    return m_business.GetDBoption(Variant(m_state.databaseName), Variant(category), Variant(item), fallback);
 }
 
 Variant ExpertOpinion::adminOption(const char *item, const Variant &fallback)
 {
-    return m_business.dataObject().GetDBoption(Variant(BusinessRules::DatabaseName()), Variant("ExpertOpinion"),
+    return m_business.dataObject().GetDBoption(Variant(m_state.databaseName), Variant("ExpertOpinion"),
                                                Variant(item), fallback);
 }
 
@@ -182,7 +180,7 @@ void ExpertOpinion::CheckMilestones(QString &Text)
         return;
     QString lines;
     Variant figure;
-    auto milestones = BusinessRules::MilestonesRS();
+    auto milestones = m_state.milestones;
     clearError();
     tryStep([&] {
         if (!milestones)
@@ -224,7 +222,7 @@ void ExpertOpinion::CheckLateActions(QString &Text)
 {
     QString lines;
     qint32 late = 0;
-    auto minutes = BusinessRules::MinutesRS();
+    auto minutes = m_state.minutes;
     clearError();
     tryStep([&] {
         if (!minutes)
@@ -257,7 +255,7 @@ void ExpertOpinion::AddReminders(QString &Text)
     QString lines;
     const Variant lastSave = column("LastSaveDate");
     if (!isTrue(eq(lastSave, Variant(0)))) { // a Null passes
-        if (isTrue(lt(column("PhaseID"), Variant(BusinessRules::PhaseCount())))) {
+        if (isTrue(lt(column("PhaseID"), Variant(m_state.phaseCount)))) {
             const Variant days = today() - lastSave;
             const double period = cdbl(option("Expert", "ProjectUpdateWarningPeriod", Variant(qint16(7))));
             if (isTrue(gt(days, Variant(period))))
@@ -379,7 +377,7 @@ void ExpertOpinion::CheckDefinition()
                             0);
     }
     const Variant margin = Variant(cdbl(adminOption("LowerCostMargin", Variant(0.1))));
-    if (isTrue(lt(column("PhaseID"), Variant(BusinessRules::PhaseCount()))))
+    if (isTrue(lt(column("PhaseID"), Variant(m_state.phaseCount))))
         if (isTrue(lt(column("PercentCostComplete") + margin, column("PercentDurationComplete"))))
             AddAdminComment(QStringLiteral("CostsLowerThanExpected"),
                             QStringLiteral("Check you have updated your actual spend (including accruals)."), 0);
@@ -396,7 +394,7 @@ void ExpertOpinion::CheckDocuments()
             AddAdminComment(QStringLiteral("NoSchedule"), QStringLiteral("Non basic projects should have project schedules."),
                             0.8f);
     }
-    auto documents = BusinessRules::DocumentsRS();
+    auto documents = m_state.documents;
     if (!documents)
         raiseError(errnum::ObjectNotSet);
     const qint16 n = cint(Variant(documents->recordCount()));

@@ -11,17 +11,19 @@ class Recordset;
 namespace hv::business {
 
 class BusinessRules;
+struct WorkingState;
 
 // The expert opinion on one project: progress and confidence figures, checks
 // of resources, milestones and actions, reminders, and the administration
-// checks, written into the project row of the working state. Each step keeps
+// checks, written into the project row of the working state it is given;
+// options come through the business object. Each step keeps
 // its own rule for failures: the figure steps skip a failing statement (a
 // failing if-test counts as passed), the resource check and the reminders
 // raise to the caller.
 class ExpertOpinion
 {
 public:
-    explicit ExpertOpinion(BusinessRules &business) : m_business(business) {}
+    ExpertOpinion(BusinessRules &business, WorkingState &state) : m_business(business), m_state(state) {}
 
     void BuildExpertOpinion();
 
@@ -53,6 +55,7 @@ private:
     void CheckProjectDates();
 
     BusinessRules &m_business;
+    WorkingState &m_state;
     QString m_groupComments;
     float m_groupConfidence = 1;
     float m_defaultCommentFactor = 0.95f;

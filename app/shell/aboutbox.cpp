@@ -5,6 +5,7 @@
 #include "gui/desktop.h"
 #include "gui/icons.h"
 #include "values/conversion.h"
+#include "hvversion.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -9,6 +9,7 @@
 #include "gui/gallery.h"
 #include "session/session.h"
 #include "settings/settingsstore.h"
+#include "hvversion.h"
 
 namespace hv::shell {
 

@@ -11,6 +11,7 @@
 
 #include "gui/icons.h"
 #include "session/session.h"
+#include "hvversion.h"
 
 #include <QApplication>
 

@@ -1,4 +1,6 @@
 #include "business/businessrules.h"
+#include "business/expertopinion.h"
+#include "business/refresh.h"
 #include "data/datarules.h"
 #include "odbc/odbcstatement.h"
 #include "schedule/scheduleproject.h"
@@ -9,6 +11,8 @@
 #include "values/error.h"
 
 #include <QFile>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +283,46 @@ TEST_P(RefreshStepsTest, CommentsAreCutIntoTheReportSections)
     BusinessRules::ProjectRS()->setValue("Comments", Variant(QStringLiteral("Summary\r\nFrom file\r\n")));
     business->ConvertCommentsToReport();
     EXPECT_EQ(cstr(column("RepSummary")), "Typed");
+}
+
+// Steps or an opinion that read the thread's state or the object's members, not what they are handed.
+TEST_P(RefreshStepsTest, StepsAndOpinionWorkOnTheStateTheyAreHanded)
+{
+    business->SetDBoption(Variant(db().dsn()), Variant("ExpertOpinion"), Variant("ProjectPerformanceTitle"),
+                          Variant("Opinion:"));
+    business::WorkingState own;
+    own.databaseName = db().dsn();
+    own.project = BusinessRules::ProjectRS();
+    own.milestones = BusinessRules::MilestonesRS();
+    own.minutes = business->GetProjectMinutesRS(db().dsn(), 1).objectAs<Recordset>();
+    own.documents = business->GetProjectDocumentsRS(db().dsn(), 1).objectAs<Recordset>();
+    BusinessRules::ProjectRS().reset();
+    BusinessRules::MilestonesRS().reset();
+    BusinessRules::DatabaseName() = QStringLiteral("NoSuchSource");
+
+    business::Refresh refresh(*business, own);
+    refresh.usersName = QStringLiteral("bob");
+    useSchedule(plan({{"Gate A", 0}, {"Build", 16}}, {true}, "Summary\r\nOn time"));
+    refresh.schedule = std::exchange(business->Schedule, nullptr);
+    business->UsersName.clear();
+
+    refresh.RefreshHistory();
+    refresh.RefreshProjectHeader(1);
+    refresh.RefreshMilestones(1);
+    refresh.ConvertCommentsToReport();
+    business::ExpertOpinion(*business, own).BuildExpertOpinion();
+    own.project->update();
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"History\" WHERE \"ProjectID\" = 1"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"Projects\" WHERE \"Title\" = 'Roof' AND \"RefreshedBy\" = 'bob' "
+                    "AND \"NumberOfMilestones\" = 1 AND \"ResourcesOverallocated\" = 1"),
+              1);
+    EXPECT_EQ(milestones().join(","), "1:Gate A");
+    EXPECT_EQ(cstr(own.project->value("RepSummary")), "On time");
+    EXPECT_TRUE(cstr(own.project->value("ExpertOpinion")).startsWith("Opinion:\r\n"));
+    EXPECT_FALSE(BusinessRules::ProjectRS());
+    EXPECT_FALSE(BusinessRules::MilestonesRS());
+    EXPECT_EQ(BusinessRules::DatabaseName(), "NoSuchSource");
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(RefreshStepsTest);
