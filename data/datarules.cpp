@@ -98,9 +98,12 @@ QList<int> DataRules::columnsOfFields(const Record &record, const Recordset &rs)
     return out;
 }
 
-void DataRules::fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField)
+void DataRules::fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField,
+                           std::span<const int> order)
 {
-    for (int i = 0; i < record.fieldCount(); ++i) {
+    const int count = order.empty() ? record.fieldCount() : int(order.size());
+    for (int k = 0; k < count; ++k) {
+        const int i = order.empty() ? k : order[k];
         const int column = columnOfField.value(i, -1);
         if (column < 0) {
             setError(rserr::ItemNotFound);

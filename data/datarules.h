@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/searchcriteria.h"
+#include "data/summarycriteria.h"
 #include "records/documentrecord.h"
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <span>
 
 namespace hv::odbc {
 class OdbcConnection;
@@ -37,7 +39,7 @@ public:
     QString typeName() const override;
 
     // ID counters, generic tables and batch write-back.
-    qint32 GetUniqueID(const QString &ThisDatabase, const QString &UniqueName);
+    qint32 GetUniqueID(const QString &ThisDatabase, const QString &UniqueName) override;
     // Count values of the counter in one step (a refresh's new milestone rows):
     // the first of the block, 0 when none could be drawn.
     qint32 GetUniqueIDs(const QString &ThisDatabase, const QString &UniqueName, qint32 Count);
@@ -136,7 +138,10 @@ public:
 protected:
     // The record conversion: each field from the column of the same name; a
     // value that does not convert (Null above all) leaves its field as it was.
-    static void fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField);
+    // The fields are read in order when one is given (the project record's
+    // visiting order), else in the record's own order.
+    static void fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField,
+                           std::span<const int> order = {});
     static QList<int> columnsOfFields(const Record &record, const Recordset &rs);
     // The shapes the record tables share: a recordset handed out, an array of
     // records, one record put, one row opened for editing, one row deleted.
@@ -149,6 +154,12 @@ protected:
     Variant editRow(const QString &ThisDatabase, const QString &table, const QString &keyColumn, qint32 &id);
     void deleteRow(const QString &ThisDatabase, const QString &table, const QString &keyColumn, qint32 id,
                    CursorType cursorType);
+
+    // The project summary for a condition already built from criteria;
+    // nothing reaches the database when the criteria were refused.
+    Variant summaryRecordset(const QString &ThisDatabase, const std::optional<SummaryCriteria::Condition> &condition,
+                             bool ordered);
+    Variant summaryRecords(const QString &ThisDatabase, const std::optional<SummaryCriteria::Condition> &condition);
 
     // The statement of a lookup list, or empty for a name outside the ten.
     QString listStatement(const QString &ThisDatabase, const QString &TableName, bool filtered);

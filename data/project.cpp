@@ -47,17 +47,8 @@ Variant DataRules::GetProject(const QString &ThisDatabase, const QString &Projec
 
 void DataRules::ReadProjectRecord(Recordset &rs, ProjectRecord &record)
 {
-    static const QStringList names = ProjectRecord::fieldNames();
-    for (const int i : ProjectRecord::visitingOrder()) {
-        Variant value;
-        if (!tryStep([&] { value = rs.value(names[i]); }))
-            continue;
-        if (value.isNull()) {
-            setError(errnum::InvalidUseOfNull); // the field keeps its value, as a failed conversion would
-            continue;
-        }
-        tryStep([&] { record.setField(i, value); });
-    }
+    // The row's columns found once, then read by position.
+    fillRecord(record, rs, columnsOfFields(record, rs), ProjectRecord::visitingOrder());
 }
 
 void DataRules::WriteProjectRecord(Recordset &rs, const ProjectRecord &record)

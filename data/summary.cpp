@@ -26,44 +26,43 @@ QString summaryStatement(const QString &condition, bool ordered)
 
 } // namespace
 
-Variant DataRules::GetProjectSummaryRS(const QString &ThisDatabase, const QString &SQLcriteria)
+Variant DataRules::summaryRecordset(const QString &ThisDatabase,
+                                    const std::optional<SummaryCriteria::Condition> &condition, bool ordered)
 {
     auto rs = std::make_shared<Recordset>();
-    const auto condition = SummaryCriteria::parse(SQLcriteria);
-    if (!condition)
-        return Variant(rs); // refused: nothing reaches the database
-    const QString sql = summaryStatement(condition->sql, false);
-    openRecordset(rs, ThisDatabase, sql, adUseClient, adOpenStatic, adLockBatchOptimistic, condition->parameters);
+    if (condition)
+        openRecordset(rs, ThisDatabase, summaryStatement(condition->sql, ordered), adUseClient, adOpenStatic,
+                      adLockBatchOptimistic, condition->parameters);
     return Variant(rs);
+}
+
+Variant DataRules::summaryRecords(const QString &ThisDatabase,
+                                  const std::optional<SummaryCriteria::Condition> &condition)
+{
+    if (!condition)
+        return RecordArray<ProjectSummaryRecord>().toVariant();
+    return readRecords<ProjectSummaryRecord>(ThisDatabase, summaryStatement(condition->sql, true),
+                                             condition->parameters, true);
+}
+
+Variant DataRules::GetProjectSummaryRS(const QString &ThisDatabase, const QString &SQLcriteria)
+{
+    return summaryRecordset(ThisDatabase, SummaryCriteria::parse(SQLcriteria), false);
 }
 
 Variant DataRules::GetProjectSummary(const QString &ThisDatabase, const QString &SQLcriteria)
 {
-    const auto condition = SummaryCriteria::parse(SQLcriteria);
-    if (!condition)
-        return RecordArray<ProjectSummaryRecord>().toVariant();
-    const QString sql = summaryStatement(condition->sql, true);
-    return readRecords<ProjectSummaryRecord>(ThisDatabase, sql, condition->parameters, true);
+    return summaryRecords(ThisDatabase, SummaryCriteria::parse(SQLcriteria));
 }
 
 Variant DataRules::GetProjectSummaryRS(const QString &ThisDatabase, const SearchCriteria &SQLcriteria)
 {
-    auto rs = std::make_shared<Recordset>();
-    const auto condition = SearchCriteriaSql::build(SQLcriteria);
-    if (!condition)
-        return Variant(rs); // refused: nothing reaches the database
-    const QString sql = summaryStatement(condition->sql, true);
-    openRecordset(rs, ThisDatabase, sql, adUseClient, adOpenStatic, adLockBatchOptimistic, condition->parameters);
-    return Variant(rs);
+    return summaryRecordset(ThisDatabase, SearchCriteriaSql::build(SQLcriteria), true);
 }
 
 Variant DataRules::GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria)
 {
-    const auto condition = SearchCriteriaSql::build(SQLcriteria);
-    if (!condition)
-        return RecordArray<ProjectSummaryRecord>().toVariant();
-    const QString sql = summaryStatement(condition->sql, true);
-    return readRecords<ProjectSummaryRecord>(ThisDatabase, sql, condition->parameters, true);
+    return summaryRecords(ThisDatabase, SearchCriteriaSql::build(SQLcriteria));
 }
 
 } // namespace hv::data

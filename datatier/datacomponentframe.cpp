@@ -8,6 +8,8 @@
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcerror.h"
 #include "settings/settingsstore.h"
+#include "odbc/dialect.h"
+#include "values/conversion.h"
 #include "values/error.h"
 #include "hvversion.h"
 
@@ -172,6 +174,36 @@ QString DataComponentFrame::catalogueName(const QString &ThisDatabase, const QSt
         return {};
     }
     return Catalogue::table(connectionString, name, withViews, columns);
+}
+
+void DataComponentFrame::writeOption(const QString &ThisDatabase, const Variant &OptionCategory,
+                                     const Variant &OptionItem, const Variant &OptionValue)
+{
+    auto rs = std::make_shared<Recordset>();
+    if (!openRecordset(rs, ThisDatabase, odbc::sql("SELECT * FROM {Options} WHERE {Category} = ? AND {Item} = ?"),
+                       adUseServer, adOpenKeyset, adLockOptimistic,
+                       {Variant(cstr(OptionCategory)), Variant(cstr(OptionItem))}))
+        return;
+    qint32 count = 0;
+    tryStep([&] { count = rs->recordCount(); });
+    if (count > 0) {
+        tryStep([&] { rs->moveFirst(); });
+    } else {
+        tryStep([&] { rs->addNew(); });
+        const qint32 id = GetUniqueID(ThisDatabase, QStringLiteral("OptionID"));
+        if (id == 0) {
+            tryStep([&] { rs->cancelUpdate(); }); // no row under the key 0
+            return;
+        }
+        tryStep([&] { rs->setValue(QStringLiteral("OptionID"), Variant(id)); });
+    }
+    tryStep([&] { rs->setValue(QStringLiteral("Category"), Variant(cstr(OptionCategory))); });
+    tryStep([&] { rs->setValue(QStringLiteral("Item"), Variant(cstr(OptionItem))); });
+    tryStep([&] {
+        rs->setValue(QStringLiteral("Value"), OptionValue.isNull() ? OptionValue : Variant(cstr(OptionValue)));
+    });
+    tryStep([&] { rs->update(); });
+    tryStep([&] { rs->close(); });
 }
 
 bool DataComponentFrame::inTransaction(const QString &ThisDatabase, const QString &statement,

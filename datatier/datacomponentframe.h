@@ -53,6 +53,9 @@ public:
     // its passwords, the statement.
     void TraceConnection();
 
+    // The next value of a counter of the component's database; 0 when none could be drawn.
+    virtual qint32 GetUniqueID(const QString &ThisDatabase, const QString &UniqueName) = 0;
+
     const QString &ConnectionString() const { return m_connectionString; }
     const QString &SQLstring() const { return m_sqlString; }
     bool DiagnosticMode() const { return m_diagnosticMode; }
@@ -85,6 +88,11 @@ protected:
     // none, or with the refusal as the current error when no connection is allowed.
     QString catalogueName(const QString &ThisDatabase, const QString &name, bool withViews,
                           QStringList *columns = nullptr);
+    // The Options row of a category and item written with value (Null kept,
+    // anything else as text). An existing row keeps its OptionID, which the
+    // administration program finds options by; only a new row draws one.
+    void writeOption(const QString &ThisDatabase, const Variant &OptionCategory, const Variant &OptionItem,
+                     const Variant &OptionValue);
     // Runs work on one connection inside one transaction, with statement as
     // the member's statement; false (with the current error set) when anything
     // failed, and then nothing is kept. A refusal of the data provider is the

@@ -201,29 +201,7 @@ Variant DataRules::GetDBoption(const Variant &ThisDB, const Variant &OptionCateg
 void DataRules::SetDBoption(const Variant &ThisDB, const Variant &OptionCategory, const Variant &OptionItem,
                             const Variant &OptionValue)
 {
-    const QString db = cstr(ThisDB);
-    auto rs = std::make_shared<Recordset>();
-    if (!openRecordset(rs, db, odbc::sql("SELECT * FROM {Options} WHERE {Category} = ? AND {Item} = ?"),
-                       adUseServer, adOpenKeyset, adLockOptimistic,
-                       {Variant(cstr(OptionCategory)), Variant(cstr(OptionItem))}))
-        return;
-    qint32 count = 0;
-    tryStep([&] { count = rs->recordCount(); });
-    if (count > 0) {
-        tryStep([&] { rs->moveFirst(); });
-    } else {
-        tryStep([&] { rs->addNew(); });
-        const qint32 id = GetUniqueID(db, QStringLiteral("OptionID"));
-        if (id == 0) {
-            tryStep([&] { rs->cancelUpdate(); }); // no row under the key 0
-            return;
-        }
-        tryStep([&] { rs->setValue(QStringLiteral("OptionID"), Variant(id)); });
-    }
-    tryStep([&] { rs->setValue(QStringLiteral("Category"), Variant(cstr(OptionCategory))); });
-    tryStep([&] { rs->setValue(QStringLiteral("Item"), Variant(cstr(OptionItem))); });
-    tryStep([&] { rs->setValue(QStringLiteral("Value"), OptionValue.isNull() ? OptionValue : Variant(cstr(OptionValue))); });
-    tryStep([&] { rs->update(); });
+    writeOption(cstr(ThisDB), OptionCategory, OptionItem, OptionValue);
 }
 
 Variant DataRules::EditDBOption(const Variant &ThisDB, qint32 &OptionID)

@@ -28,7 +28,7 @@ public:
     ~DataRules() override;
     QString typeName() const override;
 
-    qint32 GetUniqueID(const QString &ThisDB, const QString &UniqueName);
+    qint32 GetUniqueID(const QString &ThisDB, const QString &UniqueName) override;
 
     // The event log.
     Variant LogEvent(const Variant &ThisDB, const Variant &EventType, const Variant &EventCode, const QString &EventText);
