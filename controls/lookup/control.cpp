@@ -141,15 +141,15 @@ bool Control::eventFilter(QObject *watched, QEvent *event)
         qint16 code = virtualKeyOf(ke->key());
         qint16 shift = shiftStateOf(ke->modifiers());
         if (event->type() == QEvent::KeyRelease) {
-            const qint16 original = code;
+            const qint16 pressed = code;
             emit keyUp(code, shift);
-            return code == 0 && original != 0;
+            return code == 0 && pressed != 0;
         }
-        const qint16 original = code;
+        const qint16 pressed = code;
         emit keyDown(code, shift);
-        if (code == 0 && original != 0)
+        if (code == 0 && pressed != 0)
             return true; // the host swallowed the key
-        if (code != original) {
+        if (code != pressed) {
             // The host changed the key: the inner part sees the new one.
             QKeyEvent changed(QEvent::KeyPress, qtKeyOf(code), ke->modifiers(), ke->text());
             m_forwarded.remove(watched);

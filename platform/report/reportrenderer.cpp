@@ -442,7 +442,7 @@ private:
             }
             out.items.append(std::move(r));
         }
-        // An item that grew pushes down the items that start below its original
+        // An item that grew pushes down the items that start below its designed
         // bottom; items are taken from the top, so those above are settled first.
         double extra = 0;
         std::vector<double> offsets(size_t(out.items.size()), 0.0);
