@@ -100,8 +100,6 @@ protected:
     bool inTransaction(const QString &ThisDatabase, const QString &statement,
                        const std::function<void(odbc::OdbcConnection &)> &work);
 
-    const Identity &identity() const { return m_identity; }
-
     QString m_server;
     QString m_uid;
     QString m_pwd;

@@ -1,27 +1,17 @@
 #include "LogonDB/data/datarules.h"
 
 #include "datatier/catalogue.h"
-#include "datatier/connectiontemplate.h"
 #include "datatier/counterrule.h"
-#include "datatier/settingrules.h"
 #include "component/componentregistry.h"
-#include "odbc/connectionstring.h"
 #include "odbc/dialect.h"
 #include "odbc/odbcconnection.h"
-#include "odbc/odbcerror.h"
 #include "odbc/odbcstatement.h"
 #include "odbc/odbcvalue.h"
-#include "settings/settingsstore.h"
 #include "values/conversion.h"
 #include "values/error.h"
 #include "values/operators.h"
-#include "hvversion.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-
-#include <dlfcn.h>
 
 #include <cmath>
 
