@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds Corvena into build/ (or $BUILD_DIR). Extra arguments go to CMake.
+# Configures and builds Corvena into build/ (or $BUILD_DIR). Extra arguments go to CMake;
+# HV_JOBS limits the parallel jobs (default: every processor).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -11,4 +12,4 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja "${launcher[@]}" "$@"
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+cmake --build "$BUILD_DIR" --parallel "${HV_JOBS:-$(nproc)}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Corvena needs, builds it with its tests, starts a PostgreSQL
 # server for this run on 127.0.0.1, runs every test on SQLite and PostgreSQL,
-# and stops the server again, also when a test fails.
+# and stops the server again, also when a test fails. Arguments go to ctest
+# (./scripts/test.sh -R Admin runs a subset); HV_JOBS limits parallel jobs.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -48,4 +49,4 @@ export HV_TEST_PG_PASSWORD="$pgpassword" HV_TEST_REQUIRE_PG=1
 # The server programs, for a test that stops and starts a server of its own.
 export HV_TEST_PG_BIN="$pgbin"
 
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${HV_JOBS:-$(nproc)}" "$@"
