@@ -1,0 +1,198 @@
+#include "platform/binaryfile/binaryfile.h"
+
+#include <QFileDevice>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <array>
+#include <cstring>
+#include <limits>
+
+namespace binaryfile {
+
+namespace {
+
+// 0x80..0x9F of the code page; 0 marks the five positions it leaves unused.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char encodeOne(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] != 0 && kHigh[i] == c)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+template <typename T>
+T fromLittleEndian(const char* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return qFromLittleEndian(value);
+}
+
+template <typename T>
+void appendLittleEndian(QByteArray& data, T value) {
+    const T le = qToLittleEndian(value);
+    data.append(reinterpret_cast<const char*>(&le), sizeof le);
+}
+
+}  // namespace
+
+QByteArray toCp1252(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // A pair of surrogates is one character the code page cannot hold.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        out.append(encodeOne(c.unicode()));
+    }
+    return out;
+}
+
+QString fromCp1252(QByteArrayView bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        if (u >= 0x80 && u <= 0x9F && kHigh[u - 0x80] != 0)
+            out.append(QChar(kHigh[u - 0x80]));
+        else
+            out.append(QChar(u));  // the unused five map through, as the platform does
+    }
+    return out;
+}
+
+bool Reader::take(qsizetype count, const char*& at) {
+    if (!ok_ || count < 0 || count > remaining()) {
+        ok_ = false;
+        return false;
+    }
+    at = data_.data() + pos_;
+    pos_ += count;
+    return true;
+}
+
+#define HV_READ(name, type)                        \
+    bool Reader::name(type& value) {               \
+        const char* at = nullptr;                  \
+        if (!take(sizeof(type), at))               \
+            return false;                          \
+        value = fromLittleEndian<type>(at);        \
+        return true;                               \
+    }
+HV_READ(u8, quint8)
+HV_READ(i16, qint16)
+HV_READ(u16, quint16)
+HV_READ(i32, qint32)
+HV_READ(u32, quint32)
+#undef HV_READ
+
+bool Reader::f32(float& value) {
+    quint32 bits = 0;
+    if (!u32(bits))
+        return false;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+bool Reader::f64(double& value) {
+    const char* at = nullptr;
+    if (!take(sizeof(quint64), at))
+        return false;
+    const quint64 bits = fromLittleEndian<quint64>(at);
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+bool Reader::bytes(qsizetype count, QByteArray& value) {
+    const char* at = nullptr;
+    if (!take(count, at))
+        return false;
+    value = QByteArray(at, count);
+    return true;
+}
+
+bool Reader::text16(QString& value) {
+    quint16 length = 0;
+    QByteArray raw;
+    if (!u16(length) || !bytes(length, raw))
+        return false;
+    value = fromCp1252(raw);
+    return true;
+}
+
+bool Reader::text32(QString& value) {
+    qint32 length = 0;
+    QByteArray raw;
+    if (!i32(length) || !bytes(length, raw))  // a negative length fails in bytes()
+        return false;
+    value = fromCp1252(raw);
+    return true;
+}
+
+void Writer::u8(quint8 value) { appendLittleEndian(data_, value); }
+void Writer::i16(qint16 value) { appendLittleEndian(data_, value); }
+void Writer::u16(quint16 value) { appendLittleEndian(data_, value); }
+void Writer::i32(qint32 value) { appendLittleEndian(data_, value); }
+void Writer::u32(quint32 value) { appendLittleEndian(data_, value); }
+
+void Writer::f32(float value) {
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    u32(bits);
+}
+
+void Writer::f64(double value) {
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    appendLittleEndian(data_, bits);
+}
+
+bool Writer::text16(const QString& value) {
+    const QByteArray raw = toCp1252(value);
+    if (raw.size() > std::numeric_limits<quint16>::max())
+        return false;
+    u16(static_cast<quint16>(raw.size()));
+    bytes(raw);
+    return true;
+}
+
+bool Writer::text32(const QString& value) {
+    const QByteArray raw = toCp1252(value);
+    if (raw.size() > std::numeric_limits<qint32>::max())
+        return false;
+    i32(static_cast<qint32>(raw.size()));
+    bytes(raw);
+    return true;
+}
+
+bool writeAtomically(const QString& path, QByteArrayView data, QString* error, bool ownerOnly) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (ownerOnly)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(data.data(), data.size()) != data.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace binaryfile

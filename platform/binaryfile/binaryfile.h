@@ -1,0 +1,73 @@
+#pragma once
+// Little-endian binary files with 8-bit texts in the Windows-1252 code page:
+// the layout of the theme, book and connections files. A reader never reads
+// past its buffer; a writer's file lands whole or not at all.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+namespace binaryfile {
+
+// A character the code page cannot hold becomes '?'.
+QByteArray toCp1252(const QString& text);
+QString fromCp1252(QByteArrayView bytes);
+
+class Reader {
+public:
+    explicit Reader(QByteArrayView data) : data_(data) {}
+
+    // Each read fails (returns false, leaves the value alone) when the buffer
+    // ends first; after one failure every later read fails too.
+    bool u8(quint8& value);
+    bool i16(qint16& value);
+    bool u16(quint16& value);
+    bool i32(qint32& value);
+    bool u32(quint32& value);
+    bool f32(float& value);
+    bool f64(double& value);
+    bool bytes(qsizetype count, QByteArray& value);
+    // A text with a 16-bit (unsigned) or 32-bit (signed, never negative) length before it.
+    bool text16(QString& value);
+    bool text32(QString& value);
+
+    bool ok() const { return ok_; }
+    bool atEnd() const { return pos_ == data_.size(); }
+    qsizetype position() const { return pos_; }
+    qsizetype remaining() const { return data_.size() - pos_; }
+
+private:
+    bool take(qsizetype count, const char*& at);
+
+    QByteArrayView data_;
+    qsizetype pos_ = 0;
+    bool ok_ = true;
+};
+
+class Writer {
+public:
+    void u8(quint8 value);
+    void i16(qint16 value);
+    void u16(quint16 value);
+    void i32(qint32 value);
+    void u32(quint32 value);
+    void f32(float value);
+    void f64(double value);
+    void bytes(QByteArrayView value) { data_.append(value.data(), value.size()); }
+    // False (and nothing written) when the encoded text is too long for its length field.
+    bool text16(const QString& value);
+    bool text32(const QString& value);
+
+    const QByteArray& data() const { return data_; }
+
+private:
+    QByteArray data_;
+};
+
+// Writes to a temporary file beside `path` and renames it over `path`, so a
+// reader sees the old file or the new one, never a part. `ownerOnly` makes the
+// file readable by its owner alone (0600). On failure `error` says why.
+bool writeAtomically(const QString& path, QByteArrayView data, QString* error = nullptr, bool ownerOnly = false);
+
+}  // namespace binaryfile
