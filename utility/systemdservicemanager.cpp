@@ -16,18 +16,18 @@ namespace {
 
 const QByteArray kMarker = "# Written by HVutility: changed and removed through it.";
 
-// Inside a double-quoted ExecStart word: C escapes, specifiers and variables.
-QString quotedWord(const QString &text)
+// The program word of ExecStart: quoted for blanks, specifiers doubled.
+// Variables are not expanded in the program's name, so "$" stays as it is.
+QString programWord(const QString &program)
 {
-    QString out = QStringLiteral("\"");
-    for (QChar c : text) {
-        if (c == u'\\' || c == u'"')
-            out += u'\\';
-        else if (c == u'%' || c == u'$')
-            out += c;
-        out += c;
-    }
-    return out + u'"';
+    QString out = program;
+    return u'"' + out.replace(u'%', QStringLiteral("%%")) + u'"';
+}
+
+// systemd refuses quotes and backslashes in a program's name.
+bool isUnitProgram(const QString &program)
+{
+    return !program.contains(u'"') && !program.contains(u'\'') && !program.contains(u'\\');
 }
 
 // Description takes specifiers but no C escapes.
@@ -72,7 +72,7 @@ QString SystemdServiceManager::unitText(const QString &displayName, const QStrin
     return QString::fromLatin1(kMarker)
            + QStringLiteral("\n[Unit]\nDescription=%1\n\n[Service]\nType=simple\nExecStart=%2\nUser=%3\n\n"
                             "[Install]\nWantedBy=multi-user.target\n")
-                 .arg(plainValue(displayName), quotedWord(program), account);
+                 .arg(plainValue(displayName), programWord(program), account);
 }
 
 QString SystemdServiceManager::unitName(const QString &name)
@@ -163,7 +163,7 @@ bool SystemdServiceManager::isOurs(const QString &name) const
 
 bool SystemdServiceManager::writeUnit(const QString &name, const QString &displayName, const QString &program) const
 {
-    if (!isServiceAccount(m_options.account))
+    if (!isServiceAccount(m_options.account) || !isUnitProgram(program))
         return false;
     QSaveFile file(unitPath(name));
     if (!file.open(QIODevice::WriteOnly))

@@ -27,7 +27,8 @@ public:
     // A plain user name that is not root.
     static bool isServiceAccount(const QString &account);
 
-    // The unit file text; values escaped as systemd reads them.
+    // The unit file text; values escaped as systemd reads them. A program
+    // whose name holds a quote or a backslash is refused (systemd would not run it).
     static QString unitText(const QString &displayName, const QString &program, const QString &account);
     static QString unitName(const QString &name);
     // systemctl's arguments for an action on a unit.

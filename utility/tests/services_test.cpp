@@ -230,10 +230,14 @@ TEST_F(Systemd, InstallWritesAUnitAndCallsSystemctlWithArguments)
                              "--no-ask-password|daemon-reload|\n"
                              "--no-ask-password|enable|--|hv-probe.service|"));
 
-    ASSERT_TRUE(service::setFilename(*manager, QStringLiteral("hv-probe"), QStringLiteral("/opt/my $dir/a\"b\\c%d")));
+    ASSERT_TRUE(service::setFilename(*manager, QStringLiteral("hv-probe"), QStringLiteral("/opt/my $dir/100%d")));
     const QString changed = QString::fromUtf8(readFile(units + QStringLiteral("/hv-probe.service")));
-    EXPECT_TRUE(changed.contains(QStringLiteral("\nExecStart=\"/opt/my $$dir/a\\\"b\\\\c%%d\"\n"))) << qPrintable(changed);
+    EXPECT_TRUE(changed.contains(QStringLiteral("\nExecStart=\"/opt/my $dir/100%%d\"\n"))) << qPrintable(changed);
     EXPECT_TRUE(changed.contains(QStringLiteral("\nDescription=Probe 100%% \"ok\"\n")));
+    // Names systemd will not run are refused and leave the unit as it was.
+    for (const char *program : {"/opt/a\"b", "/opt/a'b", "/opt/a\\b"})
+        EXPECT_FALSE(service::setFilename(*manager, QStringLiteral("hv-probe"), QString::fromUtf8(program))) << program;
+    EXPECT_EQ(QString::fromUtf8(readFile(units + QStringLiteral("/hv-probe.service"))), changed);
 
     ASSERT_TRUE(service::control(*manager, QStringLiteral("hv-probe"), QStringLiteral("pause")));
     EXPECT_EQ(calls().constLast(), QStringLiteral("--no-ask-password|freeze|--|hv-probe.service|"));
@@ -320,9 +324,29 @@ TEST_F(Systemd, WrittenUnitPassesSystemdVerify)
         GTEST_SKIP() << "systemd-analyze is not installed";
     ASSERT_TRUE(service::install(*manager, QStringLiteral("hv-verify"), QStringLiteral("Verify 100% of \"this\""),
                                  QStringLiteral("/usr/bin/sleep")));
+    // A path with blanks, a specifier and a variable must still name the program systemd finds.
+    const QString odd = folder + QStringLiteral("/bin dir %h $HOME ;*?|&(x)");
+    QDir().mkpath(odd);
+    const QString program = odd + QStringLiteral("/run probe");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/sleep"), program));
+    ASSERT_TRUE(service::install(*manager, QStringLiteral("hv-verify-odd"), QStringLiteral("Odd"), program));
+    for (const char *unit : {"/hv-verify.service", "/hv-verify-odd.service"}) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(analyze, {QStringLiteral("verify"), units + QString::fromUtf8(unit)});
+        ASSERT_TRUE(process.waitForFinished());
+        EXPECT_EQ(process.exitCode(), 0) << unit << process.readAll().constData();
+    }
+
+    // A unit whose program is not where it says fails, so the check above has teeth.
+    QFile bad(units + QStringLiteral("/hv-verify-bad.service"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(SystemdServiceManager::unitText(QStringLiteral("Bad"), odd + QStringLiteral("/missing"),
+                                              QStringLiteral("halvenor"))
+                  .toUtf8());
+    bad.close();
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(analyze, {QStringLiteral("verify"), units + QStringLiteral("/hv-verify.service")});
+    process.start(analyze, {QStringLiteral("verify"), bad.fileName()});
     ASSERT_TRUE(process.waitForFinished());
-    EXPECT_EQ(process.exitCode(), 0) << process.readAll().constData();
+    EXPECT_NE(process.exitCode(), 0);
 }
