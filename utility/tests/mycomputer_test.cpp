@@ -6,6 +6,8 @@
 #include "testsupport/sandbox.h"
 #include "hvversion.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace hv;
@@ -56,4 +58,17 @@ TEST(MyComputer, ServiceMembersUseTheGivenManager)
                              "Dependencies=,ServiceStartName=halvenor,DisplayName=A"));
     EXPECT_TRUE(computer.ServiceRemove(QStringLiteral("hv-a")));
     EXPECT_EQ(computer.ServiceInfo(QStringLiteral("hv-a")), QString());
+}
+
+// Guards against the catalogue being written anywhere but the configured root.
+TEST(MyComputer, CatalogueLivesUnderTheConfiguredRoot)
+{
+    const QString root = test::Sandbox::newFolder(QStringLiteral("sysconf"));
+    qputenv("HV_SYSCONF_DIR", root.toUtf8());
+    MyComputer computer;
+    const QString key = computer.MTSaddNewPackage(QStringLiteral("Halvenor"), QStringLiteral("u"), QStringLiteral("p"));
+    qunsetenv("HV_SYSCONF_DIR");
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/component-host.json")));
+    EXPECT_EQ(MyComputer({root, {}}).MTSfindPackage(QStringLiteral("Halvenor")), key);
 }
