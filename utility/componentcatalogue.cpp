@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -203,6 +204,8 @@ QString ComponentCatalogue::findComponent(const QString &packageKey, const QStri
 
 bool ComponentCatalogue::installComponents(const QString &packageKey, const QString &library)
 {
+    if (!QFileInfo(library).isFile())
+        return false;
     const auto classes = ComponentManifest::read(library);
     if (!classes)
         return false;

@@ -138,7 +138,10 @@ TEST_F(Catalogue, RefusalsGiveEmptyAndLeaveTheFileAlone)
     EXPECT_EQ(computer->MTSaddNewComponent(key, bare), QString());
     writeFile(ComponentManifest::manifestPathOf(bare), R"({"format":"halvenor-component-manifest/1","classes":[{"progId":"bad id","classId":"{11111111-1111-4111-8111-111111111119}"}]})");
     EXPECT_EQ(computer->MTSaddNewComponent(key, bare), QString());
-    EXPECT_EQ(computer->MTSaddNewComponent(key, libraries + QStringLiteral("/libNowhere.so")), QString());
+    const QString nowhere = libraries + QStringLiteral("/libNowhere.so");
+    EXPECT_EQ(computer->MTSaddNewComponent(key, nowhere), QString());
+    writeFile(ComponentManifest::manifestPathOf(nowhere), ComponentManifest::write({{QStringLiteral("HVnowhere.X"), kClassB}}));
+    EXPECT_EQ(computer->MTSaddNewComponent(key, nowhere), QString());
     EXPECT_EQ(computer->MTSaddNewComponent(QStringLiteral("{no-such-key}"), libA), QString());
 
     const QString file = ComponentCatalogue(root).fileName();
