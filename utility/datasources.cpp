@@ -54,10 +54,13 @@ bool appendDescription(QList<QPair<QString, QString>> &items, const Variant &des
 const QList<DriverMapping> &driverMappings()
 {
     static const QList<DriverMapping> mappings = {
-        {QString::fromLatin1(AccessDriver), QStringLiteral("SQLite3"), {{QStringLiteral("DBQ"), QStringLiteral("Database")}}},
+        {QString::fromLatin1(AccessDriver),
+         QStringLiteral("SQLite3"),
+         {{QStringLiteral("DBQ"), QStringLiteral("Database")}}},
         {QString::fromLatin1(SqlServerDriver),
          QStringLiteral("PostgreSQL Unicode"),
-         {{QStringLiteral("Server"), QStringLiteral("Servername")}, {QStringLiteral("Database"), QStringLiteral("Database")}}},
+         {{QStringLiteral("Server"), QStringLiteral("Servername")},
+          {QStringLiteral("Database"), QStringLiteral("Database")}}},
     };
     return mappings;
 }

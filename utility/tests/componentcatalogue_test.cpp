@@ -136,11 +136,14 @@ TEST_F(Catalogue, RefusalsGiveEmptyAndLeaveTheFileAlone)
     const QString bare = libraries + QStringLiteral("/libHVbare.so");
     writeFile(bare, "x");
     EXPECT_EQ(computer->MTSaddNewComponent(key, bare), QString());
-    writeFile(ComponentManifest::manifestPathOf(bare), R"({"format":"halvenor-component-manifest/1","classes":[{"progId":"bad id","classId":"{11111111-1111-4111-8111-111111111119}"}]})");
+    writeFile(ComponentManifest::manifestPathOf(bare),
+              R"({"format":"halvenor-component-manifest/1",)"
+              R"("classes":[{"progId":"bad id","classId":"{11111111-1111-4111-8111-111111111119}"}]})");
     EXPECT_EQ(computer->MTSaddNewComponent(key, bare), QString());
     const QString nowhere = libraries + QStringLiteral("/libNowhere.so");
     EXPECT_EQ(computer->MTSaddNewComponent(key, nowhere), QString());
-    writeFile(ComponentManifest::manifestPathOf(nowhere), ComponentManifest::write({{QStringLiteral("HVnowhere.X"), kClassB}}));
+    writeFile(ComponentManifest::manifestPathOf(nowhere),
+              ComponentManifest::write({{QStringLiteral("HVnowhere.X"), kClassB}}));
     EXPECT_EQ(computer->MTSaddNewComponent(key, nowhere), QString());
     EXPECT_EQ(computer->MTSaddNewComponent(QStringLiteral("{no-such-key}"), libA), QString());
 
@@ -160,6 +163,7 @@ TEST_F(Catalogue, TheBuiltLibraryInstallsFromItsManifest)
     ASSERT_TRUE(classes.has_value());
     ASSERT_EQ(classes->size(), 1);
     EXPECT_EQ(classes->first().progId, QStringLiteral("HVutility.MyComputer"));
-    const QString key = computer->MTSaddNewPackage(QStringLiteral("Halvenor"), QStringLiteral("u"), QStringLiteral("p"));
+    const QString key =
+        computer->MTSaddNewPackage(QStringLiteral("Halvenor"), QStringLiteral("u"), QStringLiteral("p"));
     EXPECT_EQ(computer->MTSaddNewComponent(key, library), classes->first().classId);
 }

@@ -77,8 +77,10 @@ TEST(ServiceInfo, CodeTables)
 TEST(ServiceInfo, EachCallDescribesItsOwnServiceAndFirstDependencyOnly)
 {
     MemoryServiceManager manager;
-    ASSERT_TRUE(service::install(manager, QStringLiteral("one"), QStringLiteral("One"), QStringLiteral("/usr/bin/one")));
-    ASSERT_TRUE(service::install(manager, QStringLiteral("two"), QStringLiteral("Two"), QStringLiteral("/usr/bin/two")));
+    ASSERT_TRUE(
+        service::install(manager, QStringLiteral("one"), QStringLiteral("One"), QStringLiteral("/usr/bin/one")));
+    ASSERT_TRUE(
+        service::install(manager, QStringLiteral("two"), QStringLiteral("Two"), QStringLiteral("/usr/bin/two")));
     manager.services[QStringLiteral("two")].config.dependencies = {QStringLiteral("network.target"),
                                                                     QStringLiteral("postgresql.service")};
     const QString one = service::info(manager, QStringLiteral("one"));
@@ -170,7 +172,8 @@ TEST(ServiceInstall, UnsafeInputIsRefused)
     for (const char *program : {"relative/x", "", "/bin/x\n[Service]", "C:\\svc\\x.exe"})
         EXPECT_FALSE(service::install(manager, QStringLiteral("ok"), QStringLiteral("D"), QString::fromUtf8(program)))
             << program;
-    EXPECT_FALSE(service::install(manager, QStringLiteral("ok"), QStringLiteral("D\nUser=root"), QStringLiteral("/bin/x")));
+    EXPECT_FALSE(
+        service::install(manager, QStringLiteral("ok"), QStringLiteral("D\nUser=root"), QStringLiteral("/bin/x")));
     EXPECT_FALSE(service::install(manager, QStringLiteral("ok"), QStringLiteral("ends\\"), QStringLiteral("/bin/x")));
     EXPECT_TRUE(manager.services.isEmpty());
     for (const char *name : {"my-svc", "my_svc@1", "a.b:c"})
@@ -306,7 +309,8 @@ TEST_F(Systemd, InfoMapsSystemdStates)
         EXPECT_EQ(state->config.startType, c.start) << c.enablement;
         EXPECT_EQ(state->config.startName, QStringLiteral("root"));
     }
-    EXPECT_FALSE(SystemdServiceManager::stateFromProperties({{QStringLiteral("LoadState"), QStringLiteral("not-found")}}));
+    EXPECT_FALSE(
+        SystemdServiceManager::stateFromProperties({{QStringLiteral("LoadState"), QStringLiteral("not-found")}}));
 
     EXPECT_TRUE(service::exists(*manager, QStringLiteral("hv-probe")));
     ASSERT_TRUE(show.open(QIODevice::WriteOnly | QIODevice::Truncate));
