@@ -5,6 +5,7 @@
 #include "controls/theming/wandcursor.h"
 #include "controls/theming/wandoverlay.h"
 #include "platform/gui/colors.h"
+#include "platform/gui/twips.h"
 #include "platform/values/conversion.h"
 
 #include <QPainter>
@@ -13,7 +14,7 @@ namespace hv::controls {
 
 namespace {
 
-constexpr int DesignSize = 16; // 240 twips
+constexpr double DesignSizeTwips = 240; // 16 pixels at 96 dpi
 
 } // namespace
 
@@ -31,7 +32,7 @@ Chameleon::~Chameleon() = default;
 void Chameleon::fitSize()
 {
     // No room on the form at run time.
-    const int side = designMode() ? DesignSize : 0;
+    const int side = designMode() ? gui::twipsToPixels(DesignSizeTwips) : 0;
     setFixedSize(side, side);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gui/twips.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -207,18 +208,15 @@ void WandOverlay::drawArc(const QPointF &centre, double radius, double aspect, d
     });
 }
 
-QImage WandOverlay::composed(const QColor &background) const
+QImage WandOverlay::composed(const QColor &background, const QRect &area) const
 {
-    QImage out(m_copied.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter painter(&out);
-    painter.drawImage(0, 0, m_copied);
-    painter.end();
+    const QRect part = area.isNull() ? m_copied.rect() : area.intersected(m_copied.rect());
+    QImage out = m_copied.copy(part);
     const QRgb back = background.rgb() & 0xFFFFFF;
-    for (int y = 0; y < m_xorBits.height(); ++y) {
-        const auto *bits = reinterpret_cast<const QRgb *>(m_xorBits.constScanLine(y));
+    for (int y = 0; y < part.height(); ++y) {
+        const auto *bits = reinterpret_cast<const QRgb *>(m_xorBits.constScanLine(part.top() + y)) + part.left();
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < m_xorBits.width(); ++x) {
+        for (int x = 0; x < part.width(); ++x) {
             const QRgb flip = bits[x] & 0xFFFFFF;
             if (flip)
                 line[x] = 0xFF000000 | (back ^ flip);
@@ -239,10 +237,12 @@ bool WandOverlay::isBlank() const
     return true;
 }
 
-void WandOverlay::paintEvent(QPaintEvent *)
+void WandOverlay::paintEvent(QPaintEvent *event)
 {
+    // Only what is exposed: a tick repaints the whole layer ten times a second.
+    const QRect area = event->rect();
     QPainter painter(this);
-    painter.drawImage(0, 0, composed(gui::colorFromStored(hostwidgets::backColor(target()))));
+    painter.drawImage(area.topLeft(), composed(gui::colorFromStored(hostwidgets::backColor(target())), area));
 }
 
 } // namespace hv::controls

@@ -34,9 +34,9 @@ public:
     void drawEllipse(const QPointF &centre, double radius, double aspect, quint32 color);
     void drawArc(const QPointF &centre, double radius, double aspect, double start, double end, quint32 color);
 
-    // What the layer shows over a background of the given colour (tests and
-    // the gallery look at it).
-    QImage composed(const QColor &background) const;
+    // What the layer shows over a background of the given colour, in the
+    // area given (all of it by default).
+    QImage composed(const QColor &background, const QRect &area = QRect()) const;
     // True when nothing is drawn on the layer.
     bool isBlank() const;
 

@@ -4,6 +4,7 @@
 #include "controls/theming/wandoverlay.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineF>
 #include <QPalette>
 #include <QWidget>
@@ -291,6 +292,16 @@ TEST_F(WandTest, TheOverlayIsBlankAgainAfterRemoval)
     wand.wandTick();
     wand.wandMove(target, 1800, 1350, hvWandLightning);
     EXPECT_FALSE(overlay->isBlank());
+    // A white XOR pen flips every bit of the background it crosses.
+    const QImage shown = overlay->composed(QColor(0x10, 0x20, 0x40));
+    int flipped = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qAlpha(shown.pixel(x, y))) {
+                EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFF, 0xEFDFBFu) << x << "," << y;
+                ++flipped;
+            }
+    EXPECT_GT(flipped, 100);
     wand.wandTick();
     EXPECT_TRUE(overlay->isBlank()) << "XOR twice restores";
 
