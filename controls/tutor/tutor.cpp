@@ -127,6 +127,7 @@ Tutor::Tutor(QWidget *parent)
     m_question->setObjectName(QStringLiteral("chkQuestion"));
     m_question->setText(QStringLiteral("Show at startup"));
     m_question->setAutoFillBackground(true);
+    m_question->setBackgroundRole(QPalette::Window); // the page colour, as the page around it
     m_question->setMouseTracking(true);
     m_question->installEventFilter(this);
 
@@ -308,6 +309,8 @@ void Tutor::showCurrentPage(bool makeVisible)
         moveTo(m_handles[2], w - m_handleSize + 15, h - m_handleSize + 15);
         for (QWidget *handle : m_handles)
             handle->raise();
+        if (organizerOpen())
+            m_organizer->raise(); // the organizer stays over the tip's handle
     }
     updateLinks();
     startPointer();

@@ -77,7 +77,7 @@ Host makeHost(bool design)
         p.pointerY = 100;
         p.questionText = QStringLiteral("Show at startup");
         p.questionValue = 1;
-        p.questionVisible = i == 1;
+        p.questionVisible = true;
     }
     // Page 3 points from its right side to the form's Save button.
     PageRecord &third = book.pages[3];
@@ -85,7 +85,7 @@ Host makeHost(bool design)
     third.pointerEffect = 0;
     third.pointerFlash = 0;
     third.pointerX = float(gui::pixelsToTwips(500));
-    third.pointerY = float(gui::pixelsToTwips(335));
+    third.pointerY = float(gui::pixelsToTwips(314));
     book.header.pageIndex = 1;
     book.header.pageFirst = 1;
     book.header.pageLast = 4;

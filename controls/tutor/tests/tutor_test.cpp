@@ -653,3 +653,49 @@ TEST_F(TutorTest, SizeAndHover)
     EXPECT_EQ(part<QLabel>(t, "labNext")->font().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(part<QCheckBox>(t, "chkQuestion")->font().pointSizeF(), 13.0);
 }
+
+// Guards against the host missing the control's own clicks, or text-box mouse positions not in page terms.
+TEST_F(TutorTest, MouseEventsReachTheHost)
+{
+    Tutor *t = make();
+    book(1);
+    t->showPage(1);
+    QStringList events;
+    QObject::connect(t, &Tutor::click, [&] { events << QStringLiteral("click"); });
+    QObject::connect(t, &Tutor::mouseDown, [&](qint16 &b, qint16 &, float &x, float &y) {
+        events << QStringLiteral("down %1 %2 %3").arg(b).arg(x).arg(y);
+    });
+    QObject::connect(t, &Tutor::mouseUp, [&](qint16 &, qint16 &, float &, float &) { events << QStringLiteral("up"); });
+    send(t, QEvent::MouseButtonPress, {590, 440});
+    send(t, QEvent::MouseButtonRelease, {590, 440});
+    EXPECT_EQ(events.join(QLatin1Char(',')), QStringLiteral("down 1 8850 6600,up,click"));
+
+    events.clear();
+    auto *text = part<QTextEdit>(t, "txtText");
+    send(text->viewport(), QEvent::MouseButtonPress, {10, 10});
+    const float expectedX = 150 + float(text->x() * 15), expectedY = 150 + float(text->y() * 15);
+    EXPECT_EQ(events.join(QLatin1Char(',')), QStringLiteral("down 1 %1 %2").arg(expectedX).arg(expectedY));
+}
+
+// Guards against the question box and typed text not reaching the page and the host.
+TEST_F(TutorTest, EditsReachThePage)
+{
+    Tutor *t = make(true);
+    book(1);
+    t->refresh();
+    QStringList changed;
+    QObject::connect(t, &Tutor::propertyChanged, [&](const QString &name) { changed << name; });
+    auto *question = part<QCheckBox>(t, "chkQuestion");
+    ASSERT_FALSE(question->isHidden());
+    ASSERT_EQ(t->questionValue(), 1);
+    question->click();
+    EXPECT_EQ(t->questionValue(), 0);
+    EXPECT_TRUE(changed.contains(QStringLiteral("QuestionValue")));
+
+    auto *text = part<QTextEdit>(t, "txtText");
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, QStringLiteral(" more"));
+    EXPECT_TRUE(changed.contains(QStringLiteral("TextRTF")));
+    EXPECT_TRUE(t->textRtf().startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_EQ(t->text(), QStringLiteral("Text 1 more"));
+}
