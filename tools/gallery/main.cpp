@@ -8,6 +8,7 @@
 #include "shell/gallerypages.h"
 #include "lookup/gallerypages.h"
 #include "controls/theming/themegallery.h"
+#include "controls/tutor/tutorgallery.h"
 #include "reports/reportwindow.h"
 #include "reports/analysesgallery.h"
 #include "details/templates/templatewindow.h"
@@ -30,6 +31,7 @@ void addAllGalleryPages()
     hv::shell::addProjectListGalleryPages();
     hv::controls::addControlsGalleryPages();
     hv::controls::addThemingGalleryPages();
+    hv::controls::addTutorGalleryPages();
     hv::reports::addReportGalleryPages();
     hv::reports::addWizardGalleryPages();
     hv::templates::addTemplatesGalleryPages();
