@@ -815,8 +815,16 @@ void ProjectWindowLogic::EditMinute()
     const qint32 i = findMinuteIndex(m_selectedMinuteID);
     if (i == 0)
         return;
-    if (m_context.minutes().EditItem(m_minutes[i], m_access.canEdit))
+    const qint32 before = m_minutes[i].MinuteID;
+    if (!m_context.minutes().EditItem(m_minutes[i], m_access.canEdit))
+        return;
+    if (m_minutes[i].MinuteID == before) {
         ShowThisMinute(m_minutes[i]);
+        return;
+    }
+    // Removed by another user and stored anew: its line takes the new key.
+    FillMinuteList();
+    SelectMinute(m_minutes[i].MinuteID);
 }
 
 void ProjectWindowLogic::RemoveMinute()
@@ -991,8 +999,15 @@ void ProjectWindowLogic::EditSelectedDocument()
     const qint32 i = findDocumentIndex(m_selectedDocumentID);
     if (i == 0)
         return;
+    const qint32 before = m_documents[i].DocumentID;
     m_context.documents().EditDocument(m_documents[i], m_access.canEdit);
-    ShowThisDocument(m_documents[i]);
+    if (m_documents[i].DocumentID == before) {
+        ShowThisDocument(m_documents[i]);
+        return;
+    }
+    // Removed by another user and stored anew: its line takes the new key.
+    FillDocumentList();
+    documentClicked(m_documents[i].DocumentID);
 }
 
 void ProjectWindowLogic::OpenSelectedDocument()

@@ -321,6 +321,24 @@ TEST_P(DetailsTest, TwoEditorsOfOneItemAskBeforeOverwriting)
     EXPECT_FALSE(documents.EditDocument(goneDoc, true));
     EXPECT_TRUE(desktop.messages().last().text.startsWith("This document no longer exists"));
     EXPECT_EQ(goneDoc.DocumentID, document.DocumentID);
+
+    // Through the window: the item stored anew keeps one line, under its new key.
+    const MinuteRecord second = window->logic().minutes()[2];
+    const int lines = window->logic().minuteModel()->rowCount();
+    business().DeleteProjectMinute(db().dsn(), second.MinuteID);
+    window->logic().minuteClicked(second.MinuteID);
+    minuteEdit("xName", "Stored anew");
+    desktop.answer(gui::Answer::Yes);
+    window->logic().EditMinute();
+    const qint32 renewed = window->logic().minutes()[2].MinuteID;
+    EXPECT_GT(renewed, second.MinuteID);
+    EXPECT_EQ(window->logic().selectedMinuteID(), renewed);
+    EXPECT_EQ(window->logic().minuteModel()->rowCount(), lines);
+    QStringList keys;
+    for (int r = 0; r < window->logic().minuteModel()->rowCount(); ++r)
+        keys << window->logic().minuteModel()->item(r, 0)->data(ProjectWindowLogic::KeyRole).toString();
+    EXPECT_TRUE(keys.contains(QStringLiteral("K%1").arg(renewed)));
+    EXPECT_FALSE(keys.contains(QStringLiteral("K%1").arg(second.MinuteID)));
 }
 
 // Guards against a new project reported on every save, or saved twice as two projects.
