@@ -224,6 +224,27 @@ Variant BusinessRules::PutProject(const QString &ThisDatabase, ProjectRecord &Th
     return result;
 }
 
+WriteOutcome BusinessRules::PutProjectIfUnchanged(const QString &ThisDatabase, const ProjectRecord &ThisProject,
+                                                  const ProjectRecord &AsLoaded, ProjectRecord &Stored)
+{
+    clearError();
+    return data().PutProjectIfUnchanged(ThisDatabase, ThisProject, AsLoaded, Stored);
+}
+
+WriteOutcome BusinessRules::PutMinuteIfUnchanged(const QString &ThisDatabase, const MinuteRecord &ThisMinute,
+                                                 const MinuteRecord &AsLoaded, MinuteRecord &Stored)
+{
+    clearError();
+    return data().PutMinuteIfUnchanged(ThisDatabase, ThisMinute, AsLoaded, Stored);
+}
+
+WriteOutcome BusinessRules::PutDocumentIfUnchanged(const QString &ThisDatabase, const DocumentRecord &ThisDocument,
+                                                   const DocumentRecord &AsLoaded, DocumentRecord &Stored)
+{
+    clearError();
+    return data().PutDocumentIfUnchanged(ThisDatabase, ThisDocument, AsLoaded, Stored);
+}
+
 void BusinessRules::DeleteProject(const QString &ThisDatabase, qint32 ProjectID)
 {
     // The project row and its history, milestone, document and minute rows

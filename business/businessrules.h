@@ -5,6 +5,7 @@
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
 #include "records/searchcriteria.h"
+#include "records/writeoutcome.h"
 #include "recordset/recordset.h"
 #include "values/variant.h"
 
@@ -68,6 +69,14 @@ public:
     Variant PutProjectRS(const QString &ThisDatabase, const std::shared_ptr<Recordset> &ProjectRS);
     Variant PutProject(const QString &ThisDatabase, ProjectRecord &ThisProject);
     void DeleteProject(const QString &ThisDatabase, qint32 ProjectID);
+    // The windows' saves: written only while the stored row still holds the
+    // copy the window loaded (see the data object's members of these names).
+    WriteOutcome PutProjectIfUnchanged(const QString &ThisDatabase, const ProjectRecord &ThisProject,
+                                       const ProjectRecord &AsLoaded, ProjectRecord &Stored);
+    WriteOutcome PutMinuteIfUnchanged(const QString &ThisDatabase, const MinuteRecord &ThisMinute,
+                                      const MinuteRecord &AsLoaded, MinuteRecord &Stored);
+    WriteOutcome PutDocumentIfUnchanged(const QString &ThisDatabase, const DocumentRecord &ThisDocument,
+                                        const DocumentRecord &AsLoaded, DocumentRecord &Stored);
     Variant GetProjectMinutesRS(const QString &ThisDatabase, qint32 ProjectID);
     Variant GetProjectMinutes(const QString &ThisDatabase, qint32 ProjectID);
     Variant PutMinute(const QString &ThisDatabase, MinuteRecord &ThisMinute);

@@ -94,15 +94,17 @@ void DataRules::archiveRows(odbc::OdbcConnection &connection, const QString &sou
         quoted.append(odbc::Dialect::quoteIdentifier(column));
     }
     const QString list = quoted.join(QStringLiteral(", "));
-    m_sqlString = odbc::sql("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE {ProjectID} = ?")
-                      .arg(odbc::Dialect::quoteIdentifier(archive), list, quotedSource);
-    if (m_diagnosticMode)
-        TraceConnection();
-    odbc::OdbcStatement copy(connection);
-    copy.execute(m_sqlString, {odbc::OdbcValue::parameter(project)});
-    odbc::OdbcStatement remove(connection);
-    remove.execute(odbc::sql("DELETE FROM %1 WHERE {ProjectID} = ?").arg(quotedSource),
-                   {odbc::OdbcValue::parameter(project)});
+    // Moved, not copied and then deleted apart: a save committed meanwhile
+    // ends up in the archive, and a later save finds no row to write.
+    const QStringList statements = connection.dialect().moveRowsStatements(
+        source, archive, list, odbc::sql("{ProjectID} = ?"));
+    for (const QString &statement : statements) {
+        m_sqlString = statement;
+        if (m_diagnosticMode)
+            TraceConnection();
+        odbc::OdbcStatement move(connection);
+        move.execute(statement, {odbc::OdbcValue::parameter(project)});
+    }
 }
 
 // A project with its rows in the other tables, removed or archived as one

@@ -164,4 +164,45 @@ void DataRules::deleteRow(const QString &ThisDatabase, const QString &table, con
     tryStep([&] { rs->close(); });
 }
 
+WriteOutcome DataRules::refusedWrite(const QString &ThisDatabase, const QString &statement, qint32 id, Record &now,
+                                     const Record &asLoaded, std::span<const int> order)
+{
+    ErrorInfo refusal = currentError();
+    if (!refusal.isSet())
+        refusal.number = rserr::DatabaseError;
+    if (refusal.description.isEmpty())
+        refusal.description = QStringLiteral("The row could not be written.");
+    auto rs = std::make_shared<Recordset>();
+    qint32 count = -1;
+    if (openRecordset(rs, ThisDatabase, statement, adUseClient, adOpenStatic, adLockReadOnly, {Variant(id)}))
+        tryStep([&] { count = rs->recordCount(); });
+    WriteOutcome outcome = WriteOutcome::Failed;
+    if (count == 0) {
+        outcome = WriteOutcome::Missing;
+    } else if (count == 1 && tryStep([&] { rs->moveFirst(); })) {
+        fillRecord(now, *rs, columnsOfFields(now, *rs), order);
+        if (!now.sameValues(asLoaded))
+            outcome = WriteOutcome::Changed;
+    }
+    tryStep([&] { rs->close(); });
+    clearError();
+    if (outcome == WriteOutcome::Failed)
+        setError(refusal.number, refusal.description, refusal.source);
+    return outcome;
+}
+
+void DataRules::wholeSeconds(Record &record)
+{
+    for (int i = 0; i < record.fieldCount(); ++i) {
+        if (record.fieldType(i) != VarType::Date)
+            continue;
+        const Variant value = record.field(i);
+        const Date *d = value.valueIf<Date>();
+        if (!d || !d->date().isValid())
+            continue;
+        record.setField(i, Variant(Date::fromParts(d->year(), d->month(), d->day(), d->hour(), d->minute(),
+                                                   d->second())));
+    }
+}
+
 } // namespace hv::data

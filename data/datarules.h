@@ -5,6 +5,7 @@
 #include "records/documentrecord.h"
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
+#include "records/writeoutcome.h"
 #include "datatier/datacomponentframe.h"
 #include "values/record.h"
 #include "recordset/recordset.h"
@@ -69,6 +70,20 @@ public:
     Variant PutProject(const QString &ThisDatabase, const ProjectRecord &ThisProject);
     Variant EditProject(const QString &ThisDatabase, qint32 &ProjectID, const bool &CanEdit);
     void DeleteProject(const QString &ThisDatabase, qint32 ProjectID);
+
+    // The windows' saves. The record is written only while the stored row
+    // still holds AsLoaded, the copy the caller loaded: the check against
+    // the caller's copy is made on the row that is then written, and the
+    // write itself is refused when the row changed after that check. Stored
+    // receives the row afterwards: as written, or as it stood when it
+    // refused the write. A record whose key is 0 is added under a new key.
+    // Dates are stored to the whole second, as the tables keep them.
+    WriteOutcome PutProjectIfUnchanged(const QString &ThisDatabase, const ProjectRecord &ThisProject,
+                                       const ProjectRecord &AsLoaded, ProjectRecord &Stored);
+    WriteOutcome PutMinuteIfUnchanged(const QString &ThisDatabase, const MinuteRecord &ThisMinute,
+                                      const MinuteRecord &AsLoaded, MinuteRecord &Stored);
+    WriteOutcome PutDocumentIfUnchanged(const QString &ThisDatabase, const DocumentRecord &ThisDocument,
+                                        const DocumentRecord &AsLoaded, DocumentRecord &Stored);
 
     // Row to record and record to row, in the record's visiting order.
     void ReadProjectRecord(Recordset &rs, ProjectRecord &record);
@@ -151,7 +166,19 @@ protected:
                         bool traceOpen = false);
     template<class R>
     Variant putRecord(const QString &ThisDatabase, const QString &table, const R &record, bool traceSteps);
+    template<class R>
+    WriteOutcome putRecordIfUnchanged(const QString &ThisDatabase, const QString &table, const R &record,
+                                      const R &asLoaded, R &stored);
     Variant editRow(const QString &ThisDatabase, const QString &table, const QString &keyColumn, qint32 &id);
+    // Why a guarded write was refused, from the row read afresh by statement:
+    // gone, changed (now receives it), or a failure, whose error is kept.
+    WriteOutcome refusedWrite(const QString &ThisDatabase, const QString &statement, qint32 id, Record &now,
+                              const Record &asLoaded, std::span<const int> order = {});
+    // Every date of the record to the whole second, as the database reads it back.
+    static void wholeSeconds(Record &record);
+    // Between a guarded write's check against the caller's copy and the
+    // write: nothing here; a test commits another save at this point.
+    virtual void rowChecked() {}
     void deleteRow(const QString &ThisDatabase, const QString &table, const QString &keyColumn, qint32 id,
                    CursorType cursorType);
 

@@ -77,4 +77,69 @@ Variant DataRules::putRecord(const QString &ThisDatabase, const QString &table, 
     return Variant(stored ? id : qint32(0));
 }
 
+// The guarded form of putRecord: the row is overwritten only while it holds
+// asLoaded; a key of 0 adds a row, a key that names no row is Missing.
+template<class R>
+WriteOutcome DataRules::putRecordIfUnchanged(const QString &ThisDatabase, const QString &table, const R &record,
+                                             const R &asLoadedByCaller, R &stored)
+{
+    R copy = record;
+    const R asLoaded = asLoadedByCaller; // the caller may hand one record as both
+    wholeSeconds(copy);
+    stored = R();
+    const QString keyColumn = copy.fieldName(0);
+    qint32 id = clng(copy.field(0));
+    const QString statement = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                  .arg(odbc::Dialect::quoteIdentifier(table), odbc::Dialect::quoteIdentifier(keyColumn));
+    auto rs = std::make_shared<Recordset>();
+    if (!openRecordset(rs, ThisDatabase, statement, adUseServer, adOpenKeyset, adLockOptimistic, {Variant(id)}))
+        return WriteOutcome::Failed;
+    qint32 count = -1;
+    tryStep([&] { count = rs->recordCount(); });
+    const bool adding = id == 0;
+    if (adding) {
+        if (!tryStep([&] { rs->addNew(); }))
+            return WriteOutcome::Failed;
+        id = GetUniqueID(ThisDatabase, keyColumn);
+        if (id == 0) {
+            tryStep([&] { rs->cancelUpdate(); }); // no number: no row under the key 0
+            if (!currentError().isSet())
+                setError(rserr::DatabaseError, QStringLiteral("No new %1 could be drawn.").arg(keyColumn));
+            return WriteOutcome::Failed;
+        }
+        copy.setField(0, Variant(id));
+    } else {
+        if (count == 0)
+            return WriteOutcome::Missing;
+        if (count != 1 || !tryStep([&] { rs->moveFirst(); }))
+            return WriteOutcome::Failed;
+        R current;
+        fillRecord(current, *rs, columnsOfFields(current, *rs));
+        clearError();
+        if (!current.sameValues(asLoaded)) {
+            stored = current;
+            tryStep([&] { rs->close(); });
+            return WriteOutcome::Changed;
+        }
+        rowChecked();
+    }
+    for (int i = 0; i < copy.fieldCount(); ++i)
+        tryStep([&] { rs->setValue(copy.fieldName(i), copy.field(i)); });
+    if (tryStep([&] { rs->update(); })) {
+        fillRecord(stored, *rs, columnsOfFields(stored, *rs));
+        tryStep([&] { rs->close(); });
+        clearError();
+        return WriteOutcome::Stored;
+    }
+    const ErrorInfo refusal = currentError();
+    tryStep([&] { rs->cancelUpdate(); });
+    tryStep([&] { rs->close(); });
+    if (adding) {
+        setError(refusal.number ? refusal.number : rserr::DatabaseError, refusal.description, refusal.source);
+        return WriteOutcome::Failed;
+    }
+    setError(refusal.number, refusal.description, refusal.source);
+    return refusedWrite(ThisDatabase, statement, id, stored, asLoaded);
+}
+
 } // namespace hv::data

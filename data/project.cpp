@@ -146,6 +146,66 @@ Variant DataRules::PutProject(const QString &ThisDatabase, const ProjectRecord &
     return Variant(result);
 }
 
+WriteOutcome DataRules::PutProjectIfUnchanged(const QString &ThisDatabase, const ProjectRecord &ThisProject,
+                                              const ProjectRecord &AsLoadedByCaller, ProjectRecord &Stored)
+{
+    ProjectRecord copy = ThisProject;
+    const ProjectRecord AsLoaded = AsLoadedByCaller; // the caller may hand one record as both
+    wholeSeconds(copy);
+    Stored = ProjectRecord();
+    auto rs = std::make_shared<Recordset>();
+    const bool adding = copy.ProjectID == 0;
+    if (adding) {
+        BuildConnectionString(ThisDatabase);
+        if (!connectionAllowed())
+            return WriteOutcome::Failed;
+        copy.ProjectID = CreateNewProject(ThisDatabase, rs);
+        if (copy.ProjectID == 0) {
+            if (!currentError().isSet())
+                setError(rserr::DatabaseError, QStringLiteral("No new ProjectID could be drawn."));
+            return WriteOutcome::Failed;
+        }
+    } else {
+        if (!openRecordset(rs, ThisDatabase, kProjectStatement, adUseServer, adOpenKeyset, adLockOptimistic,
+                           {Variant(copy.ProjectID)}))
+            return WriteOutcome::Failed;
+        qint32 count = -1;
+        tryStep([&] { count = rs->recordCount(); });
+        if (count == 0)
+            return WriteOutcome::Missing;
+        if (count != 1 || !tryStep([&] { rs->moveFirst(); }))
+            return WriteOutcome::Failed;
+        ProjectRecord current;
+        ReadProjectRecord(*rs, current);
+        clearError();
+        if (!current.sameValues(AsLoaded)) {
+            Stored = current;
+            tryStep([&] { rs->close(); });
+            return WriteOutcome::Changed;
+        }
+        rowChecked();
+    }
+    WriteProjectRecord(*rs, copy);
+    clearError();
+    const bool stored = tryStep([&] { rs->update(); });
+    DiagnosticDelay();
+    if (stored) {
+        ReadProjectRecord(*rs, Stored);
+        tryStep([&] { rs->close(); });
+        clearError();
+        return WriteOutcome::Stored;
+    }
+    const ErrorInfo refusal = currentError();
+    tryStep([&] { rs->cancelUpdate(); });
+    tryStep([&] { rs->close(); });
+    m_trace.line(QStringLiteral("PutProjectIfUnchanged - ERROR did not store record ") + QString::number(copy.ProjectID));
+    setError(refusal.number ? refusal.number : rserr::DatabaseError, refusal.description, refusal.source);
+    if (adding)
+        return WriteOutcome::Failed;
+    return refusedWrite(ThisDatabase, kProjectStatement, copy.ProjectID, Stored, AsLoaded,
+                        ProjectRecord::visitingOrder());
+}
+
 Variant DataRules::PutProjectRS(const QString &ThisDatabase, const std::shared_ptr<Recordset> &ProjectRS)
 {
     if (!ProjectRS) {

@@ -45,6 +45,12 @@ Variant DataRules::PutMinute(const QString &ThisDatabase, const MinuteRecord &Th
     return putRecord(ThisDatabase, QStringLiteral("Minutes"), ThisMinute, true);
 }
 
+WriteOutcome DataRules::PutMinuteIfUnchanged(const QString &ThisDatabase, const MinuteRecord &ThisMinute,
+                                             const MinuteRecord &AsLoaded, MinuteRecord &Stored)
+{
+    return putRecordIfUnchanged(ThisDatabase, QStringLiteral("Minutes"), ThisMinute, AsLoaded, Stored);
+}
+
 Variant DataRules::EditProjectMinute(const QString &ThisDatabase, qint32 &MinuteID)
 {
     return editRow(ThisDatabase, QStringLiteral("Minutes"), QStringLiteral("MinuteID"), MinuteID);
@@ -77,6 +83,12 @@ Variant DataRules::EditDocumentRS(const QString &ThisDatabase, qint32 &DocumentI
 Variant DataRules::PutDocument(const QString &ThisDatabase, const DocumentRecord &ThisDocument)
 {
     return putRecord(ThisDatabase, QStringLiteral("Documents"), ThisDocument, true);
+}
+
+WriteOutcome DataRules::PutDocumentIfUnchanged(const QString &ThisDatabase, const DocumentRecord &ThisDocument,
+                                               const DocumentRecord &AsLoaded, DocumentRecord &Stored)
+{
+    return putRecordIfUnchanged(ThisDatabase, QStringLiteral("Documents"), ThisDocument, AsLoaded, Stored);
 }
 
 Variant DataRules::GetDocumentFilename(const QString &ThisDatabase, qint32 DocumentID)

@@ -194,8 +194,19 @@ MinuteRecord FrmMinute::NewItem(qint32 ProjectID)
     ReadMinute();
     m_item.ProjectID = ProjectID;
     const QString db = m_context.database();
-    auto id = m_context.state.session().call([&](business::BusinessRules &b) { return clng(b.PutMinute(db, m_item)); });
-    m_item.MinuteID = id.value;
+    // Added through the guarded write too: the record handed back is the row
+    // as stored (dates to the whole second), so that a later edit of the item
+    // is checked against exactly what the database holds.
+    MinuteRecord stored;
+    auto put = m_context.state.session().call(
+        [&](business::BusinessRules &b) { return b.PutMinuteIfUnchanged(db, m_item, MinuteRecord(), stored); });
+    if (put.failed() || put.value != WriteOutcome::Stored) {
+        gui::Desktop::message(QStringLiteral("The minute item could not be saved.\r\n") + put.errorText(),
+                              gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"));
+        m_item.MinuteID = 0;
+        return m_item;
+    }
+    m_item = stored;
     return m_item;
 }
 
@@ -210,13 +221,42 @@ bool FrmMinute::EditItem(MinuteRecord &ThisMinute, bool CanEdit)
         return false;
     ReadMinute();
     const QString db = m_context.database();
-    auto id = m_context.state.session().call([&](business::BusinessRules &b) { return clng(b.PutMinute(db, m_item)); });
-    if (id.failed() || id.value <= 0) {
-        gui::Desktop::message(QStringLiteral("The minute item could not be saved.\r\n") + id.errorText(), gui::Buttons::Ok,
-                              gui::Icon::Exclamation, QStringLiteral("Corvena"));
-        return false;
+    const QString title = QStringLiteral("Corvena");
+    // Written only over the item as it was handed in: a save of it by
+    // another user meanwhile is asked about, never put back silently.
+    MinuteRecord asLoaded = ThisMinute;
+    MinuteRecord stored;
+    for (;;) {
+        auto put = m_context.state.session().call(
+            [&](business::BusinessRules &b) { return b.PutMinuteIfUnchanged(db, m_item, asLoaded, stored); });
+        if (put.failed() || put.value == WriteOutcome::Failed) {
+            gui::Desktop::message(QStringLiteral("The minute item could not be saved.\r\n") + put.errorText(),
+                                  gui::Buttons::Ok, gui::Icon::Exclamation, title);
+            return false;
+        }
+        if (put.value == WriteOutcome::Stored)
+            break;
+        if (put.value == WriteOutcome::Missing) {
+            if (gui::Desktop::message(
+                    QStringLiteral("This minute item no longer exists in the database: another user has removed it.\r\n"
+                                   "Do you want to store it as a new item?"),
+                    gui::Buttons::YesNo, gui::Icon::Question, title)
+                != gui::Answer::Yes)
+                return false;
+            m_item.MinuteID = 0;
+            asLoaded = MinuteRecord();
+            continue;
+        }
+        if (gui::Desktop::message(QStringLiteral("Warning: This minute item has just been modified by another user.\r\n"
+                                                 "Do you want to overwrite those changes?"),
+                                  gui::Buttons::YesNo, gui::Icon::Question, title)
+            != gui::Answer::Yes) {
+            ThisMinute = stored; // the caller shows the item as the other user stored it
+            return true;
+        }
+        asLoaded = stored;
     }
-    m_item.MinuteID = id.value;
+    m_item = stored;
     ThisMinute = m_item;
     return true;
 }

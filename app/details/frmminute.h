@@ -28,7 +28,10 @@ public:
 
     // The stored record, or one with MinuteID 0 when nothing was saved.
     MinuteRecord NewItem(qint32 ProjectID);
-    // True when saved; the record is then the stored one.
+    // True when saved; the record is then the stored one. The item is written
+    // only over the record as handed in: when another user saved it since,
+    // the person is asked whether to overwrite; declining also answers true,
+    // with the record as the other user stored it.
     bool EditItem(MinuteRecord &ThisMinute, bool CanEdit);
     void SetUpSecurity(bool CanEdit);
 

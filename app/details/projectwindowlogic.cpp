@@ -132,6 +132,7 @@ void ProjectWindowLogic::NewProject()
     fresh.BaselineStart = fresh.ActualStart = today();
     fresh.BaselineFinish = fresh.ActualFinish = today().addDays(7);
     m_project = fresh;
+    m_loaded = ProjectRecord();
     m_history = {};
     m_minutes = {};
     m_documents = {};
@@ -167,7 +168,7 @@ void ProjectWindowLogic::LoadProject()
     if (project.failed())
         return;
     if (const auto *r = project.value.recordAs<ProjectRecord>())
-        m_project = *r;
+        m_project = m_loaded = *r;
     auto history = session.call([&](business::BusinessRules &b) {
         return RecordArray<HistoryPointRecord>::fromVariant(b.GetHistoryGraphData(db, id));
     });
@@ -227,52 +228,52 @@ bool ProjectWindowLogic::SaveProject()
     });
     auto &session = m_context.state.session();
     const QString db = m_context.database();
-    qint32 id = m_projectID;
-    auto stored = session.call([&](business::BusinessRules &b) { return b.GetProject(db, id); });
-    if (stored.failed()) {
-        showError(QStringLiteral("The project could not be read before saving; your changes are kept."),
-                  stored.error, stored.description);
-        return false;
-    }
-    ProjectRecord before;
-    if (const auto *r = stored.value.recordAs<ProjectRecord>())
-        before = *r;
-
-    if (!m_isNewProject && before.ProjectID == 0) {
-        // Deleted or archived by someone else meanwhile.
-        const auto answer = gui::Desktop::message(
-            QStringLiteral("This project no longer exists in the database: another user has removed it.\r\n"
-                           "Do you want to store it as a new project?"),
-            gui::Buttons::YesNo, gui::Icon::Question, kTitle);
-        if (answer != gui::Answer::Yes)
+    // The row is written only while it still holds what this window loaded;
+    // the check and the write are one step of the data tier, so a save that
+    // commits in between is asked about, never overwritten.
+    ProjectRecord toStore = m_project;
+    ProjectRecord asLoaded = m_loaded;
+    ProjectRecord stored;
+    for (;;) {
+        toStore.ModifiedDate = now();
+        toStore.ModifiedBy = m_context.userName();
+        auto put = session.call([&](business::BusinessRules &b) {
+            return b.PutProjectIfUnchanged(db, toStore, asLoaded, stored);
+        });
+        if (put.failed() || put.value == WriteOutcome::Failed) {
+            showError(QStringLiteral("The project could not be saved; your changes are kept on the window."), put.error,
+                      put.description);
             return false;
-        m_isNewProject = true;
-        m_projectID = 0;
-        m_project.ProjectID = 0;
-    } else if (before.ModifiedDate != m_project.ModifiedDate) {
-        const QString text = QStringLiteral("Warning: This project has just been modified by ") + before.ModifiedBy
-                             + QStringLiteral(" on ") + formatGeneralDate(before.ModifiedDate)
+        }
+        if (put.value == WriteOutcome::Stored)
+            break;
+        if (put.value == WriteOutcome::Missing) {
+            // Deleted or archived by someone else meanwhile.
+            const auto answer = gui::Desktop::message(
+                QStringLiteral("This project no longer exists in the database: another user has removed it.\r\n"
+                               "Do you want to store it as a new project?"),
+                gui::Buttons::YesNo, gui::Icon::Question, kTitle);
+            if (answer != gui::Answer::Yes)
+                return false;
+            m_isNewProject = true;
+            m_projectID = 0;
+            m_project.ProjectID = toStore.ProjectID = 0;
+            asLoaded = ProjectRecord();
+            continue;
+        }
+        const QString text = QStringLiteral("Warning: This project has just been modified by ") + stored.ModifiedBy
+                             + QStringLiteral(" on ") + formatGeneralDate(stored.ModifiedDate)
                              + QStringLiteral("\r\nDo you want to overwrite those changes?");
         if (gui::Desktop::message(text, gui::Buttons::YesNo, gui::Icon::Question, kTitle) != gui::Answer::Yes)
             return false;
+        asLoaded = stored; // overwrite what the question named, and nothing saved after it
     }
-
-    ProjectRecord toStore = m_project;
-    toStore.ModifiedDate = now();
-    toStore.ModifiedBy = m_context.userName();
-    auto put = session.call([&](business::BusinessRules &b) { return clng(b.PutProject(db, toStore)); });
-    if (put.failed() || put.value <= 0) {
-        showError(QStringLiteral("The project could not be saved; your changes are kept on the window."), put.error,
-                  put.description);
-        return false;
-    }
-    m_project = toStore;
+    m_project = m_loaded = stored;
     if (m_isNewProject) {
-        m_project.ProjectID = put.value;
-        m_projectID = put.value;
+        m_projectID = stored.ProjectID;
         m_isNewProject = false;
-        gui::Desktop::message(QStringLiteral("New project created: ProjectID = %1").arg(put.value), gui::Buttons::Ok,
-                              gui::Icon::None, kTitle);
+        gui::Desktop::message(QStringLiteral("New project created: ProjectID = %1").arg(stored.ProjectID),
+                              gui::Buttons::Ok, gui::Icon::None, kTitle);
         emit titleChanged(QStringLiteral("Project %1: %2").arg(m_project.ProjectID).arg(m_project.Name));
     }
     step([&] { m_context.hooks.updateProjectSummary(m_project); });
@@ -814,8 +815,16 @@ void ProjectWindowLogic::EditMinute()
     const qint32 i = findMinuteIndex(m_selectedMinuteID);
     if (i == 0)
         return;
-    if (m_context.minutes().EditItem(m_minutes[i], m_access.canEdit))
+    const qint32 before = m_minutes[i].MinuteID;
+    if (!m_context.minutes().EditItem(m_minutes[i], m_access.canEdit))
+        return;
+    if (m_minutes[i].MinuteID == before) {
         ShowThisMinute(m_minutes[i]);
+        return;
+    }
+    // Removed by another user and stored anew: its line takes the new key.
+    FillMinuteList();
+    SelectMinute(m_minutes[i].MinuteID);
 }
 
 void ProjectWindowLogic::RemoveMinute()
@@ -990,8 +999,15 @@ void ProjectWindowLogic::EditSelectedDocument()
     const qint32 i = findDocumentIndex(m_selectedDocumentID);
     if (i == 0)
         return;
+    const qint32 before = m_documents[i].DocumentID;
     m_context.documents().EditDocument(m_documents[i], m_access.canEdit);
-    ShowThisDocument(m_documents[i]);
+    if (m_documents[i].DocumentID == before) {
+        ShowThisDocument(m_documents[i]);
+        return;
+    }
+    // Removed by another user and stored anew: its line takes the new key.
+    FillDocumentList();
+    documentClicked(m_documents[i].DocumentID);
 }
 
 void ProjectWindowLogic::OpenSelectedDocument()

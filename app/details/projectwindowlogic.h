@@ -183,6 +183,7 @@ private:
     qint32 m_projectID = 0;
     bool m_isNewProject = false;
     ProjectRecord m_project;
+    ProjectRecord m_loaded; // the row as loaded or last saved: a save writes only over it
     RecordArray<HistoryPointRecord> m_history;
     RecordArray<MinuteRecord> m_minutes;
     RecordArray<DocumentRecord> m_documents;

@@ -60,6 +60,19 @@ QString Dialect::lockRowsClause() const
     return m_engine == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+QStringList Dialect::moveRowsStatements(const QString &source, const QString &archive, const QString &columns,
+                                        const QString &condition) const
+{
+    const QString from = quoteIdentifier(source);
+    const QString into = quoteIdentifier(archive);
+    if (m_engine == Engine::PostgreSQL)
+        return {QStringLiteral("WITH \"moved\" AS (DELETE FROM %1 WHERE %2 RETURNING %3) "
+                               "INSERT INTO %4 (%3) SELECT %3 FROM \"moved\"")
+                    .arg(from, condition, columns, into)};
+    return {QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4").arg(into, columns, from, condition),
+            QStringLiteral("DELETE FROM %1 WHERE %2").arg(from, condition)};
+}
+
 short Dialect::columnType(short driverType, const QString &typeName)
 {
     if (driverType == SQL_DOUBLE || driverType == SQL_FLOAT) {

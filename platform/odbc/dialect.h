@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace hv::odbc {
 
@@ -26,6 +27,15 @@ public:
     // Appended to a SELECT that reads a row about to be written in the same
     // transaction; SQLite locks the whole database at the write instead.
     QString lockRowsClause() const;
+
+    // Statements that move the rows of source that condition selects into
+    // archive, over the listed columns (quoted, comma-separated), each
+    // statement taking the condition's parameters. PostgreSQL moves them in
+    // one statement, so a row changed by another transaction meanwhile is
+    // moved as it was committed, never copied old and deleted new; SQLite
+    // copies and deletes inside a transaction that holds the whole database.
+    QStringList moveRowsStatements(const QString &source, const QString &archive, const QString &columns,
+                                   const QString &condition) const;
 
     // The SQLite driver reports every floating-point column as double; the
     // declared type name still tells a single-precision column apart.

@@ -193,6 +193,154 @@ TEST_P(DetailsTest, AsksBeforeOverwritingAnotherUsersSave)
     EXPECT_FALSE(w.logic().changed());
 }
 
+// Guards against two windows on one project that save in the same second
+// (one ModifiedDate stamp, the desktop's clock fixed): the second overwrote
+// the first without a question.
+TEST_P(DetailsTest, SecondOfTwoWindowsSavingInOneSecondIsAsked)
+{
+    const auto f = addBare();
+    FrmDetails &first = open(f.projectId);
+    ASSERT_TRUE(first.logic().SaveProject()); // the stored stamp is this very second now
+    FrmDetails second(*context);
+    second.EditProject(f.projectId, true);
+    first.EditProject(f.projectId, true);
+
+    type(0, "First window");
+    ASSERT_TRUE(first.logic().SaveProject());
+    auto *secondName = qobject_cast<QLineEdit *>(second.textBox(0));
+    secondName->setText("Second window");
+    emit secondName->textEdited(secondName->text());
+    desktop.answer(gui::Answer::No);
+    EXPECT_FALSE(second.logic().SaveProject());
+    ASSERT_EQ(desktop.messages().size(), 1) << desktop.transcript().toStdString();
+    EXPECT_EQ(desktop.messages()[0].text, "Warning: This project has just been modified by Administrator on "
+                                              + formatGeneralDate(Date::fromParts(2026, 12, 14, 9, 30, 0))
+                                              + "\r\nDo you want to overwrite those changes?");
+    EXPECT_EQ(fetch(f.projectId).Name, "First window");
+    EXPECT_TRUE(second.logic().changed());
+
+    desktop.answer(gui::Answer::Yes);
+    EXPECT_TRUE(second.logic().SaveProject());
+    EXPECT_EQ(fetch(f.projectId).Name, "Second window");
+    // The window's next save is checked against what it stored, so it asks nothing.
+    secondName->setText("Second again");
+    emit secondName->textEdited(secondName->text());
+    EXPECT_TRUE(second.logic().SaveProject());
+    EXPECT_EQ(desktop.messages().size(), 2) << desktop.transcript().toStdString();
+    EXPECT_EQ(fetch(f.projectId).Name, "Second again");
+}
+
+// Guards against minute and document editors that write back the copy they
+// were opened with over another user's save of the same item, and against a
+// deleted item whose save is lost or reported as an error.
+TEST_P(DetailsTest, TwoEditorsOfOneItemAskBeforeOverwriting)
+{
+    const auto f = addProject();
+    open(f.projectId);
+    const MinuteRecord minute = window->logic().minutes()[1];
+    const DocumentRecord document = window->logic().documents()[1];
+    const auto storedMinute = [&] {
+        auto all = RecordArray<MinuteRecord>::fromVariant(business().GetProjectMinutes(db().dsn(), f.projectId));
+        for (qint32 i = 1; i <= all.upperBound(); ++i)
+            if (all[i].MinuteID == minute.MinuteID)
+                return all[i];
+        return MinuteRecord();
+    };
+    const auto storedDocument = [&] {
+        auto all = RecordArray<DocumentRecord>::fromVariant(business().GetProjectDocuments(db().dsn(), f.projectId));
+        for (qint32 i = 1; i <= all.upperBound(); ++i)
+            if (all[i].DocumentID == document.DocumentID)
+                return all[i];
+        return DocumentRecord();
+    };
+    const auto minuteEdit = [](const char *field, const QString &text) {
+        details::FrmMinute::setModalRunner([=](details::FrmMinute &editor) {
+            editor.findChild<QLineEdit *>(field)->setText(text);
+            editor.command("Save");
+        });
+    };
+    const auto documentEdit = [](const QString &text) {
+        details::FrmDocument::setModalRunner([=](details::FrmDocument &d) {
+            d.findChild<QLineEdit *>("txtName")->setText(text);
+            d.command("Save");
+        });
+    };
+    auto &minutes = context->minutes();
+    auto &documents = context->documents();
+
+    // Two people opened the same minute item; the first saves.
+    MinuteRecord mine = minute, theirs = minute;
+    minuteEdit("xName", "Their title");
+    ASSERT_TRUE(minutes.EditItem(theirs, true));
+    EXPECT_EQ(desktop.messages().size(), 0) << desktop.transcript().toStdString();
+    minuteEdit("xWho", "user9");
+    desktop.answer(gui::Answer::No);
+    EXPECT_TRUE(minutes.EditItem(mine, true));
+    ASSERT_EQ(desktop.messages().size(), 1);
+    EXPECT_EQ(desktop.messages()[0].text, "Warning: This minute item has just been modified by another user.\r\n"
+                                          "Do you want to overwrite those changes?");
+    EXPECT_EQ(storedMinute().Name, "Their title");
+    EXPECT_EQ(storedMinute().Who, minute.Who);
+    EXPECT_EQ(mine.Name, "Their title") << "declining shows the item as it is stored";
+    mine = minute;
+    desktop.answer(gui::Answer::Yes);
+    EXPECT_TRUE(minutes.EditItem(mine, true));
+    EXPECT_EQ(storedMinute().Who, "user9");
+    EXPECT_EQ(storedMinute().Name, minute.Name) << "overwriting was chosen";
+
+    // The same for two document editors.
+    DocumentRecord myDoc = document, theirDoc = document;
+    documentEdit("Their document");
+    ASSERT_TRUE(documents.EditDocument(theirDoc, true));
+    documentEdit("My document");
+    desktop.answer(gui::Answer::No);
+    EXPECT_TRUE(documents.EditDocument(myDoc, true));
+    EXPECT_EQ(desktop.messages().last().text, "Warning: This document has just been modified by another user.\r\n"
+                                              "Do you want to overwrite those changes?");
+    EXPECT_EQ(storedDocument().Name, "Their document");
+    myDoc = document;
+    desktop.answer(gui::Answer::Yes);
+    EXPECT_TRUE(documents.EditDocument(myDoc, true));
+    EXPECT_EQ(storedDocument().Name, "My document");
+
+    // An item deleted meanwhile: asked whether to store it anew.
+    business().DeleteProjectMinute(db().dsn(), minute.MinuteID);
+    MinuteRecord gone = minute;
+    minuteEdit("xName", "Kept title");
+    desktop.answer(gui::Answer::Yes);
+    ASSERT_TRUE(minutes.EditItem(gone, true));
+    EXPECT_EQ(desktop.messages().last().text,
+              "This minute item no longer exists in the database: another user has removed it.\r\n"
+              "Do you want to store it as a new item?");
+    EXPECT_GT(gone.MinuteID, minute.MinuteID);
+    EXPECT_EQ(gone.Name, "Kept title");
+    business().DeleteProjectDocument(db().dsn(), document.DocumentID);
+    DocumentRecord goneDoc = document;
+    documentEdit("Kept document");
+    desktop.answer(gui::Answer::No);
+    EXPECT_FALSE(documents.EditDocument(goneDoc, true));
+    EXPECT_TRUE(desktop.messages().last().text.startsWith("This document no longer exists"));
+    EXPECT_EQ(goneDoc.DocumentID, document.DocumentID);
+
+    // Through the window: the item stored anew keeps one line, under its new key.
+    const MinuteRecord second = window->logic().minutes()[2];
+    const int lines = window->logic().minuteModel()->rowCount();
+    business().DeleteProjectMinute(db().dsn(), second.MinuteID);
+    window->logic().minuteClicked(second.MinuteID);
+    minuteEdit("xName", "Stored anew");
+    desktop.answer(gui::Answer::Yes);
+    window->logic().EditMinute();
+    const qint32 renewed = window->logic().minutes()[2].MinuteID;
+    EXPECT_GT(renewed, second.MinuteID);
+    EXPECT_EQ(window->logic().selectedMinuteID(), renewed);
+    EXPECT_EQ(window->logic().minuteModel()->rowCount(), lines);
+    QStringList keys;
+    for (int r = 0; r < window->logic().minuteModel()->rowCount(); ++r)
+        keys << window->logic().minuteModel()->item(r, 0)->data(ProjectWindowLogic::KeyRole).toString();
+    EXPECT_TRUE(keys.contains(QStringLiteral("K%1").arg(renewed)));
+    EXPECT_FALSE(keys.contains(QStringLiteral("K%1").arg(second.MinuteID)));
+}
+
 // Guards against a new project reported on every save, or saved twice as two projects.
 TEST_P(DetailsTest, NewProjectIsCreatedOnceAndAnnouncedOnce)
 {
