@@ -5,8 +5,8 @@
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
 #include "records/searchcriteria.h"
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 

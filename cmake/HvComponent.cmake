@@ -10,7 +10,6 @@ target_include_directories(hvversion INTERFACE ${PROJECT_BINARY_DIR}/generated)
 # reports the project's version.
 function(hv_add_component name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
-  add_library(${name} SHARED ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  hv_add_library(${name} SHARED ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE hvversion ${ARG_PRIVATE})
 endfunction()

@@ -6,9 +6,9 @@
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
 #include "datatier/datacomponentframe.h"
-#include "values/record.h"
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "platform/values/record.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 

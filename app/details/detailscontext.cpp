@@ -1,17 +1,17 @@
-#include "details/detailscontext.h"
+#include "app/details/detailscontext.h"
 
-#include "details/frmdocument.h"
-#include "details/frmminute.h"
+#include "app/details/frmdocument.h"
+#include "app/details/frmminute.h"
 
 #include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "reports/completionopinion.h"
-#include "reports/frmnpv.h"
-#include "reports/frmwizard.h"
-#include "reports/reportscontext.h"
-#include "reports/reportwindowlogic.h"
-#include "shell/programstate.h"
-#include "values/conversion.h"
+#include "platform/gui/desktop.h"
+#include "app/reports/completionopinion.h"
+#include "app/reports/frmnpv.h"
+#include "app/reports/frmwizard.h"
+#include "app/reports/reportscontext.h"
+#include "app/reports/reportwindowlogic.h"
+#include "app/shell/programstate.h"
+#include "platform/values/conversion.h"
 
 #include <QFileInfo>
 

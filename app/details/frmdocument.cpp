@@ -1,16 +1,16 @@
-#include "details/frmdocument.h"
+#include "app/details/frmdocument.h"
 
-#include "details/detailscontext.h"
+#include "app/details/detailscontext.h"
 
 #include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "lookup/datalist.h"
-#include "lookup/recordsetrows.h"
-#include "recordset/recordset.h"
-#include "shell/programstate.h"
-#include "values/conversion.h"
-#include "values/format.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "controls/lookup/datalist.h"
+#include "controls/lookup/recordsetrows.h"
+#include "platform/recordset/recordset.h"
+#include "app/shell/programstate.h"
+#include "platform/values/conversion.h"
+#include "platform/values/format.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

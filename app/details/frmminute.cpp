@@ -1,13 +1,13 @@
-#include "details/frmminute.h"
+#include "app/details/frmminute.h"
 
-#include "details/detailscontext.h"
+#include "app/details/detailscontext.h"
 
 #include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "shell/programstate.h"
-#include "values/conversion.h"
-#include "values/format.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "app/shell/programstate.h"
+#include "platform/values/conversion.h"
+#include "platform/values/format.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,15 +1,15 @@
-#include "details/projectwindowlogic.h"
+#include "app/details/projectwindowlogic.h"
 
-#include "details/frmminute.h"
+#include "app/details/frmminute.h"
 
 #include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "reports/reportcontext.h"
-#include "shell/programstate.h"
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/format.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "app/reports/reportcontext.h"
+#include "app/shell/programstate.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
 
 #include <QFileInfo>
 #include <QStandardItemModel>

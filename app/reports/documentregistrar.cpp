@@ -1,8 +1,8 @@
-#include "documentregistrar.h"
+#include "app/reports/documentregistrar.h"
 
 #include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "values/error.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/error.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>

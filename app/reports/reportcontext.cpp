@@ -1,8 +1,8 @@
-#include "reportcontext.h"
+#include "app/reports/reportcontext.h"
 
 #include "business/businessrules.h"
-#include "component/componentregistry.h"
-#include "documentregistrar.h"
+#include "platform/component/componentregistry.h"
+#include "app/reports/documentregistrar.h"
 
 namespace hv::reports {
 

@@ -1,16 +1,16 @@
-#include "reportproduction.h"
+#include "app/reports/reportproduction.h"
 
 #include "business/businessrules.h"
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
-#include "gui/desktop.h"
-#include "mail/mailsettings.h"
-#include "mail/smtpmailer.h"
-#include "recordset/recordset.h"
-#include "report/exportformat.h"
-#include "report/report.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/gui/desktop.h"
+#include "platform/mail/mailsettings.h"
+#include "platform/mail/smtpmailer.h"
+#include "platform/recordset/recordset.h"
+#include "platform/report/exportformat.h"
+#include "platform/report/report.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QDir>
 #include <QFileInfo>

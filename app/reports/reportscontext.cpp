@@ -1,8 +1,8 @@
-#include "reportscontext.h"
+#include "app/reports/reportscontext.h"
 
 #include "business/businessrules.h"
-#include "component/componentregistry.h"
-#include "values/error.h"
+#include "platform/component/componentregistry.h"
+#include "platform/values/error.h"
 
 namespace hv::reports {
 

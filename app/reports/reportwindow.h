@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportwindowlogic.h"
+#include "app/reports/reportwindowlogic.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
-#include "standardreports.h"
+#include "app/reports/standardreports.h"
 
 #include "business/businessrules.h"
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
-#include "documentregistrar.h"
-#include "values/error.h"
+#include "app/reports/documentregistrar.h"
+#include "platform/values/error.h"
 
 #include <QCoreApplication>
 #include <QDir>

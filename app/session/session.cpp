@@ -1,9 +1,9 @@
-#include "session/session.h"
+#include "app/session/session.h"
 
 #include "LogonDB/business/businessrules.h"
 #include "business/businessrules.h"
-#include "component/componentregistry.h"
-#include "odbc/odbcinstaller.h"
+#include "platform/component/componentregistry.h"
+#include "platform/odbc/odbcinstaller.h"
 
 namespace hv::session {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "session/codelists.h"
-#include "session/result.h"
+#include "app/session/codelists.h"
+#include "app/session/result.h"
 
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 

@@ -1,18 +1,18 @@
-#include "shell/summarywindow.h"
+#include "app/shell/summarywindow.h"
 
-#include "shell/programstate.h"
-#include "shell/routines/documentfiles.h"
-#include "shell/routines/projectroutines.h"
+#include "app/shell/programstate.h"
+#include "app/shell/routines/documentfiles.h"
+#include "app/shell/routines/projectroutines.h"
 
 #include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "gui/twips.h"
-#include "lookup/datalist.h"
-#include "lookup/recordsetrows.h"
-#include "recordset/recordset.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "platform/gui/twips.h"
+#include "controls/lookup/datalist.h"
+#include "controls/lookup/recordsetrows.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,6 +1,6 @@
-#include "component/componentregistry.h"
+#include "platform/component/componentregistry.h"
 
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "templatecontext.h"
+#include "app/details/templates/templatecontext.h"
 
-#include "shell/programstate.h"
+#include "app/shell/programstate.h"
 
 #include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "values/conversion.h"
-#include "values/dates.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
+#include "platform/values/dates.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
-#include "templatewindow.h"
+#include "app/details/templates/templatewindow.h"
 
-#include "shell/programstate.h"
+#include "app/shell/programstate.h"
 
 #include "LogonDB/business/businessrules.h"
 #include "business/businessrules.h"
 #include "records/recordarray.h"
-#include "gui/gallery.h"
-#include "session/session.h"
+#include "platform/gui/gallery.h"
+#include "app/session/session.h"
 
 namespace hv::templates {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templatecontext.h"
-#include "templatewindowlogic.h"
+#include "app/details/templates/templatecontext.h"
+#include "app/details/templates/templatewindowlogic.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "templatewindowlogic.h"
+#include "app/details/templates/templatewindowlogic.h"
 
-#include "shell/programstate.h"
+#include "app/shell/programstate.h"
 
 #include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "values/conversion.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
 
 namespace hv::templates {
 

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
-#include "recordset/recordset.h"
-#include "reportcontext.h"
-#include "settings/settingsstore.h"
-#include "standardreports.h"
+#include "platform/gui/desktop.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/recordset/recordset.h"
+#include "app/reports/reportcontext.h"
+#include "platform/settings/settingsstore.h"
+#include "app/reports/standardreports.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 

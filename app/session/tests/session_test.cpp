@@ -1,10 +1,10 @@
-#include "session/session.h"
+#include "app/session/session.h"
 
 #include "business/businessrules.h"
-#include "settings/settingsstore.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
-#include "values/conversion.h"
+#include "platform/values/conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "shell/routines/documentfiles.h"
+#include "app/shell/routines/documentfiles.h"
 
 #include "business/businessrules.h"
 #include "records/recordarray.h"
-#include "gui/desktop.h"
-#include "values/conversion.h"
-#include "values/dates.h"
-#include "values/error.h"
-#include "values/format.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
+#include "platform/values/dates.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
 
 #include <QDir>
 #include <QFile>
