@@ -6,7 +6,7 @@
 #include "app/shell/programwindows.h"
 #include "app/shell/startup.h"
 
-#include "app/details/programwiring.h"
+#include "app/programwiring.h"
 #include "app/details/templates/templatewindow.h"
 
 #include "platform/gui/icons.h"

@@ -1,4 +1,4 @@
-#include "app/details/programwiring.h"
+#include "app/programwiring.h"
 
 #include "app/details/detailscontext.h"
 #include "app/details/frmdetails.h"

@@ -74,7 +74,4 @@ private:
     bool m_hoverSelect = false;
 };
 
-// The report window's pages of the gallery: both lists and the status report's preview.
-void addReportGalleryPages();
-
 } // namespace hv::reports

@@ -3,7 +3,7 @@
 #include "business/businessrules.h"
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
-#include "app/reports/documentregistrar.h"
+#include "app/reports/documentstatus.h"
 #include "platform/values/error.h"
 
 #include <QCoreApplication>
@@ -74,7 +74,7 @@ StandardReports::Outcome StandardReports::registerSystemReports(business::Busine
         record.DocTypeID = 1;
         record.UserID = 0;
         record.ProjectID = 0;
-        record.DocumentStatusID = DocumentRegistrar::fileStatus(file);
+        record.DocumentStatusID = documentFileStatus(file);
         record.Name = entry.name;
         record.FileName = file;
         record.Description = entry.description;

@@ -1,7 +1,7 @@
 #include "app/details/detailscontext.h"
 #include "app/details/fixture/detailsfixture.h"
 #include "app/details/frmdetails.h"
-#include "app/details/programwiring.h"
+#include "app/programwiring.h"
 #include "app/details/templates/templatecontext.h"
 
 #include "business/businessrules.h"

@@ -8,9 +8,9 @@
 #include "platform/odbc/odbcconnection.h"
 #include "platform/odbc/odbcerror.h"
 #include "platform/odbc/odbcinstaller.h"
-#include "app/reports/reportcontext.h"
 #include "app/reports/standardreports.h"
 #include "business/businessrules.h"
+#include "platform/component/componentregistry.h"
 #include "platform/values/error.h"
 #include "hvversion.h"
 
@@ -31,7 +31,8 @@ void registerStandardReports(const QString &dsn, QTextStream &out, QTextStream &
     hv::reports::StandardReports::Outcome outcome;
     bool made = false;
     hv::tryStep([&] {
-        auto business = hv::reports::ReportContext::createBusiness();
+        auto business = std::dynamic_pointer_cast<hv::business::BusinessRules>(
+            hv::createObject(QString::fromLatin1(hv::business::BusinessRules::progId)));
         if (!business)
             return;
         business->Init(dsn, hv::db::FirstAdministrator::name());

@@ -5,12 +5,12 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/gallery.h"
 #include "platform/gui/icons.h"
-#include "app/shell/gallerypages.h"
-#include "controls/lookup/gallerypages.h"
-#include "app/reports/reportwindow.h"
-#include "app/reports/analysesgallery.h"
-#include "app/details/templates/templatewindow.h"
-#include "app/details/detailsgallery.h"
+#include "app/shell/gallery/gallerypages.h"
+#include "controls/lookup/gallery/gallerypages.h"
+#include "app/reports/gallery/reportgallery.h"
+#include "app/reports/gallery/analysesgallery.h"
+#include "app/details/templates/gallery/templategallery.h"
+#include "app/details/gallery/detailsgallery.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -82,7 +82,4 @@ private:
 // Attaches the main window's "Templates" command: it opens the template window.
 void attachTemplatesCommand(shell::MainWindow &window, TemplateContext &context);
 
-// The gallery's pages: the template list and the template map with a dozen templates.
-void addTemplatesGalleryPages();
-
 } // namespace hv::templates

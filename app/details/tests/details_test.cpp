@@ -1,4 +1,4 @@
-#include "app/details/detailsgallery.h"
+#include "app/details/gallery/detailsgallery.h"
 #include "app/details/fixture/detailsfixture.h"
 #include "app/details/frmdetails.h"
 #include "app/details/frmdocument.h"

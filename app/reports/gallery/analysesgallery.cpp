@@ -1,4 +1,4 @@
-#include "app/reports/analysesgallery.h"
+#include "app/reports/gallery/analysesgallery.h"
 
 #include "app/reports/bostonmatrix.h"
 #include "app/reports/frmboston.h"

@@ -1,3 +1,5 @@
+#include "app/reports/gallery/reportgallery.h"
+
 #include "business/businessrules.h"
 #include "platform/gui/gallery.h"
 #include "platform/recordset/recordset.h"

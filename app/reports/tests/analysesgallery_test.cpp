@@ -1,4 +1,4 @@
-#include "app/reports/analysesgallery.h"
+#include "app/reports/gallery/analysesgallery.h"
 
 #include "platform/gui/gallery.h"
 #include "testsupport/sandbox.h"

@@ -7,6 +7,7 @@
 #include "platform/mail/mailsettings.h"
 #include "app/reports/mailsettingsdialog.h"
 #include "app/reports/reportwindow.h"
+#include "app/reports/gallery/reportgallery.h"
 #include "app/reports/reportwindowlogic.h"
 
 #include <QAbstractItemModelTester>

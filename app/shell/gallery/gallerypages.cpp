@@ -1,4 +1,4 @@
-#include "app/shell/gallerypages.h"
+#include "app/shell/gallery/gallerypages.h"
 
 #include "app/shell/aboutbox.h"
 #include "app/shell/logon/logonwindow.h"

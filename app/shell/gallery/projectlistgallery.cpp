@@ -1,4 +1,4 @@
-#include "app/shell/gallerypages.h"
+#include "app/shell/gallery/gallerypages.h"
 
 #include "app/shell/optionsdialog.h"
 #include "app/shell/programstate.h"

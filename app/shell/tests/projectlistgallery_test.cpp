@@ -1,4 +1,4 @@
-#include "app/shell/gallerypages.h"
+#include "app/shell/gallery/gallerypages.h"
 
 #include "platform/gui/desktop.h"
 #include "platform/gui/gallery.h"

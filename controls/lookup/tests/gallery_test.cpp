@@ -1,4 +1,4 @@
-#include "controls/lookup/gallerypages.h"
+#include "controls/lookup/gallery/gallerypages.h"
 
 #include "platform/gui/gallery.h"
 

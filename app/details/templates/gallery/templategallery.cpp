@@ -1,3 +1,5 @@
+#include "app/details/templates/gallery/templategallery.h"
+
 #include "app/details/templates/templatewindow.h"
 
 #include "app/shell/programstate.h"

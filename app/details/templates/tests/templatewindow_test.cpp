@@ -1,5 +1,6 @@
 #include "app/details/templates/templatemapview.h"
 #include "app/details/templates/templatewindow.h"
+#include "app/details/templates/gallery/templategallery.h"
 
 #include "app/shell/mainwindow.h"
 #include "app/shell/programstate.h"
