@@ -4,7 +4,7 @@
 #include "app/details/frmdetails.h"
 #include "app/details/templates/templatecontext.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 
 #include "app/reports/reportwindow.h"
 #include "app/reports/reportwindowlogic.h"
@@ -146,7 +146,7 @@ void ProgramWiring::wireDetailsHooks()
             array.append(projects[i]);
         shell::FrmRefresh dialog(
             [this](qint32 id) {
-                const auto text = m_state.session().call([&](business::BusinessRules &b) {
+                const auto text = m_state.session().call([&](business::ProjectBusiness &b) {
                     return b.RefreshProject(m_state.ThisDatabase, Variant(m_state.MyName()), id);
                 });
                 return text.failed() ? text.errorText() : text.value;

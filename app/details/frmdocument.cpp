@@ -2,7 +2,7 @@
 
 #include "app/details/detailscontext.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/icons.h"
 #include "controls/lookup/datalist.h"
@@ -189,7 +189,7 @@ DocumentRecord FrmDocument::NewDocument(qint16 DocTypeID, qint32 ProjectID, qint
     m_record.ProjectID = ProjectID;
     m_record.UserID = UserID;
     const QString db = m_context.database();
-    auto id = m_context.state.session().call([&](business::BusinessRules &b) { return clng(b.PutDocument(db, m_record)); });
+    auto id = m_context.state.session().call([&](business::ProjectBusiness &b) { return clng(b.PutDocument(db, m_record)); });
     m_record.DocumentID = id.value;
     return m_record;
 }
@@ -209,7 +209,7 @@ bool FrmDocument::EditDocument(DocumentRecord &ThisDocument, bool CanEditDocumen
         return false;
     ReadDocument();
     const QString db = m_context.database();
-    auto id = m_context.state.session().call([&](business::BusinessRules &b) { return clng(b.PutDocument(db, m_record)); });
+    auto id = m_context.state.session().call([&](business::ProjectBusiness &b) { return clng(b.PutDocument(db, m_record)); });
     if (id.failed() || id.value <= 0) {
         gui::Desktop::message(QStringLiteral("The document could not be saved.\r\n") + id.errorText(), gui::Buttons::Ok,
                               gui::Icon::Exclamation, QStringLiteral("Corvena"));
@@ -234,7 +234,7 @@ DocumentRecord FrmDocument::AddDocument(const QString &Filename, qint16 DocTypeI
     record.ProjectID = ProjectID;
     record.UserID = UserID;
     const QString db = m_context.database();
-    auto id = m_context.state.session().call([&](business::BusinessRules &b) { return clng(b.PutDocument(db, record)); });
+    auto id = m_context.state.session().call([&](business::ProjectBusiness &b) { return clng(b.PutDocument(db, record)); });
     record.DocumentID = id.failed() ? 0 : id.value;
     return record;
 }

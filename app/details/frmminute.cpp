@@ -2,7 +2,7 @@
 
 #include "app/details/detailscontext.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/icons.h"
 #include "app/shell/programstate.h"
@@ -194,7 +194,7 @@ MinuteRecord FrmMinute::NewItem(qint32 ProjectID)
     ReadMinute();
     m_item.ProjectID = ProjectID;
     const QString db = m_context.database();
-    auto id = m_context.state.session().call([&](business::BusinessRules &b) { return clng(b.PutMinute(db, m_item)); });
+    auto id = m_context.state.session().call([&](business::ProjectBusiness &b) { return clng(b.PutMinute(db, m_item)); });
     m_item.MinuteID = id.value;
     return m_item;
 }
@@ -210,7 +210,7 @@ bool FrmMinute::EditItem(MinuteRecord &ThisMinute, bool CanEdit)
         return false;
     ReadMinute();
     const QString db = m_context.database();
-    auto id = m_context.state.session().call([&](business::BusinessRules &b) { return clng(b.PutMinute(db, m_item)); });
+    auto id = m_context.state.session().call([&](business::ProjectBusiness &b) { return clng(b.PutMinute(db, m_item)); });
     if (id.failed() || id.value <= 0) {
         gui::Desktop::message(QStringLiteral("The minute item could not be saved.\r\n") + id.errorText(), gui::Buttons::Ok,
                               gui::Icon::Exclamation, QStringLiteral("Corvena"));
@@ -249,7 +249,7 @@ void FrmMinute::ClearMinute()
     m_who->clear();
     m_started->setText(format(Variant(m_item.StartDate), QStringLiteral("dd-mmmm-yyyy")));
     const QString db = m_context.database();
-    auto option = m_context.state.session().call([&](business::BusinessRules &b) {
+    auto option = m_context.state.session().call([&](business::ProjectBusiness &b) {
         return b.GetDBoption(Variant(db), Variant(QStringLiteral("Minutes")), Variant(QStringLiteral("DueByTimeDefault")),
                              Variant(qint32(7)));
     });

@@ -2,7 +2,7 @@
 
 #include "app/details/frmminute.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/icons.h"
 #include "app/reports/reportcontext.h"
@@ -163,30 +163,30 @@ void ProjectWindowLogic::LoadProject()
     const QString db = m_context.database();
     qint32 id = m_projectID;
     // A failing fetch ends the loading; what was fetched is shown.
-    auto project = session.call([&](business::BusinessRules &b) { return b.GetProject(db, id); });
+    auto project = session.call([&](business::ProjectBusiness &b) { return b.GetProject(db, id); });
     if (project.failed())
         return;
     if (const auto *r = project.value.recordAs<ProjectRecord>())
         m_project = *r;
-    auto history = session.call([&](business::BusinessRules &b) {
+    auto history = session.call([&](business::ProjectBusiness &b) {
         return RecordArray<HistoryPointRecord>::fromVariant(b.GetHistoryGraphData(db, id));
     });
     if (history.failed())
         return;
     m_history = history.value;
-    auto minutes = session.call([&](business::BusinessRules &b) {
+    auto minutes = session.call([&](business::ProjectBusiness &b) {
         return RecordArray<MinuteRecord>::fromVariant(b.GetProjectMinutes(db, id));
     });
     if (minutes.failed())
         return;
     m_minutes = minutes.value;
-    auto documents = session.call([&](business::BusinessRules &b) {
+    auto documents = session.call([&](business::ProjectBusiness &b) {
         return RecordArray<DocumentRecord>::fromVariant(b.GetProjectDocuments(db, id));
     });
     if (documents.failed())
         return;
     m_documents = documents.value;
-    auto milestones = session.call([&](business::BusinessRules &b) {
+    auto milestones = session.call([&](business::ProjectBusiness &b) {
         return RecordArray<MilestoneRecord>::fromVariant(b.GetProjectMilestones(db, id));
     });
     if (milestones.failed())
@@ -228,7 +228,7 @@ bool ProjectWindowLogic::SaveProject()
     auto &session = m_context.state.session();
     const QString db = m_context.database();
     qint32 id = m_projectID;
-    auto stored = session.call([&](business::BusinessRules &b) { return b.GetProject(db, id); });
+    auto stored = session.call([&](business::ProjectBusiness &b) { return b.GetProject(db, id); });
     if (stored.failed()) {
         showError(QStringLiteral("The project could not be read before saving; your changes are kept."),
                   stored.error, stored.description);
@@ -260,7 +260,7 @@ bool ProjectWindowLogic::SaveProject()
     ProjectRecord toStore = m_project;
     toStore.ModifiedDate = now();
     toStore.ModifiedBy = m_context.userName();
-    auto put = session.call([&](business::BusinessRules &b) { return clng(b.PutProject(db, toStore)); });
+    auto put = session.call([&](business::ProjectBusiness &b) { return clng(b.PutProject(db, toStore)); });
     if (put.failed() || put.value <= 0) {
         showError(QStringLiteral("The project could not be saved; your changes are kept on the window."), put.error,
                   put.description);
@@ -384,7 +384,7 @@ std::shared_ptr<Recordset> ProjectWindowLogic::projectRecordset()
     const QString db = m_context.database();
     const QString criteria = QStringLiteral("ProjectID = %1").arg(m_project.ProjectID);
     auto rs = m_context.state.session().call(
-        [&](business::BusinessRules &b) { return b.GetProjectSummaryRS(db, criteria).objectAs<Recordset>(); });
+        [&](business::ProjectBusiness &b) { return b.GetProjectSummaryRS(db, criteria).objectAs<Recordset>(); });
     return rs.value;
 }
 
@@ -407,7 +407,7 @@ void ProjectWindowLogic::toolbarCommand(const QString &key, bool pressedAfterCli
             gui::Desktop::current().beep();
             return;
         }
-        auto file = session.call([&](business::BusinessRules &b) { return cstr(b.GetDocumentFilename(db, id)); });
+        auto file = session.call([&](business::ProjectBusiness &b) { return cstr(b.GetDocumentFilename(db, id)); });
         step([&] { m_context.hooks.shellOpenFile(file.value); });
     } else if (k == u"REFRESH") {
         if (m_access.canEdit && m_changed && !SaveProject())
@@ -424,7 +424,7 @@ void ProjectWindowLogic::toolbarCommand(const QString &key, bool pressedAfterCli
         if (!SaveProject())
             return;
         const qint32 id = m_projectID;
-        session.call([&](business::BusinessRules &b) { b.GetExpertOpinion(db, id); });
+        session.call([&](business::ProjectBusiness &b) { b.GetExpertOpinion(db, id); });
         LoadProject();
         DisplayProject();
         m_changed = false;
@@ -533,7 +533,7 @@ void ProjectWindowLogic::MailReport(const QString &reportName)
     if (result.savedDocumentId > 0 || m_context.state.UserOptions.AutoSaveReports == 1) {
         const QString db = m_context.database();
         const qint32 id = m_projectID;
-        auto docs = m_context.state.session().call([&](business::BusinessRules &b) {
+        auto docs = m_context.state.session().call([&](business::ProjectBusiness &b) {
             return RecordArray<DocumentRecord>::fromVariant(b.GetProjectDocuments(db, id));
         });
         if (!docs.failed()) {
@@ -573,7 +573,7 @@ void ProjectWindowLogic::ArchiveThisProject()
         return;
     const QString db = m_context.database();
     const qint32 id = m_projectID;
-    auto archived = m_context.state.session().call([&](business::BusinessRules &b) { b.ArchiveProject(db, id); });
+    auto archived = m_context.state.session().call([&](business::ProjectBusiness &b) { b.ArchiveProject(db, id); });
     if (archived.failed()) {
         showError(QStringLiteral("The project could not be archived."), archived.error, archived.description);
         return;
@@ -605,7 +605,7 @@ QList<QPair<QString, QString>> ProjectWindowLogic::toolbarOptions(const QString 
     const QString db = m_context.database();
     for (int i = 1; i <= 9; ++i) {
         const QString item = prefix + QString::number(i);
-        auto value = m_context.state.session().call([&](business::BusinessRules &b) {
+        auto value = m_context.state.session().call([&](business::ProjectBusiness &b) {
             return cstr(b.GetDBoption(Variant(db), Variant(category), Variant(item), Variant(QString())));
         });
         if (value.failed() || value.error != 0) {
@@ -654,7 +654,7 @@ void ProjectWindowLogic::WizardNextPhase()
             m_view->showProjectFields(m_project);
         const QString db = m_context.database();
         const qint32 id = m_projectID;
-        auto docs = m_context.state.session().call([&](business::BusinessRules &b) {
+        auto docs = m_context.state.session().call([&](business::ProjectBusiness &b) {
             return RecordArray<DocumentRecord>::fromVariant(b.GetProjectDocuments(db, id));
         });
         if (!docs.failed())
@@ -689,7 +689,7 @@ void ProjectWindowLogic::WizardSimpleProjectUpdate()
             return;
         const QString db = m_context.database();
         const qint32 id = m_projectID;
-        m_context.state.session().call([&](business::BusinessRules &b) { b.GetExpertOpinion(db, id); });
+        m_context.state.session().call([&](business::ProjectBusiness &b) { b.GetExpertOpinion(db, id); });
         LoadProject();
         DisplayProject();
         m_changed = false;
@@ -831,7 +831,7 @@ void ProjectWindowLogic::RemoveMinute()
         return;
     const QString db = m_context.database();
     const qint32 id = m_selectedMinuteID;
-    auto removed = m_context.state.session().call([&](business::BusinessRules &b) { b.DeleteProjectMinute(db, id); });
+    auto removed = m_context.state.session().call([&](business::ProjectBusiness &b) { b.DeleteProjectMinute(db, id); });
     if (removed.failed())
         return;
     if (QStandardItem *item = findItem(m_minuteModel, QStringLiteral("K%1").arg(id)))
@@ -857,7 +857,7 @@ void ProjectWindowLogic::SetMinuteDone()
     ShowThisMinute(m_minutes[i]);
     const QString db = m_context.database();
     MinuteRecord copy = m_minutes[i];
-    m_context.state.session().call([&](business::BusinessRules &b) { return b.PutMinute(db, copy); });
+    m_context.state.session().call([&](business::ProjectBusiness &b) { return b.PutMinute(db, copy); });
 }
 
 void ProjectWindowLogic::MarkMinutesPending()
@@ -871,7 +871,7 @@ void ProjectWindowLogic::MarkMinutesPending()
             continue;
         m.Pending = 1;
         MinuteRecord copy = m;
-        m_context.state.session().call([&](business::BusinessRules &b) { return b.PutMinute(db, copy); });
+        m_context.state.session().call([&](business::ProjectBusiness &b) { return b.PutMinute(db, copy); });
         ShowThisMinute(m);
     }
 }
@@ -1014,7 +1014,7 @@ void ProjectWindowLogic::RemoveDocument()
         return;
     const QString db = m_context.database();
     const qint32 id = m_selectedDocumentID;
-    auto removed = m_context.state.session().call([&](business::BusinessRules &b) { b.DeleteProjectDocument(db, id); });
+    auto removed = m_context.state.session().call([&](business::ProjectBusiness &b) { b.DeleteProjectDocument(db, id); });
     if (removed.failed())
         return;
     if (item)

@@ -1,7 +1,7 @@
 #include "app/reports/documentregistrar.h"
 
 #include "app/reports/documentstatus.h"
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
 #include "platform/values/error.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/reports/analysesicons.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/twips.h"
 #include "platform/recordset/recordset.h"

@@ -1,6 +1,6 @@
 #include "app/reports/reportproduction.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
 #include "platform/gui/desktop.h"
@@ -42,7 +42,7 @@ std::shared_ptr<Recordset> ReportProduction::sourceFor(const QString &tableName,
                                                        const std::shared_ptr<Recordset> &projects)
 {
     const QString upper = tableName.toUpper();
-    business::BusinessRules *b = m_context.business.get();
+    business::ProjectBusiness *b = m_context.business.get();
     std::shared_ptr<Recordset> rs;
     if (upper == u"PROJECTS" || upper == u"ADO")
         return projects;

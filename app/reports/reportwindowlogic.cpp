@@ -1,6 +1,6 @@
 #include "app/reports/reportwindowlogic.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
 #include "platform/recordset/recordset.h"
 #include "platform/report/report.h"

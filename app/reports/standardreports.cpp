@@ -1,6 +1,6 @@
 #include "app/reports/standardreports.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
 #include "app/reports/documentstatus.h"
@@ -43,7 +43,7 @@ QString StandardReports::fileOf(const QString &folder, const QString &name)
     return QDir(folder).absoluteFilePath(name + QStringLiteral(".rpt"));
 }
 
-StandardReports::Outcome StandardReports::registerSystemReports(business::BusinessRules &business,
+StandardReports::Outcome StandardReports::registerSystemReports(business::ProjectBusiness &business,
                                                                 const QString &ThisDatabase,
                                                                 const QString &definitionsFolder)
 {

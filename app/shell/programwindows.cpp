@@ -6,7 +6,7 @@
 #include "app/shell/refreshdialog.h"
 #include "app/shell/summarywindow.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "app/reports/frmboston.h"
 #include "app/reports/frmwizard.h"
 #include "app/reports/outlineexport.h"
@@ -111,7 +111,7 @@ FrmSummary &ProgramWindows::showSummary()
     h.RefreshExecute = [this, list](const RecordArray<ProjectSummaryRecord> &projects) {
         FrmRefresh dialog(
             [this](qint32 id) {
-                const auto text = m_state.session().call([&](business::BusinessRules &b) {
+                const auto text = m_state.session().call([&](business::ProjectBusiness &b) {
                     return b.RefreshProject(m_state.ThisDatabase, Variant(m_state.MyName()), id);
                 });
                 return text.failed() ? text.errorText() : text.value;

@@ -4,10 +4,10 @@
 #include "app/programwiring.h"
 #include "app/details/templates/templatecontext.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "db/firstadministrator.h"
 #include "platform/gui/desktop.h"
-#include "LogonDB/business/businessrules.h"
+#include "LogonDB/business/interface/logonbusiness.h"
 #include "platform/settings/settingsstore.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/programstate.h"

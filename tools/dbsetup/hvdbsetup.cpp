@@ -9,7 +9,7 @@
 #include "platform/odbc/odbcerror.h"
 #include "platform/odbc/odbcinstaller.h"
 #include "app/reports/standardreports.h"
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "platform/component/componentregistry.h"
 #include "platform/values/error.h"
 #include "hvversion.h"
@@ -31,8 +31,8 @@ void registerStandardReports(const QString &dsn, QTextStream &out, QTextStream &
     hv::reports::StandardReports::Outcome outcome;
     bool made = false;
     hv::tryStep([&] {
-        auto business = std::dynamic_pointer_cast<hv::business::BusinessRules>(
-            hv::createObject(QString::fromLatin1(hv::business::BusinessRules::progId)));
+        auto business = std::dynamic_pointer_cast<hv::business::ProjectBusiness>(
+            hv::createObject(QString::fromLatin1(hv::business::ProjectBusiness::progId)));
         if (!business)
             return;
         business->Init(dsn, hv::db::FirstAdministrator::name());

@@ -5,8 +5,8 @@
 #include "app/details/frmdocument.h"
 #include "app/details/frmminute.h"
 
-#include "LogonDB/business/businessrules.h"
-#include "business/businessrules.h"
+#include "LogonDB/business/interface/logonbusiness.h"
+#include "business/interface/projectbusiness.h"
 #include "platform/gui/gallery.h"
 #include "app/session/session.h"
 #include "app/shell/programstate.h"

@@ -5,11 +5,11 @@
 #include "app/details/frmminute.h"
 #include "app/details/recordlistview.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "db/firstadministrator.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/gallery.h"
-#include "LogonDB/business/businessrules.h"
+#include "LogonDB/business/interface/logonbusiness.h"
 #include "controls/lookup/datalist.h"
 #include "platform/mail/mailsettings.h"
 #include "app/reports/standardreports.h"
@@ -83,7 +83,7 @@ protected:
         gui::Desktop::install(nullptr);
     }
 
-    business::BusinessRules &business() { return *session.businessObject(); }
+    business::ProjectBusiness &business() { return *session.businessObject(); }
     details::fixture::FixtureProject addProject(const ProjectRecord &p = details::fixture::fullProject())
     {
         return details::fixture::addProject(business(), db().dsn(), db().connectionString(), p);

@@ -1,6 +1,6 @@
 #include "app/reports/gallery/reportgallery.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "platform/gui/gallery.h"
 #include "platform/recordset/recordset.h"
 #include "platform/report/reportpreview.h"

@@ -2,7 +2,7 @@
 
 #include "app/reports/reportscontext.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/projectrecord.h"
 #include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"

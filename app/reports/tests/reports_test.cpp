@@ -18,7 +18,7 @@ using hv::reports::test::ReportsTest;
 
 namespace {
 
-RecordArray<DocumentRecord> systemReports(business::BusinessRules &b, const QString &db)
+RecordArray<DocumentRecord> systemReports(business::ProjectBusiness &b, const QString &db)
 {
     return RecordArray<DocumentRecord>::fromVariant(b.GetReports(db, 0));
 }

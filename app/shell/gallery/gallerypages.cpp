@@ -5,7 +5,7 @@
 #include "app/shell/mainwindow.h"
 #include "app/shell/programstate.h"
 
-#include "LogonDB/business/businessrules.h"
+#include "LogonDB/business/interface/logonbusiness.h"
 #include "platform/gui/gallery.h"
 #include "app/session/session.h"
 #include "platform/settings/settingsstore.h"

@@ -8,7 +8,7 @@
 #include "app/shell/routines/peoplepicker.h"
 #include "app/shell/summarywindow.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
 #include "platform/gui/gallery.h"
 #include "platform/values/dates.h"

@@ -9,7 +9,7 @@
 #include "db/firstadministrator.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/twips.h"
-#include "LogonDB/business/businessrules.h"
+#include "LogonDB/business/interface/logonbusiness.h"
 #include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"

@@ -7,7 +7,7 @@
 #include "app/shell/summarylogic.h"
 #include "app/shell/summarywindow.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
 #include "platform/gui/desktop.h"
 #include "controls/lookup/datalist.h"
@@ -172,7 +172,7 @@ protected:
     }
     void TearDown() override { gui::Desktop::install(nullptr); }
 
-    business::BusinessRules &business() { return *session.businessObject(); }
+    business::ProjectBusiness &business() { return *session.businessObject(); }
 
     qint32 store(const char *name, const char *manager, const char *editors, qint32 status, qint32 priority,
                  float confidence, const QDate &created)

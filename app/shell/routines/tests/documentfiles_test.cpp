@@ -2,7 +2,7 @@
 
 #include "app/session/session.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
 #include "platform/gui/desktop.h"
 #include "platform/settings/settingsstore.h"
