@@ -1,8 +1,8 @@
-#include "benchdatabase.h"
+#include "bench/benchdatabase.h"
 
-#include "odbc/odbcstatement.h"
-#include "odbc/odbcvalue.h"
-#include "odbc/dialect.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/odbc/odbcvalue.h"
+#include "platform/odbc/dialect.h"
 
 #include <QDateTime>
 

@@ -3,14 +3,14 @@
 // statements run on one connection kept open, on SQLite and (when the test
 // command's server is named by HV_TEST_PG_*) on PostgreSQL. Repetitions of all
 // of them are interleaved, so that a busy machine slows member and floor alike.
-#include "benchdatabase.h"
+#include "bench/benchdatabase.h"
 
 #include "records/projectrecord.h"
 #include "records/projectsummaryrecord.h"
 #include "records/recordarray.h"
 #include "data/datarules.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 

@@ -1,7 +1,7 @@
 // Opening one project of a 10,000-project database in the project window
 // (the five data calls and the filling of every tab), against the same five
 // calls of the business object alone.
-#include "benchdatabase.h"
+#include "bench/benchdatabase.h"
 
 #include "business/businessrules.h"
 #include "records/documentrecord.h"
@@ -9,12 +9,12 @@
 #include "records/milestonerecord.h"
 #include "records/minuterecord.h"
 #include "records/recordarray.h"
-#include "details/fixture/detailsfixture.h"
-#include "details/frmdetails.h"
-#include "gui/desktop.h"
-#include "session/session.h"
-#include "settings/settingsstore.h"
-#include "shell/programstate.h"
+#include "app/details/fixture/detailsfixture.h"
+#include "app/details/frmdetails.h"
+#include "platform/gui/desktop.h"
+#include "app/session/session.h"
+#include "platform/settings/settingsstore.h"
+#include "app/shell/programstate.h"
 #include "testsupport/sandbox.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 // with a known name and a wrong password, at the hash cost of the settings'
 // default: the two must be of one order, so that the answer's time does not
 // tell which names exist.
-#include "benchdatabase.h"
+#include "bench/benchdatabase.h"
 
 #include "LogonDB/business/businessrules.h"
-#include "settings/settingsstore.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
-#include "values/variant.h"
+#include "platform/values/variant.h"
 
 #include <QCoreApplication>
 

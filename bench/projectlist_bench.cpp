@@ -1,14 +1,14 @@
 // Opening the project list window on 10,000 projects (fetch, item model,
 // first paint offscreen) against the bare GetProjectSummary call it makes.
-#include "benchdatabase.h"
+#include "bench/benchdatabase.h"
 
 #include "business/businessrules.h"
 #include "records/projectsummaryrecord.h"
 #include "records/recordarray.h"
-#include "gui/desktop.h"
-#include "session/session.h"
-#include "shell/programstate.h"
-#include "shell/summarywindow.h"
+#include "platform/gui/desktop.h"
+#include "app/session/session.h"
+#include "app/shell/programstate.h"
+#include "app/shell/summarywindow.h"
 #include "testsupport/sandbox.h"
 
 #include <QApplication>

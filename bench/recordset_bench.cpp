@@ -1,9 +1,9 @@
 // Opening a 10,000-row recordset over a five-table join, against the same
 // statement fetched with the bare ODBC API and with the native SQLite library.
-#include "benchdatabase.h"
+#include "bench/benchdatabase.h"
 
-#include "odbc/odbcinstaller.h"
-#include "recordset/recordset.h"
+#include "platform/odbc/odbcinstaller.h"
+#include "platform/recordset/recordset.h"
 #include "testsupport/sandbox.h"
 
 #include <QCoreApplication>

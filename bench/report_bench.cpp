@@ -1,10 +1,10 @@
 // The shipped project list report over 1,000 projects: laid out and written
 // as PDF, against the bare fetch of the same rows with the ODBC API and the
 // fetch into a recordset that the report window receives.
-#include "benchdatabase.h"
+#include "bench/benchdatabase.h"
 
-#include "recordset/recordset.h"
-#include "report/report.h"
+#include "platform/recordset/recordset.h"
+#include "platform/report/report.h"
 #include "testsupport/sandbox.h"
 
 #include <QApplication>

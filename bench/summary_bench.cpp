@@ -1,12 +1,12 @@
 // The project list's query: GetProjectSummary over 10,000 projects, with no
 // criteria and with a name search, against the same statement read with the
 // bare ODBC API and with the native SQLite library.
-#include "benchdatabase.h"
+#include "bench/benchdatabase.h"
 
 #include "records/projectsummaryrecord.h"
 #include "records/recordarray.h"
 #include "data/datarules.h"
-#include "odbc/odbcinstaller.h"
+#include "platform/odbc/odbcinstaller.h"
 #include "testsupport/sandbox.h"
 
 #include <QCoreApplication>

@@ -2,12 +2,12 @@
 
 #include "business/expertopinion.h"
 #include "business/refresh.h"
-#include "component/componentregistry.h"
+#include "platform/component/componentregistry.h"
 #include "data/datarules.h"
-#include "settings/settingsstore.h"
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/operators.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/operators.h"
 #include "hvversion.h"
 
 namespace hv::business {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "business/interface/projectbusiness.h"
 #include "business/workingstate.h"
 #include "records/documentrecord.h"
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
 #include "records/searchcriteria.h"
 #include "records/writeoutcome.h"
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 
@@ -32,10 +33,9 @@ class Refresh;
 // The data object and the working state are kept per thread and shared by
 // every business object of that thread; one business object per thread is the
 // supported use.
-class BusinessRules : public VariantObject
+class BusinessRules : public ProjectBusiness
 {
 public:
-    static constexpr const char *progId = "HVCorvenaBusiness.BusinessRules";
     static constexpr const char *productName = "HV Corvena business object";
 
     // Never fails: the outcome is the thread's current error (0 and
@@ -45,75 +45,75 @@ public:
     ~BusinessRules() override; // releases the thread's data object
     QString typeName() const override;
 
-    void Init(const QString &ThisDatabase, const QString &Username);
-    QString Version(const Variant &DataVersion = Variant::missing());
-    void InitData();
+    void Init(const QString &ThisDatabase, const QString &Username) override;
+    QString Version(const Variant &DataVersion = Variant::missing()) override;
+    void InitData() override;
 
     // Handed on to the data object. Without one they raise 91, except
     // PutProject, GetDBoption and UpdateRS, which then return empty.
-    qint32 GetUniqueID(const QString &ThisDatabase, const QString &UniqueName);
-    Variant GetTable(const QString &ThisDatabase, const QString &TableName);
-    Variant GetListForRead(const QString &ThisDatabase, const QString &TableName);
+    qint32 GetUniqueID(const QString &ThisDatabase, const QString &UniqueName) override;
+    Variant GetTable(const QString &ThisDatabase, const QString &TableName) override;
+    Variant GetListForRead(const QString &ThisDatabase, const QString &TableName) override;
     Variant GetListRS(const QString &ThisDatabase, const QString &TableName,
-                      const Variant &ActiveFlag = Variant::missing());
-    Variant GetList(const QString &ThisDatabase, const QString &TableName);
+                      const Variant &ActiveFlag = Variant::missing()) override;
+    Variant GetList(const QString &ThisDatabase, const QString &TableName) override;
     Variant SaveRecord(const QString &ThisDatabase, const std::shared_ptr<Recordset> &ThisRS,
-                       const QString &TableName);
-    Variant GetProjectSummaryRS(const QString &ThisDatabase, const QString &SQLcriteria);
-    Variant GetProjectSummary(const QString &ThisDatabase, const QString &SQLcriteria);
-    Variant GetProjectSummaryRS(const QString &ThisDatabase, const SearchCriteria &SQLcriteria);
-    Variant GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria);
-    Variant EditProject(const QString &ThisDatabase, qint32 &ProjectID, bool &CanEdit);
-    Variant GetProjectRS(const QString &ThisDatabase, qint32 &ProjectID);
-    Variant GetProject(const QString &ThisDatabase, qint32 &ProjectID);
-    Variant PutProjectRS(const QString &ThisDatabase, const std::shared_ptr<Recordset> &ProjectRS);
-    Variant PutProject(const QString &ThisDatabase, ProjectRecord &ThisProject);
-    void DeleteProject(const QString &ThisDatabase, qint32 ProjectID);
+                       const QString &TableName) override;
+    Variant GetProjectSummaryRS(const QString &ThisDatabase, const QString &SQLcriteria) override;
+    Variant GetProjectSummary(const QString &ThisDatabase, const QString &SQLcriteria) override;
+    Variant GetProjectSummaryRS(const QString &ThisDatabase, const SearchCriteria &SQLcriteria) override;
+    Variant GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria) override;
+    Variant EditProject(const QString &ThisDatabase, qint32 &ProjectID, bool &CanEdit) override;
+    Variant GetProjectRS(const QString &ThisDatabase, qint32 &ProjectID) override;
+    Variant GetProject(const QString &ThisDatabase, qint32 &ProjectID) override;
+    Variant PutProjectRS(const QString &ThisDatabase, const std::shared_ptr<Recordset> &ProjectRS) override;
+    Variant PutProject(const QString &ThisDatabase, ProjectRecord &ThisProject) override;
+    void DeleteProject(const QString &ThisDatabase, qint32 ProjectID) override;
     // The windows' saves: written only while the stored row still holds the
     // copy the window loaded (see the data object's members of these names).
     WriteOutcome PutProjectIfUnchanged(const QString &ThisDatabase, const ProjectRecord &ThisProject,
-                                       const ProjectRecord &AsLoaded, ProjectRecord &Stored);
+                                       const ProjectRecord &AsLoaded, ProjectRecord &Stored) override;
     WriteOutcome PutMinuteIfUnchanged(const QString &ThisDatabase, const MinuteRecord &ThisMinute,
-                                      const MinuteRecord &AsLoaded, MinuteRecord &Stored);
+                                      const MinuteRecord &AsLoaded, MinuteRecord &Stored) override;
     WriteOutcome PutDocumentIfUnchanged(const QString &ThisDatabase, const DocumentRecord &ThisDocument,
-                                        const DocumentRecord &AsLoaded, DocumentRecord &Stored);
-    Variant GetProjectMinutesRS(const QString &ThisDatabase, qint32 ProjectID);
-    Variant GetProjectMinutes(const QString &ThisDatabase, qint32 ProjectID);
-    Variant PutMinute(const QString &ThisDatabase, MinuteRecord &ThisMinute);
-    Variant EditProjectMinute(const QString &ThisDatabase, qint32 &MinuteID);
-    void DeleteProjectMinute(const QString &ThisDatabase, qint32 MinuteID);
-    Variant GetProjectDocumentsRS(const QString &ThisDatabase, qint32 ProjectID);
-    Variant GetProjectDocuments(const QString &ThisDatabase, qint32 ProjectID);
-    Variant EditDocumentRS(const QString &ThisDatabase, qint32 &DocumentID);
-    Variant PutDocument(const QString &ThisDatabase, DocumentRecord &ThisDocument);
-    Variant GetDocumentFilename(const QString &ThisDatabase, qint32 DocumentID);
-    void DeleteProjectDocument(const QString &ThisDatabase, qint32 DocumentID);
-    Variant GetReportsRS(const QString &ThisDatabase, qint32 UserID);
-    Variant GetReports(const QString &ThisDatabase, qint32 UserID);
-    Variant GetTemplatesRS(const QString &ThisDatabase);
-    Variant GetTemplates(const QString &ThisDatabase);
-    Variant GetTemplatesFor(const QString &ThisDatabase, qint32 &PhaseID, qint32 &ComplexityID);
-    Variant GetProjectHistory(const QString &ThisDatabase, qint32 ProjectID);
-    Variant EditProjectHistory(const QString &ThisDatabase, qint32 &ProjectID);
+                                        const DocumentRecord &AsLoaded, DocumentRecord &Stored) override;
+    Variant GetProjectMinutesRS(const QString &ThisDatabase, qint32 ProjectID) override;
+    Variant GetProjectMinutes(const QString &ThisDatabase, qint32 ProjectID) override;
+    Variant PutMinute(const QString &ThisDatabase, MinuteRecord &ThisMinute) override;
+    Variant EditProjectMinute(const QString &ThisDatabase, qint32 &MinuteID) override;
+    void DeleteProjectMinute(const QString &ThisDatabase, qint32 MinuteID) override;
+    Variant GetProjectDocumentsRS(const QString &ThisDatabase, qint32 ProjectID) override;
+    Variant GetProjectDocuments(const QString &ThisDatabase, qint32 ProjectID) override;
+    Variant EditDocumentRS(const QString &ThisDatabase, qint32 &DocumentID) override;
+    Variant PutDocument(const QString &ThisDatabase, DocumentRecord &ThisDocument) override;
+    Variant GetDocumentFilename(const QString &ThisDatabase, qint32 DocumentID) override;
+    void DeleteProjectDocument(const QString &ThisDatabase, qint32 DocumentID) override;
+    Variant GetReportsRS(const QString &ThisDatabase, qint32 UserID) override;
+    Variant GetReports(const QString &ThisDatabase, qint32 UserID) override;
+    Variant GetTemplatesRS(const QString &ThisDatabase) override;
+    Variant GetTemplates(const QString &ThisDatabase) override;
+    Variant GetTemplatesFor(const QString &ThisDatabase, qint32 &PhaseID, qint32 &ComplexityID) override;
+    Variant GetProjectHistory(const QString &ThisDatabase, qint32 ProjectID) override;
+    Variant EditProjectHistory(const QString &ThisDatabase, qint32 &ProjectID) override;
     Variant GetDBoption(const Variant &ThisDatabase, const Variant &OptionCategory, const Variant &OptionItem,
-                        const Variant &OptionDefault);
+                        const Variant &OptionDefault) override;
     void SetDBoption(const Variant &ThisDatabase, const Variant &OptionCategory, const Variant &OptionItem,
-                     const Variant &OptionValue);
-    Variant GetWizardRS(const Variant &ThisDatabase, const QString &Group);
-    Variant GetWizard(const Variant &ThisDatabase, const QString &Group);
-    Variant EditWizard(const Variant &ThisDatabase, const QString &Group);
-    Variant GetHistoryGraphDataRS(const Variant &ThisDatabase, qint32 ProjectID);
-    Variant GetHistoryGraphData(const Variant &ThisDatabase, qint32 ProjectID);
-    Variant GetProjectMilestonesRS(const QString &ThisDatabase, qint32 ProjectID);
-    Variant GetProjectMilestones(const QString &ThisDatabase, qint32 ProjectID);
-    void ArchiveProject(const QString &ThisDatabase, qint32 ProjectID);
-    void UpdateRS(Variant &ThisDatabase, Variant &RS);
+                     const Variant &OptionValue) override;
+    Variant GetWizardRS(const Variant &ThisDatabase, const QString &Group) override;
+    Variant GetWizard(const Variant &ThisDatabase, const QString &Group) override;
+    Variant EditWizard(const Variant &ThisDatabase, const QString &Group) override;
+    Variant GetHistoryGraphDataRS(const Variant &ThisDatabase, qint32 ProjectID) override;
+    Variant GetHistoryGraphData(const Variant &ThisDatabase, qint32 ProjectID) override;
+    Variant GetProjectMilestonesRS(const QString &ThisDatabase, qint32 ProjectID) override;
+    Variant GetProjectMilestones(const QString &ThisDatabase, qint32 ProjectID) override;
+    void ArchiveProject(const QString &ThisDatabase, qint32 ProjectID) override;
+    void UpdateRS(Variant &ThisDatabase, Variant &RS) override;
 
     // Brings a project up to date from its schedule file and gives the expert
     // opinion; returns the outcome text, which is also stored with the project.
-    QString RefreshProject(const QString &Database, const Variant &UsersName, qint32 ProjectID);
+    QString RefreshProject(const QString &Database, const Variant &UsersName, qint32 ProjectID) override;
     // Judges a project and stores the opinion in its row. Raises on failure.
-    void GetExpertOpinion(const QString &Database, qint32 ProjectID);
+    void GetExpertOpinion(const QString &Database, qint32 ProjectID) override;
 
     // The thread's data object; raises 91 when there is none.
     static data::DataRules &dataObject();

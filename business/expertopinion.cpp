@@ -3,12 +3,12 @@
 #include "business/businessrules.h"
 #include "business/workingstate.h"
 #include "data/datarules.h"
-#include "recordset/recordset.h"
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/format.h"
-#include "values/operators.h"
-#include "values/strings.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
+#include "platform/values/operators.h"
+#include "platform/values/strings.h"
 
 namespace hv::business {
 

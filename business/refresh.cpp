@@ -3,11 +3,11 @@
 #include "business/businessrules.h"
 #include "business/expertopinion.h"
 #include "data/datarules.h"
-#include "schedule/scheduleproject.h"
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/operators.h"
-#include "values/strings.h"
+#include "platform/schedule/scheduleproject.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/operators.h"
+#include "platform/values/strings.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recordset/recordset.h"
-#include "values/error.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/error.h"
 
 #include <QString>
 

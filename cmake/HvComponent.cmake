@@ -4,13 +4,29 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${PROJECT_BINARY_DIR}/gene
 add_library(hvversion INTERFACE)
 target_include_directories(hvversion INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
+# The registry file of the build tree: programs in bin/ read ../lib/hvcomponents.ini.
+set(HV_BUILD_COMPONENT_REGISTRY ${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/hvcomponents.ini)
+
 # hv_add_component(<name> SOURCES <files...> [PUBLIC <targets...>] [PRIVATE <targets...>])
 # A component library (HVCorvenaData, HVCorvenaBusiness, HVlogonDBdata,
-# HVlogonDBbusiness): a shared library, loaded by component creation, that
-# reports the project's version.
+# HVlogonDBbusiness, ...): a shared library, loaded by component creation
+# through the registry, that reports the project's version. Every build
+# registers its classes in the build tree's registry, and the install in the
+# installed one, so a new component needs nothing more than this call.
 function(hv_add_component name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
-  add_library(${name} SHARED ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  hv_add_library(${name} SHARED ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE hvversion ${ARG_PRIVATE})
+  add_dependencies(${name} HVregister)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND HVregister -s --registry ${HV_BUILD_COMPONENT_REGISTRY} $<TARGET_FILE:${name}>
+    VERBATIM)
+  install(CODE "
+    execute_process(COMMAND \"$<TARGET_FILE:HVregister>\" -s
+                            --registry \"\${CMAKE_INSTALL_PREFIX}/lib/hvcomponents.ini\"
+                            \"\${CMAKE_INSTALL_PREFIX}/lib/$<TARGET_FILE_NAME:${name}>\"
+                    RESULT_VARIABLE hv_register_result)
+    if(NOT hv_register_result EQUAL 0)
+      message(FATAL_ERROR \"${name} could not be registered\")
+    endif()")
 endfunction()

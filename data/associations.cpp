@@ -1,11 +1,11 @@
 #include "data/datarules.h"
 
 #include "data/datarules_p.h"
-#include "odbc/dialect.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
-#include "odbc/odbcvalue.h"
-#include "values/error.h"
+#include "platform/odbc/dialect.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/odbc/odbcvalue.h"
+#include "platform/values/error.h"
 
 namespace hv::data {
 

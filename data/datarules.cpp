@@ -1,10 +1,10 @@
 #include "data/datarules.h"
 
-#include "component/componentregistry.h"
+#include "platform/component/componentregistry.h"
 #include "data/datarules_p.h"
-#include "odbc/dialect.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/odbc/dialect.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QCoreApplication>
 #include <QFile>

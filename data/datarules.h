@@ -7,9 +7,9 @@
 #include "records/projectrecord.h"
 #include "records/writeoutcome.h"
 #include "datatier/datacomponentframe.h"
-#include "values/record.h"
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "platform/values/record.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 

@@ -5,9 +5,9 @@
 
 #include "data/datarules.h"
 #include "records/recordarray.h"
-#include "odbc/dialect.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/odbc/dialect.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 namespace hv::data {
 

@@ -1,9 +1,9 @@
 #include "data/datarules.h"
 
 #include "data/datarules_p.h"
-#include "odbc/dialect.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/odbc/dialect.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <cmath>
 

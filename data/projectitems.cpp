@@ -1,11 +1,11 @@
 #include "data/datarules.h"
 
 #include "data/datarules_p.h"
-#include "odbc/dialect.h"
+#include "platform/odbc/dialect.h"
 #include "records/historypointrecord.h"
 #include "records/milestonerecord.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 namespace hv::data {
 

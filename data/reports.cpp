@@ -1,7 +1,7 @@
 #include "data/datarules.h"
 
 #include "data/datarules_p.h"
-#include "odbc/dialect.h"
+#include "platform/odbc/dialect.h"
 
 namespace hv::data {
 

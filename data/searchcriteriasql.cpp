@@ -1,8 +1,8 @@
 #include "data/searchcriteriasql.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
-#include "odbc/dialect.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/odbc/dialect.h"
 
 #include <QStringList>
 

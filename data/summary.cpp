@@ -4,8 +4,8 @@
 #include "data/searchcriteriasql.h"
 #include "data/summarycriteria.h"
 #include "records/projectsummaryrecord.h"
-#include "values/error.h"
-#include "odbc/dialect.h"
+#include "platform/values/error.h"
+#include "platform/odbc/dialect.h"
 
 namespace hv::data {
 

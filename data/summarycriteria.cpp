@@ -1,5 +1,5 @@
 #include "data/summarycriteria.h"
-#include "odbc/dialect.h"
+#include "platform/odbc/dialect.h"
 
 #include <QStringList>
 

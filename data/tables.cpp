@@ -2,9 +2,9 @@
 
 #include "data/datarules_p.h"
 #include "datatier/counterrule.h"
-#include "odbc/dialect.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/odbc/dialect.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 namespace hv::data {
 

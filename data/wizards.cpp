@@ -2,7 +2,7 @@
 
 #include "data/datarules_p.h"
 #include "records/wizardsteprecord.h"
-#include "odbc/dialect.h"
+#include "platform/odbc/dialect.h"
 
 namespace hv::data {
 

@@ -1,13 +1,13 @@
 #include "datatier/catalogue.h"
 
-#include "odbc/cataloguecache.h"
-#include "odbc/connectionpool.h"
-#include "odbc/dialect.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcerror.h"
-#include "odbc/odbcstatement.h"
-#include "recordset/recordset.h"
-#include "values/error.h"
+#include "platform/odbc/cataloguecache.h"
+#include "platform/odbc/connectionpool.h"
+#include "platform/odbc/dialect.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/error.h"
 
 namespace hv {
 

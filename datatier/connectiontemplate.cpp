@@ -1,7 +1,7 @@
 #include "datatier/connectiontemplate.h"
 
-#include "odbc/connectionstring.h"
-#include "odbc/odbcinstaller.h"
+#include "platform/odbc/connectionstring.h"
+#include "platform/odbc/odbcinstaller.h"
 
 #include <QRegularExpression>
 

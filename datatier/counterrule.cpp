@@ -1,7 +1,7 @@
 #include "datatier/counterrule.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QRandomGenerator>
 #include <QThread>

@@ -1,9 +1,9 @@
 #include "datatier/settingrules.h"
 
-#include "settings/protectedvalue.h"
-#include "settings/settingsstore.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/settings/protectedvalue.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 namespace hv {
 

@@ -1,8 +1,8 @@
 #include "datatier/tracefile.h"
 
-#include "odbc/connectionstring.h"
-#include "values/dates.h"
-#include "values/format.h"
+#include "platform/odbc/connectionstring.h"
+#include "platform/values/dates.h"
+#include "platform/values/format.h"
 
 #include <QFile>
 

@@ -3,9 +3,9 @@
 #include "db/firstadministrator.h"
 #include "db/schema.h"
 #include "db/standardwizards.h"
-#include "odbc/connectionstring.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcinstaller.h"
+#include "platform/odbc/connectionstring.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcinstaller.h"
 
 #include <QDir>
 #include <QFile>

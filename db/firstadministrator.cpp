@@ -1,9 +1,9 @@
 #include "db/firstadministrator.h"
 
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
-#include "password/passwordhash.h"
-#include "odbc/dialect.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/password/passwordhash.h"
+#include "platform/odbc/dialect.h"
 
 #include <QDateTime>
 #include <QTime>

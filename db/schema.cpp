@@ -1,6 +1,6 @@
 #include "db/schema.h"
 
-#include "odbc/odbcconnection.h"
+#include "platform/odbc/odbcconnection.h"
 
 #include <QRegularExpression>
 

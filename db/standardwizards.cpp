@@ -1,8 +1,8 @@
 #include "db/standardwizards.h"
 
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
-#include "odbc/dialect.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/odbc/dialect.h"
 
 namespace hv::db {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "values/record.h"
-#include "values/conversion.h"
+#include "platform/values/record.h"
+#include "platform/values/conversion.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "values/variantarray.h"
-#include "values/error.h"
+#include "platform/values/variantarray.h"
+#include "platform/values/error.h"
 
 #include <span>
 #include <vector>

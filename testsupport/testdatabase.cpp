@@ -1,11 +1,11 @@
 #include "testsupport/testdatabase.h"
 
 #include "db/schema.h"
-#include "odbc/connectionstring.h"
-#include "odbc/odbcinstaller.h"
-#include "settings/settingsstore.h"
+#include "platform/odbc/connectionstring.h"
+#include "platform/odbc/odbcinstaller.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
-#include "odbc/dialect.h"
+#include "platform/odbc/dialect.h"
 
 #include <QCoreApplication>
 #include <QFile>

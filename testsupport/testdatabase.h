@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbc/odbcconnection.h"
+#include "platform/odbc/odbcconnection.h"
 #include "testsupport/pgserver.h"
 
 #include <QString>

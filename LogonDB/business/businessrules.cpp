@@ -2,13 +2,13 @@
 
 #include "LogonDB/data/datarules.h"
 #include "datatier/settingrules.h"
-#include "component/componentregistry.h"
-#include "password/passwordhash.h"
-#include "settings/settingsstore.h"
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/operators.h"
-#include "values/strings.h"
+#include "platform/component/componentregistry.h"
+#include "platform/password/passwordhash.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/operators.h"
+#include "platform/values/strings.h"
 #include "hvversion.h"
 
 #include <QHash>

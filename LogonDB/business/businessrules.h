@@ -1,7 +1,8 @@
 #pragma once
 
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "LogonDB/business/interface/logonbusiness.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 
@@ -15,17 +16,9 @@ class DataRules;
 // validation with failure counting and lock-out, password changes with
 // lifetime and history, new accounts with generated names, and the logon
 // tier's data requests handed on to its data object.
-class BusinessRules : public VariantObject
+class BusinessRules : public LogonBusiness
 {
 public:
-    static constexpr const char *progId = "HVlogonDBbusiness.BusinessRules";
-
-    // LogonResult values.
-    static constexpr qint32 LogonOK = -1;
-    static constexpr qint32 LogonFailed = 0;
-    static constexpr qint32 LogonPasswordExpired = -2;
-    static constexpr qint32 PasswordInvalid = -3;
-    static constexpr qint32 PasswordUsedBefore = -4;
 
     // Never fails; a failed creation of the data object is the thread's current error.
     BusinessRules();
@@ -33,39 +26,39 @@ public:
     QString typeName() const override;
 
     Variant ValidLogon(const QString &ThisDB, const QString &Username, const QString &Password,
-                       std::shared_ptr<Recordset> &MyRS);
+                       std::shared_ptr<Recordset> &MyRS) override;
     // The stored form of a password: an Argon2id hash of its lower-cased text
     // (empty for an empty password). The date code is kept with it by the
     // callers but no longer enters the hash.
-    Variant PasswordCode(const QString &Password, double DateCode);
+    Variant PasswordCode(const QString &Password, double DateCode) override;
     Variant ChangePassword(const QString &ThisDB, std::shared_ptr<Recordset> &MyUserRecord, const QString &OldPassword,
-                           const QString &NewPassword);
+                           const QString &NewPassword) override;
     Variant CreateNewUser(const QString &ThisDB, const QString &Firstname, const QString &Lastname,
-                          const QString &NewPassword);
+                          const QString &NewPassword) override;
 
     // Handed on to the data object; without one they raise 91.
     Variant GetDBoption(const QString &ThisDB, const Variant &OptionCategory, const Variant &OptionItem,
-                        const Variant &OptionDefault);
+                        const Variant &OptionDefault) override;
     void SetDBoption(const QString &ThisDB, const Variant &OptionCategory, const Variant &OptionItem,
-                     const Variant &OptionValue);
-    Variant EditDBOption(const QString &ThisDB, qint32 &OptionID);
-    void DeleteDBOption(const QString &ThisDB, qint32 &OptionID);
-    Variant EditUserRecordByID(const QString &ThisDB, qint32 UserID);
-    Variant EditUserRecord(const QString &ThisDB, const QString &Username);
-    Variant GetUserRecordsLike(const QString &ThisDB, const QString &TheseUsers);
-    void DeleteUserRecord(const QString &ThisDB, qint32 UserID);
-    qint32 GetUniqueID(const QString &ThisDB, const QString &UniqueName);
-    Variant SaveRecord(const QString &ThisDB, const std::shared_ptr<Recordset> &ThisRS, const QString &TableName);
-    Variant GetEvents(const QString &ThisDB, const QString &EventType);
-    Variant EditEvent(const QString &ThisDB, qint32 EventID);
-    Variant LogEvent(const QString &ThisDB, const QString &EventType, double EventCode, const QString &EventText);
-    void DeleteEvent(const QString &ThisDB, qint32 EventID);
-    Variant GetTable(const QString &ThisDB, const QString &TableName);
-    Variant EditTable(const QString &ThisDB, const QString &TableName);
-    void DeletePasswordHistory(const QString &ThisDB, qint32 PasswordID);
-    Variant UpdateRS(const QString &ThisDB, const Variant &RS, const Variant &TableName);
-    QString Version(const Variant &DataVersion = Variant::missing());
-    Variant ValidateID(const Variant &ThisDB, const Variant &FieldName, const Variant &TableName);
+                     const Variant &OptionValue) override;
+    Variant EditDBOption(const QString &ThisDB, qint32 &OptionID) override;
+    void DeleteDBOption(const QString &ThisDB, qint32 &OptionID) override;
+    Variant EditUserRecordByID(const QString &ThisDB, qint32 UserID) override;
+    Variant EditUserRecord(const QString &ThisDB, const QString &Username) override;
+    Variant GetUserRecordsLike(const QString &ThisDB, const QString &TheseUsers) override;
+    void DeleteUserRecord(const QString &ThisDB, qint32 UserID) override;
+    qint32 GetUniqueID(const QString &ThisDB, const QString &UniqueName) override;
+    Variant SaveRecord(const QString &ThisDB, const std::shared_ptr<Recordset> &ThisRS, const QString &TableName) override;
+    Variant GetEvents(const QString &ThisDB, const QString &EventType) override;
+    Variant EditEvent(const QString &ThisDB, qint32 EventID) override;
+    Variant LogEvent(const QString &ThisDB, const QString &EventType, double EventCode, const QString &EventText) override;
+    void DeleteEvent(const QString &ThisDB, qint32 EventID) override;
+    Variant GetTable(const QString &ThisDB, const QString &TableName) override;
+    Variant EditTable(const QString &ThisDB, const QString &TableName) override;
+    void DeletePasswordHistory(const QString &ThisDB, qint32 PasswordID) override;
+    Variant UpdateRS(const QString &ThisDB, const Variant &RS, const Variant &TableName) override;
+    QString Version(const Variant &DataVersion = Variant::missing()) override;
+    Variant ValidateID(const Variant &ThisDB, const Variant &FieldName, const Variant &TableName) override;
 
     const QString &ServerLogonDBdata() const { return m_serverLogonDBdata; }
 

@@ -2,14 +2,14 @@
 
 #include "datatier/catalogue.h"
 #include "datatier/counterrule.h"
-#include "component/componentregistry.h"
-#include "odbc/dialect.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
-#include "odbc/odbcvalue.h"
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/operators.h"
+#include "platform/component/componentregistry.h"
+#include "platform/odbc/dialect.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/odbc/odbcvalue.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/operators.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "datatier/datacomponentframe.h"
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 

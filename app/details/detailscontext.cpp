@@ -1,17 +1,17 @@
-#include "details/detailscontext.h"
+#include "app/details/detailscontext.h"
 
-#include "details/frmdocument.h"
-#include "details/frmminute.h"
+#include "app/details/frmdocument.h"
+#include "app/details/frmminute.h"
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "reports/completionopinion.h"
-#include "reports/frmnpv.h"
-#include "reports/frmwizard.h"
-#include "reports/reportscontext.h"
-#include "reports/reportwindowlogic.h"
-#include "shell/programstate.h"
-#include "values/conversion.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "app/reports/completionopinion.h"
+#include "app/reports/frmnpv.h"
+#include "app/reports/frmwizard.h"
+#include "app/reports/reportscontext.h"
+#include "app/reports/reportwindowlogic.h"
+#include "app/shell/programstate.h"
+#include "platform/values/conversion.h"
 
 #include <QFileInfo>
 
@@ -20,9 +20,9 @@ namespace hv::details {
 namespace {
 
 // The business object of the session, shared without taking it over.
-std::shared_ptr<business::BusinessRules> sessionBusiness(shell::ProgramState &state)
+std::shared_ptr<business::ProjectBusiness> sessionBusiness(shell::ProgramState &state)
 {
-    return std::shared_ptr<business::BusinessRules>(state.session().businessObject(), [](business::BusinessRules *) {});
+    return std::shared_ptr<business::ProjectBusiness>(state.session().businessObject(), [](business::ProjectBusiness *) {});
 }
 
 reports::ReportsContext reportsContext(DetailsContext &c)
@@ -79,7 +79,7 @@ QString DetailsContext::userName() const
 QString DetailsContext::option(const QString &category, const QString &item, const QString &fallback) const
 {
     const QString db = database();
-    auto value = state.session().call([&](business::BusinessRules &b) {
+    auto value = state.session().call([&](business::ProjectBusiness &b) {
         return cstr(b.GetDBoption(Variant(db), Variant(category), Variant(item), Variant(fallback)));
     });
     return value.failed() ? fallback : value.value;
@@ -146,7 +146,7 @@ void DetailsContext::completeHooks()
             for (int i = 1; i < projects.size(); ++i) {
                 const qint32 id = projects[i].ProjectID;
                 const QString db = database(), user = userName();
-                state.session().call([&](business::BusinessRules &b) { return b.RefreshProject(db, Variant(user), id); });
+                state.session().call([&](business::ProjectBusiness &b) { return b.RefreshProject(db, Variant(user), id); });
             }
         };
     if (!h.chooseReport || !h.viewReport || !h.emailReport) {

@@ -3,7 +3,7 @@
 #include "records/documentrecord.h"
 #include "records/projectrecord.h"
 #include "records/projectsummaryrecord.h"
-#include "reports/reportproduction.h"
+#include "app/reports/reportproduction.h"
 
 #include <QList>
 #include <QRect>

@@ -1,19 +1,19 @@
-#include "details/frmdetails.h"
+#include "app/details/frmdetails.h"
 
-#include "details/recordlistview.h"
+#include "app/details/recordlistview.h"
 
-#include "gui/colors.h"
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "gui/twips.h"
-#include "lookup/datalist.h"
-#include "lookup/recordsetrows.h"
-#include "lookup/scorecard.h"
-#include "lookup/scorerules.h"
-#include "recordset/recordset.h"
-#include "shell/programstate.h"
-#include "values/conversion.h"
-#include "values/format.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "platform/gui/twips.h"
+#include "controls/lookup/datalist.h"
+#include "controls/lookup/recordsetrows.h"
+#include "controls/lookup/scorecard.h"
+#include "controls/lookup/scorerules.h"
+#include "platform/recordset/recordset.h"
+#include "app/shell/programstate.h"
+#include "platform/values/conversion.h"
+#include "platform/values/format.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/projectwindowlogic.h"
+#include "app/details/projectwindowlogic.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,16 +1,16 @@
-#include "details/frmdocument.h"
+#include "app/details/frmdocument.h"
 
-#include "details/detailscontext.h"
+#include "app/details/detailscontext.h"
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "lookup/datalist.h"
-#include "lookup/recordsetrows.h"
-#include "recordset/recordset.h"
-#include "shell/programstate.h"
-#include "values/conversion.h"
-#include "values/format.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "controls/lookup/datalist.h"
+#include "controls/lookup/recordsetrows.h"
+#include "platform/recordset/recordset.h"
+#include "app/shell/programstate.h"
+#include "platform/values/conversion.h"
+#include "platform/values/format.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -189,7 +189,7 @@ DocumentRecord FrmDocument::NewDocument(qint16 DocTypeID, qint32 ProjectID, qint
     m_record.ProjectID = ProjectID;
     m_record.UserID = UserID;
     const QString db = m_context.database();
-    auto id = m_context.state.session().call([&](business::BusinessRules &b) { return clng(b.PutDocument(db, m_record)); });
+    auto id = m_context.state.session().call([&](business::ProjectBusiness &b) { return clng(b.PutDocument(db, m_record)); });
     m_record.DocumentID = id.value;
     return m_record;
 }
@@ -216,7 +216,7 @@ bool FrmDocument::EditDocument(DocumentRecord &ThisDocument, bool CanEditDocumen
     DocumentRecord stored;
     for (;;) {
         auto put = m_context.state.session().call(
-            [&](business::BusinessRules &b) { return b.PutDocumentIfUnchanged(db, m_record, asLoaded, stored); });
+            [&](business::ProjectBusiness &b) { return b.PutDocumentIfUnchanged(db, m_record, asLoaded, stored); });
         if (put.failed() || put.value == WriteOutcome::Failed) {
             gui::Desktop::message(QStringLiteral("The document could not be saved.\r\n") + put.errorText(),
                                   gui::Buttons::Ok, gui::Icon::Exclamation, title);
@@ -264,7 +264,7 @@ DocumentRecord FrmDocument::AddDocument(const QString &Filename, qint16 DocTypeI
     record.ProjectID = ProjectID;
     record.UserID = UserID;
     const QString db = m_context.database();
-    auto id = m_context.state.session().call([&](business::BusinessRules &b) { return clng(b.PutDocument(db, record)); });
+    auto id = m_context.state.session().call([&](business::ProjectBusiness &b) { return clng(b.PutDocument(db, record)); });
     record.DocumentID = id.failed() ? 0 : id.value;
     return record;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/documentrecord.h"
-#include "reports/reportcontext.h"
+#include "app/reports/reportcontext.h"
 
 #include <QDialog>
 

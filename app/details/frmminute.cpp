@@ -1,13 +1,13 @@
-#include "details/frmminute.h"
+#include "app/details/frmminute.h"
 
-#include "details/detailscontext.h"
+#include "app/details/detailscontext.h"
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "shell/programstate.h"
-#include "values/conversion.h"
-#include "values/format.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "app/shell/programstate.h"
+#include "platform/values/conversion.h"
+#include "platform/values/format.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -199,7 +199,7 @@ MinuteRecord FrmMinute::NewItem(qint32 ProjectID)
     // is checked against exactly what the database holds.
     MinuteRecord stored;
     auto put = m_context.state.session().call(
-        [&](business::BusinessRules &b) { return b.PutMinuteIfUnchanged(db, m_item, MinuteRecord(), stored); });
+        [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(db, m_item, MinuteRecord(), stored); });
     if (put.failed() || put.value != WriteOutcome::Stored) {
         gui::Desktop::message(QStringLiteral("The minute item could not be saved.\r\n") + put.errorText(),
                               gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"));
@@ -228,7 +228,7 @@ bool FrmMinute::EditItem(MinuteRecord &ThisMinute, bool CanEdit)
     MinuteRecord stored;
     for (;;) {
         auto put = m_context.state.session().call(
-            [&](business::BusinessRules &b) { return b.PutMinuteIfUnchanged(db, m_item, asLoaded, stored); });
+            [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(db, m_item, asLoaded, stored); });
         if (put.failed() || put.value == WriteOutcome::Failed) {
             gui::Desktop::message(QStringLiteral("The minute item could not be saved.\r\n") + put.errorText(),
                                   gui::Buttons::Ok, gui::Icon::Exclamation, title);
@@ -289,7 +289,7 @@ void FrmMinute::ClearMinute()
     m_who->clear();
     m_started->setText(format(Variant(m_item.StartDate), QStringLiteral("dd-mmmm-yyyy")));
     const QString db = m_context.database();
-    auto option = m_context.state.session().call([&](business::BusinessRules &b) {
+    auto option = m_context.state.session().call([&](business::ProjectBusiness &b) {
         return b.GetDBoption(Variant(db), Variant(QStringLiteral("Minutes")), Variant(QStringLiteral("DueByTimeDefault")),
                              Variant(qint32(7)));
     });

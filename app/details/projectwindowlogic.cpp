@@ -1,15 +1,15 @@
-#include "details/projectwindowlogic.h"
+#include "app/details/projectwindowlogic.h"
 
-#include "details/frmminute.h"
+#include "app/details/frmminute.h"
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "reports/reportcontext.h"
-#include "shell/programstate.h"
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/format.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "app/reports/reportcontext.h"
+#include "app/shell/programstate.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
 
 #include <QFileInfo>
 #include <QStandardItemModel>
@@ -164,30 +164,30 @@ void ProjectWindowLogic::LoadProject()
     const QString db = m_context.database();
     qint32 id = m_projectID;
     // A failing fetch ends the loading; what was fetched is shown.
-    auto project = session.call([&](business::BusinessRules &b) { return b.GetProject(db, id); });
+    auto project = session.call([&](business::ProjectBusiness &b) { return b.GetProject(db, id); });
     if (project.failed())
         return;
     if (const auto *r = project.value.recordAs<ProjectRecord>())
         m_project = m_loaded = *r;
-    auto history = session.call([&](business::BusinessRules &b) {
+    auto history = session.call([&](business::ProjectBusiness &b) {
         return RecordArray<HistoryPointRecord>::fromVariant(b.GetHistoryGraphData(db, id));
     });
     if (history.failed())
         return;
     m_history = history.value;
-    auto minutes = session.call([&](business::BusinessRules &b) {
+    auto minutes = session.call([&](business::ProjectBusiness &b) {
         return RecordArray<MinuteRecord>::fromVariant(b.GetProjectMinutes(db, id));
     });
     if (minutes.failed())
         return;
     m_minutes = minutes.value;
-    auto documents = session.call([&](business::BusinessRules &b) {
+    auto documents = session.call([&](business::ProjectBusiness &b) {
         return RecordArray<DocumentRecord>::fromVariant(b.GetProjectDocuments(db, id));
     });
     if (documents.failed())
         return;
     m_documents = documents.value;
-    auto milestones = session.call([&](business::BusinessRules &b) {
+    auto milestones = session.call([&](business::ProjectBusiness &b) {
         return RecordArray<MilestoneRecord>::fromVariant(b.GetProjectMilestones(db, id));
     });
     if (milestones.failed())
@@ -237,7 +237,7 @@ bool ProjectWindowLogic::SaveProject()
     for (;;) {
         toStore.ModifiedDate = now();
         toStore.ModifiedBy = m_context.userName();
-        auto put = session.call([&](business::BusinessRules &b) {
+        auto put = session.call([&](business::ProjectBusiness &b) {
             return b.PutProjectIfUnchanged(db, toStore, asLoaded, stored);
         });
         if (put.failed() || put.value == WriteOutcome::Failed) {
@@ -385,7 +385,7 @@ std::shared_ptr<Recordset> ProjectWindowLogic::projectRecordset()
     const QString db = m_context.database();
     const QString criteria = QStringLiteral("ProjectID = %1").arg(m_project.ProjectID);
     auto rs = m_context.state.session().call(
-        [&](business::BusinessRules &b) { return b.GetProjectSummaryRS(db, criteria).objectAs<Recordset>(); });
+        [&](business::ProjectBusiness &b) { return b.GetProjectSummaryRS(db, criteria).objectAs<Recordset>(); });
     return rs.value;
 }
 
@@ -408,7 +408,7 @@ void ProjectWindowLogic::toolbarCommand(const QString &key, bool pressedAfterCli
             gui::Desktop::current().beep();
             return;
         }
-        auto file = session.call([&](business::BusinessRules &b) { return cstr(b.GetDocumentFilename(db, id)); });
+        auto file = session.call([&](business::ProjectBusiness &b) { return cstr(b.GetDocumentFilename(db, id)); });
         step([&] { m_context.hooks.shellOpenFile(file.value); });
     } else if (k == u"REFRESH") {
         if (m_access.canEdit && m_changed && !SaveProject())
@@ -425,7 +425,7 @@ void ProjectWindowLogic::toolbarCommand(const QString &key, bool pressedAfterCli
         if (!SaveProject())
             return;
         const qint32 id = m_projectID;
-        session.call([&](business::BusinessRules &b) { b.GetExpertOpinion(db, id); });
+        session.call([&](business::ProjectBusiness &b) { b.GetExpertOpinion(db, id); });
         LoadProject();
         DisplayProject();
         m_changed = false;
@@ -534,7 +534,7 @@ void ProjectWindowLogic::MailReport(const QString &reportName)
     if (result.savedDocumentId > 0 || m_context.state.UserOptions.AutoSaveReports == 1) {
         const QString db = m_context.database();
         const qint32 id = m_projectID;
-        auto docs = m_context.state.session().call([&](business::BusinessRules &b) {
+        auto docs = m_context.state.session().call([&](business::ProjectBusiness &b) {
             return RecordArray<DocumentRecord>::fromVariant(b.GetProjectDocuments(db, id));
         });
         if (!docs.failed()) {
@@ -574,7 +574,7 @@ void ProjectWindowLogic::ArchiveThisProject()
         return;
     const QString db = m_context.database();
     const qint32 id = m_projectID;
-    auto archived = m_context.state.session().call([&](business::BusinessRules &b) { b.ArchiveProject(db, id); });
+    auto archived = m_context.state.session().call([&](business::ProjectBusiness &b) { b.ArchiveProject(db, id); });
     if (archived.failed()) {
         showError(QStringLiteral("The project could not be archived."), archived.error, archived.description);
         return;
@@ -606,7 +606,7 @@ QList<QPair<QString, QString>> ProjectWindowLogic::toolbarOptions(const QString 
     const QString db = m_context.database();
     for (int i = 1; i <= 9; ++i) {
         const QString item = prefix + QString::number(i);
-        auto value = m_context.state.session().call([&](business::BusinessRules &b) {
+        auto value = m_context.state.session().call([&](business::ProjectBusiness &b) {
             return cstr(b.GetDBoption(Variant(db), Variant(category), Variant(item), Variant(QString())));
         });
         if (value.failed() || value.error != 0) {
@@ -655,7 +655,7 @@ void ProjectWindowLogic::WizardNextPhase()
             m_view->showProjectFields(m_project);
         const QString db = m_context.database();
         const qint32 id = m_projectID;
-        auto docs = m_context.state.session().call([&](business::BusinessRules &b) {
+        auto docs = m_context.state.session().call([&](business::ProjectBusiness &b) {
             return RecordArray<DocumentRecord>::fromVariant(b.GetProjectDocuments(db, id));
         });
         if (!docs.failed())
@@ -690,7 +690,7 @@ void ProjectWindowLogic::WizardSimpleProjectUpdate()
             return;
         const QString db = m_context.database();
         const qint32 id = m_projectID;
-        m_context.state.session().call([&](business::BusinessRules &b) { b.GetExpertOpinion(db, id); });
+        m_context.state.session().call([&](business::ProjectBusiness &b) { b.GetExpertOpinion(db, id); });
         LoadProject();
         DisplayProject();
         m_changed = false;
@@ -840,7 +840,7 @@ void ProjectWindowLogic::RemoveMinute()
         return;
     const QString db = m_context.database();
     const qint32 id = m_selectedMinuteID;
-    auto removed = m_context.state.session().call([&](business::BusinessRules &b) { b.DeleteProjectMinute(db, id); });
+    auto removed = m_context.state.session().call([&](business::ProjectBusiness &b) { b.DeleteProjectMinute(db, id); });
     if (removed.failed())
         return;
     if (QStandardItem *item = findItem(m_minuteModel, QStringLiteral("K%1").arg(id)))
@@ -866,7 +866,7 @@ void ProjectWindowLogic::SetMinuteDone()
     ShowThisMinute(m_minutes[i]);
     const QString db = m_context.database();
     MinuteRecord copy = m_minutes[i];
-    m_context.state.session().call([&](business::BusinessRules &b) { return b.PutMinute(db, copy); });
+    m_context.state.session().call([&](business::ProjectBusiness &b) { return b.PutMinute(db, copy); });
 }
 
 void ProjectWindowLogic::MarkMinutesPending()
@@ -880,7 +880,7 @@ void ProjectWindowLogic::MarkMinutesPending()
             continue;
         m.Pending = 1;
         MinuteRecord copy = m;
-        m_context.state.session().call([&](business::BusinessRules &b) { return b.PutMinute(db, copy); });
+        m_context.state.session().call([&](business::ProjectBusiness &b) { return b.PutMinute(db, copy); });
         ShowThisMinute(m);
     }
 }
@@ -1030,7 +1030,7 @@ void ProjectWindowLogic::RemoveDocument()
         return;
     const QString db = m_context.database();
     const qint32 id = m_selectedDocumentID;
-    auto removed = m_context.state.session().call([&](business::BusinessRules &b) { b.DeleteProjectDocument(db, id); });
+    auto removed = m_context.state.session().call([&](business::ProjectBusiness &b) { b.DeleteProjectDocument(db, id); });
     if (removed.failed())
         return;
     if (item)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/detailscontext.h"
+#include "app/details/detailscontext.h"
 
 #include "records/documentrecord.h"
 #include "records/historypointrecord.h"

@@ -1,6 +1,6 @@
-#include "details/recordlistview.h"
+#include "app/details/recordlistview.h"
 
-#include "details/projectwindowlogic.h"
+#include "app/details/projectwindowlogic.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

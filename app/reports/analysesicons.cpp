@@ -1,4 +1,4 @@
-#include "analysesicons.h"
+#include "app/reports/analysesicons.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "answertargets.h"
+#include "app/reports/answertargets.h"
 
-#include "values/conversion.h"
+#include "platform/values/conversion.h"
 
 #include <QHash>
 

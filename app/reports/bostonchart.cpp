@@ -1,6 +1,6 @@
-#include "bostonchart.h"
+#include "app/reports/bostonchart.h"
 
-#include "gui/colors.h"
+#include "platform/gui/colors.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bostonlayout.h"
-#include "bostonmatrix.h"
+#include "app/reports/bostonlayout.h"
+#include "app/reports/bostonmatrix.h"
 
 #include <QColor>
 #include <QImage>

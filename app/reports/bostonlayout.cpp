@@ -1,9 +1,9 @@
-#include "bostonlayout.h"
+#include "app/reports/bostonlayout.h"
 
-#include "reportscontext.h"
+#include "app/reports/reportscontext.h"
 
-#include "settings/settingsstore.h"
-#include "values/conversion.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/values/conversion.h"
 
 #include <limits>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "bostonmatrix.h"
+#include "app/reports/bostonmatrix.h"
 
-#include "reportscontext.h"
+#include "app/reports/reportscontext.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/projectrecord.h"
-#include "recordset/recordset.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 namespace hv::reports {
 

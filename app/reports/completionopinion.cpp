@@ -1,10 +1,10 @@
-#include "completionopinion.h"
+#include "app/reports/completionopinion.h"
 
-#include "reportscontext.h"
+#include "app/reports/reportscontext.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/format.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
 
 namespace hv::reports {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/projectrecord.h"
-#include "values/variant.h"
+#include "platform/values/variant.h"
 
 namespace hv::reports {
 

@@ -1,24 +1,17 @@
-#include "documentregistrar.h"
+#include "app/reports/documentregistrar.h"
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "values/error.h"
+#include "app/reports/documentstatus.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/error.h"
 
 #include <QFileInfo>
-#include <QStorageInfo>
 
 namespace hv::reports {
 
 qint32 DocumentRegistrar::fileStatus(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.isFile())
-        return 1;
-    if (info.size() == 0)
-        return 2;
-    const QString type = QString::fromLatin1(QStorageInfo(info.absolutePath()).fileSystemType());
-    static const QStringList network = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs"};
-    return network.contains(type) ? 4 : 3;
+    return documentFileStatus(fileName);
 }
 
 DocumentRecord DocumentRegistrar::AddDocument(const QString &FileName, qint16 DocTypeID, qint32 ProjectID,

@@ -1,10 +1,10 @@
-#include "frmboston.h"
+#include "app/reports/frmboston.h"
 
-#include "bostonchart.h"
+#include "app/reports/bostonchart.h"
 
-#include "gui/colors.h"
-#include "gui/desktop.h"
-#include "recordset/recordset.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/desktop.h"
+#include "platform/recordset/recordset.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bostonlayout.h"
-#include "bostonmatrix.h"
-#include "reportscontext.h"
+#include "app/reports/bostonlayout.h"
+#include "app/reports/bostonmatrix.h"
+#include "app/reports/reportscontext.h"
 
 #include <QColor>
 #include <QDialog>

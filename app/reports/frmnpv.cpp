@@ -1,6 +1,6 @@
-#include "frmnpv.h"
+#include "app/reports/frmnpv.h"
 
-#include "gui/desktop.h"
+#include "platform/gui/desktop.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

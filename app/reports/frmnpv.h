@@ -1,6 +1,6 @@
 #pragma once
 
-#include "netpresentvalue.h"
+#include "app/reports/netpresentvalue.h"
 
 #include <QDialog>
 #include <QList>

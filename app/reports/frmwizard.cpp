@@ -1,11 +1,11 @@
-#include "frmwizard.h"
+#include "app/reports/frmwizard.h"
 
-#include "analysesicons.h"
+#include "app/reports/analysesicons.h"
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "gui/twips.h"
-#include "recordset/recordset.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/twips.h"
+#include "platform/recordset/recordset.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

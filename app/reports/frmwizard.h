@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reportscontext.h"
-#include "wizardlogic.h"
+#include "app/reports/reportscontext.h"
+#include "app/reports/wizardlogic.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "mailsettingsdialog.h"
+#include "app/reports/mailsettingsdialog.h"
 
-#include "gui/desktop.h"
-#include "mail/mailsettings.h"
-#include "mail/smtpmailer.h"
+#include "platform/gui/desktop.h"
+#include "platform/mail/mailsettings.h"
+#include "platform/mail/smtpmailer.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
-#include "netpresentvalue.h"
+#include "app/reports/netpresentvalue.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/format.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "outlineexport.h"
+#include "app/reports/outlineexport.h"
 
-#include "projectoutline.h"
+#include "app/reports/projectoutline.h"
 
-#include "gui/desktop.h"
-#include "schedule/schedulewriter.h"
-#include "values/error.h"
+#include "platform/gui/desktop.h"
+#include "platform/schedule/schedulewriter.h"
+#include "platform/values/error.h"
 
 #include <QDir>
 #include <QFileInfo>

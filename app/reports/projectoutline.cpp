@@ -1,4 +1,4 @@
-#include "projectoutline.h"
+#include "app/reports/projectoutline.h"
 
 namespace hv::reports {
 

@@ -2,7 +2,7 @@
 
 #include "records/projectsummaryrecord.h"
 #include "records/recordarray.h"
-#include "schedule/schedulewriter.h"
+#include "platform/schedule/schedulewriter.h"
 
 #include <QDateTime>
 

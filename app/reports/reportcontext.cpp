@@ -1,8 +1,8 @@
-#include "reportcontext.h"
+#include "app/reports/reportcontext.h"
 
-#include "business/businessrules.h"
-#include "component/componentregistry.h"
-#include "documentregistrar.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/component/componentregistry.h"
+#include "app/reports/documentregistrar.h"
 
 namespace hv::reports {
 
@@ -24,10 +24,10 @@ DocumentEditor &ReportContext::editor()
     return *m_builtInEditor;
 }
 
-std::shared_ptr<business::BusinessRules> ReportContext::createBusiness()
+std::shared_ptr<business::ProjectBusiness> ReportContext::createBusiness()
 {
-    return std::dynamic_pointer_cast<business::BusinessRules>(
-        createObject(QString::fromLatin1(business::BusinessRules::progId)));
+    return std::dynamic_pointer_cast<business::ProjectBusiness>(
+        createObject(QString::fromLatin1(business::ProjectBusiness::progId)));
 }
 
 } // namespace hv::reports

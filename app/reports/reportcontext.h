@@ -11,7 +11,7 @@ namespace hv {
 class Recordset;
 }
 namespace hv::business {
-class BusinessRules;
+class ProjectBusiness;
 }
 
 namespace hv::reports {
@@ -39,7 +39,7 @@ struct ReportContext
     QString userName;                 // ThisUserName
     bool canEditEverything = false;   // CanEditEverything
     QMap<QString, QString> options;   // UserOptions by name, as text
-    std::shared_ptr<business::BusinessRules> business; // BusinessObject
+    std::shared_ptr<business::ProjectBusiness> business; // BusinessObject
     std::shared_ptr<Recordset> documentStatuses;        // ListDocumentStatus; may be empty
     DocumentEditor *documentEditor = nullptr;           // frmDocument; the built-in one when not set
     QString settingsApplication = QStringLiteral("Corvena");
@@ -50,7 +50,7 @@ struct ReportContext
     DocumentEditor &editor();
 
     // The business object made as the program makes it, by ProgID.
-    static std::shared_ptr<business::BusinessRules> createBusiness();
+    static std::shared_ptr<business::ProjectBusiness> createBusiness();
 
 private:
     std::shared_ptr<DocumentEditor> m_builtInEditor;

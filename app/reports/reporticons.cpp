@@ -1,4 +1,4 @@
-#include "reporticons.h"
+#include "app/reports/reporticons.h"
 
 #include <QApplication>
 #include <QHash>

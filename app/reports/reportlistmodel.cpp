@@ -1,6 +1,6 @@
-#include "reportlistmodel.h"
+#include "app/reports/reportlistmodel.h"
 
-#include "reporticons.h"
+#include "app/reports/reporticons.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -1,16 +1,16 @@
-#include "reportproduction.h"
+#include "app/reports/reportproduction.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
-#include "gui/desktop.h"
-#include "mail/mailsettings.h"
-#include "mail/smtpmailer.h"
-#include "recordset/recordset.h"
-#include "report/exportformat.h"
-#include "report/report.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/gui/desktop.h"
+#include "platform/mail/mailsettings.h"
+#include "platform/mail/smtpmailer.h"
+#include "platform/recordset/recordset.h"
+#include "platform/report/exportformat.h"
+#include "platform/report/report.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +42,7 @@ std::shared_ptr<Recordset> ReportProduction::sourceFor(const QString &tableName,
                                                        const std::shared_ptr<Recordset> &projects)
 {
     const QString upper = tableName.toUpper();
-    business::BusinessRules *b = m_context.business.get();
+    business::ProjectBusiness *b = m_context.business.get();
     std::shared_ptr<Recordset> rs;
     if (upper == u"PROJECTS" || upper == u"ADO")
         return projects;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportcontext.h"
+#include "app/reports/reportcontext.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,17 +1,17 @@
-#include "reportscontext.h"
+#include "app/reports/reportscontext.h"
 
-#include "business/businessrules.h"
-#include "component/componentregistry.h"
-#include "values/error.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/component/componentregistry.h"
+#include "platform/values/error.h"
 
 namespace hv::reports {
 
-std::shared_ptr<business::BusinessRules> ReportsContext::createBusiness(const QString &database,
+std::shared_ptr<business::ProjectBusiness> ReportsContext::createBusiness(const QString &database,
                                                                        const QString &userName,
                                                                        const QString &server)
 {
-    auto object = std::dynamic_pointer_cast<business::BusinessRules>(
-        createObject(QString::fromLatin1(business::BusinessRules::progId), server));
+    auto object = std::dynamic_pointer_cast<business::ProjectBusiness>(
+        createObject(QString::fromLatin1(business::ProjectBusiness::progId), server));
     if (!object)
         raiseError(errnum::CannotCreateObject);
     object->Init(database, userName);

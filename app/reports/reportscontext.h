@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/variant.h"
+#include "platform/values/variant.h"
 
 #include <QHash>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace hv::business {
-class BusinessRules;
+class ProjectBusiness;
 }
 
 namespace hv::reports {
@@ -23,7 +23,7 @@ struct ReportsContext
     qint32 userID = 0;
     QString userName;
     QHash<QString, QString> userOptions; // settings section "Defaults", by key
-    std::shared_ptr<business::BusinessRules> business;
+    std::shared_ptr<business::ProjectBusiness> business;
 
     // The program's folder and people pickers: called with the present text,
     // they change it to what the person chose (a cancelled folder choice
@@ -35,7 +35,7 @@ struct ReportsContext
     // Creates "HVCorvenaBusiness.BusinessRules" through component creation
     // and initialises it for the database and user. Raises when the object
     // cannot be made.
-    static std::shared_ptr<business::BusinessRules> createBusiness(const QString &database, const QString &userName,
+    static std::shared_ptr<business::ProjectBusiness> createBusiness(const QString &database, const QString &userName,
                                                                    const QString &server = {});
 
     // A database option through the business object, which stores a missing

@@ -1,11 +1,11 @@
-#include "reportwindow.h"
+#include "app/reports/reportwindow.h"
 
-#include "gui/desktop.h"
-#include "gui/twips.h"
-#include "mailsettingsdialog.h"
-#include "report/reportpreview.h"
-#include "reporticons.h"
-#include "settings/settingsstore.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/twips.h"
+#include "app/reports/mailsettingsdialog.h"
+#include "platform/report/reportpreview.h"
+#include "app/reports/reporticons.h"
+#include "platform/settings/settingsstore.h"
 
 #include <QAction>
 #include <QActionGroup>

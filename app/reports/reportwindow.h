@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reportwindowlogic.h"
+#include "app/reports/reportwindowlogic.h"
 
 #include <QDialog>
 
@@ -73,8 +73,5 @@ private:
     QProgressDialog *m_progress = nullptr;
     bool m_hoverSelect = false;
 };
-
-// The report window's pages of the gallery: both lists and the status report's preview.
-void addReportGalleryPages();
 
 } // namespace hv::reports

@@ -1,11 +1,11 @@
-#include "reportwindowlogic.h"
+#include "app/reports/reportwindowlogic.h"
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "recordset/recordset.h"
-#include "report/report.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/recordset/recordset.h"
+#include "platform/report/report.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 namespace hv::reports {
 

@@ -2,9 +2,9 @@
 
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
-#include "reportcontext.h"
-#include "reportlistmodel.h"
-#include "reportproduction.h"
+#include "app/reports/reportcontext.h"
+#include "app/reports/reportlistmodel.h"
+#include "app/reports/reportproduction.h"
 
 #include <QObject>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "standardreports.h"
+#include "app/reports/standardreports.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
-#include "documentregistrar.h"
-#include "values/error.h"
+#include "app/reports/documentstatus.h"
+#include "platform/values/error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,7 +43,7 @@ QString StandardReports::fileOf(const QString &folder, const QString &name)
     return QDir(folder).absoluteFilePath(name + QStringLiteral(".rpt"));
 }
 
-StandardReports::Outcome StandardReports::registerSystemReports(business::BusinessRules &business,
+StandardReports::Outcome StandardReports::registerSystemReports(business::ProjectBusiness &business,
                                                                 const QString &ThisDatabase,
                                                                 const QString &definitionsFolder)
 {
@@ -74,7 +74,7 @@ StandardReports::Outcome StandardReports::registerSystemReports(business::Busine
         record.DocTypeID = 1;
         record.UserID = 0;
         record.ProjectID = 0;
-        record.DocumentStatusID = DocumentRegistrar::fileStatus(file);
+        record.DocumentStatusID = documentFileStatus(file);
         record.Name = entry.name;
         record.FileName = file;
         record.Description = entry.description;

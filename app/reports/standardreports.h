@@ -4,7 +4,7 @@
 #include <QString>
 
 namespace hv::business {
-class BusinessRules;
+class ProjectBusiness;
 }
 
 namespace hv::reports {
@@ -35,7 +35,7 @@ public:
     };
     // Registers every standard report not yet registered as a system report.
     // Running it again adds nothing.
-    static Outcome registerSystemReports(business::BusinessRules &business, const QString &ThisDatabase,
+    static Outcome registerSystemReports(business::ProjectBusiness &business, const QString &ThisDatabase,
                                          const QString &definitionsFolder = folder());
 };
 

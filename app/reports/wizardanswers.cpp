@@ -1,9 +1,9 @@
-#include "wizardanswers.h"
+#include "app/reports/wizardanswers.h"
 
-#include "answertargets.h"
+#include "app/reports/answertargets.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 namespace hv::reports {
 

@@ -3,7 +3,7 @@
 #include "records/projectrecord.h"
 #include "records/recordarray.h"
 #include "records/wizardsteprecord.h"
-#include "values/variant.h"
+#include "platform/values/variant.h"
 
 #include <QList>
 

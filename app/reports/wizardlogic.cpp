@@ -1,8 +1,8 @@
-#include "wizardlogic.h"
+#include "app/reports/wizardlogic.h"
 
-#include "recordset/recordset.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "wizardanswers.h"
+#include "app/reports/wizardanswers.h"
 
 #include "records/recordarray.h"
 #include "records/wizardsteprecord.h"
-#include "values/variant.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "session/codelists.h"
+#include "app/session/codelists.h"
 
-#include "values/conversion.h"
-#include "values/operators.h"
+#include "platform/values/conversion.h"
+#include "platform/values/operators.h"
 
 #include <cmath>
 

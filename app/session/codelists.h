@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QList>
 #include <QPair>

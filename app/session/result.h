@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "session/session.h"
+#include "app/session/session.h"
 
-#include "LogonDB/business/businessrules.h"
-#include "business/businessrules.h"
-#include "component/componentregistry.h"
-#include "odbc/odbcinstaller.h"
+#include "LogonDB/business/interface/logonbusiness.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/component/componentregistry.h"
+#include "platform/odbc/odbcinstaller.h"
 
 namespace hv::session {
 
@@ -93,7 +93,7 @@ void Session::releaseBusinessObject()
     m_business.reset();
 }
 
-business::BusinessRules &Session::requireBusiness() const
+business::ProjectBusiness &Session::requireBusiness() const
 {
     if (!m_business)
         raiseError(errnum::ObjectNotSet);

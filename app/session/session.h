@@ -1,20 +1,20 @@
 #pragma once
 
-#include "session/codelists.h"
-#include "session/result.h"
+#include "app/session/codelists.h"
+#include "app/session/result.h"
 
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 
 #include <memory>
 
 namespace hv::business {
-class BusinessRules;
+class ProjectBusiness;
 }
 namespace hv::logon {
-class BusinessRules;
+class LogonBusiness;
 }
 
 namespace hv::session {
@@ -45,16 +45,16 @@ public:
     Result<Variant> changePassword(const QString &database, std::shared_ptr<Recordset> &userRecord,
                                    const QString &oldPassword, const QString &newPassword);
     void releaseLogonObject();
-    logon::BusinessRules *logonObject() const { return m_logon.get(); }
+    logon::LogonBusiness *logonObject() const { return m_logon.get(); }
 
     // --- the project business object, held for the whole run ---------------
     // The creation's error (462 for another machine, 429 when the component
     // cannot be made) is the Result's.
     Result<Done> createBusinessObject(const QString &server);
     bool hasBusinessObject() const { return m_business != nullptr; }
-    business::BusinessRules *businessObject() const { return m_business.get(); }
+    business::ProjectBusiness *businessObject() const { return m_business.get(); }
     // The same object, for windows that keep a reference of their own.
-    std::shared_ptr<business::BusinessRules> sharedBusinessObject() const { return m_business; }
+    std::shared_ptr<business::ProjectBusiness> sharedBusinessObject() const { return m_business; }
     void releaseBusinessObject();
 
     Result<Done> init(const QString &database, const QString &userName);
@@ -79,10 +79,10 @@ public:
     static QString dataSourceNameProblem(const QString &name);
 
 private:
-    business::BusinessRules &requireBusiness() const;
+    business::ProjectBusiness &requireBusiness() const;
 
-    std::shared_ptr<business::BusinessRules> m_business;
-    std::shared_ptr<logon::BusinessRules> m_logon;
+    std::shared_ptr<business::ProjectBusiness> m_business;
+    std::shared_ptr<logon::LogonBusiness> m_logon;
     CodeLists m_codeLists;
 };
 

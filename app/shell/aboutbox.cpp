@@ -1,10 +1,10 @@
-#include "shell/aboutbox.h"
+#include "app/shell/aboutbox.h"
 
-#include "shell/programstate.h"
+#include "app/shell/programstate.h"
 
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "values/conversion.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "platform/values/conversion.h"
 #include "hvversion.h"
 
 #include <QApplication>

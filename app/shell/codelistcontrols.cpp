@@ -1,6 +1,6 @@
-#include "shell/codelistcontrols.h"
+#include "app/shell/codelistcontrols.h"
 
-#include "session/codelists.h"
+#include "app/session/codelists.h"
 
 #include <QComboBox>
 #include <QListWidget>

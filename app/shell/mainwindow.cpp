@@ -1,11 +1,11 @@
-#include "shell/mainwindow.h"
+#include "app/shell/mainwindow.h"
 
-#include "shell/aboutbox.h"
-#include "shell/logon/logonwindow.h"
-#include "shell/programstate.h"
+#include "app/shell/aboutbox.h"
+#include "app/shell/logon/logonwindow.h"
+#include "app/shell/programstate.h"
 
-#include "gui/desktop.h"
-#include "gui/icons.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
 
 #include <QAction>
 #include <QCloseEvent>

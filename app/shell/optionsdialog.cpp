@@ -1,9 +1,9 @@
-#include "shell/optionsdialog.h"
+#include "app/shell/optionsdialog.h"
 
-#include "shell/programstate.h"
+#include "app/shell/programstate.h"
 
-#include "gui/desktop.h"
-#include "lookup/datalist.h"
+#include "platform/gui/desktop.h"
+#include "controls/lookup/datalist.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
-#include "shell/programstate.h"
+#include "app/shell/programstate.h"
 
-#include "gui/desktop.h"
-#include "values/conversion.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
 
 namespace hv::shell {
 

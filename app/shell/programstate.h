@@ -1,12 +1,12 @@
 #pragma once
 
-#include "session/session.h"
-#include "shell/usersettings.h"
+#include "app/session/session.h"
+#include "app/shell/usersettings.h"
 
 #include "records/searchcriteria.h"
 
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 

@@ -1,17 +1,17 @@
-#include "shell/programwindows.h"
+#include "app/shell/programwindows.h"
 
-#include "shell/mainwindow.h"
-#include "shell/optionsdialog.h"
-#include "shell/programstate.h"
-#include "shell/refreshdialog.h"
-#include "shell/summarywindow.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/optionsdialog.h"
+#include "app/shell/programstate.h"
+#include "app/shell/refreshdialog.h"
+#include "app/shell/summarywindow.h"
 
-#include "business/businessrules.h"
-#include "reports/frmboston.h"
-#include "reports/frmwizard.h"
-#include "reports/outlineexport.h"
-#include "reports/reportwindow.h"
-#include "reports/reportwindowlogic.h"
+#include "business/interface/projectbusiness.h"
+#include "app/reports/frmboston.h"
+#include "app/reports/frmwizard.h"
+#include "app/reports/outlineexport.h"
+#include "app/reports/reportwindow.h"
+#include "app/reports/reportwindowlogic.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -111,7 +111,7 @@ FrmSummary &ProgramWindows::showSummary()
     h.RefreshExecute = [this, list](const RecordArray<ProjectSummaryRecord> &projects) {
         FrmRefresh dialog(
             [this](qint32 id) {
-                const auto text = m_state.session().call([&](business::BusinessRules &b) {
+                const auto text = m_state.session().call([&](business::ProjectBusiness &b) {
                     return b.RefreshProject(m_state.ThisDatabase, Variant(m_state.MyName()), id);
                 });
                 return text.failed() ? text.errorText() : text.value;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reports/reportcontext.h"
-#include "reports/reportscontext.h"
-#include "shell/summarywindow.h"
+#include "app/reports/reportcontext.h"
+#include "app/reports/reportscontext.h"
+#include "app/shell/summarywindow.h"
 
 #include <QPointer>
 

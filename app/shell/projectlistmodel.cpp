@@ -1,8 +1,8 @@
-#include "shell/projectlistmodel.h"
+#include "app/shell/projectlistmodel.h"
 
-#include "shell/summarylogic.h"
+#include "app/shell/summarylogic.h"
 
-#include "gui/icons.h"
+#include "platform/gui/icons.h"
 
 namespace hv::shell {
 

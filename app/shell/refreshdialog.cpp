@@ -1,7 +1,7 @@
-#include "shell/refreshdialog.h"
+#include "app/shell/refreshdialog.h"
 
-#include "gui/desktop.h"
-#include "gui/twips.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "shell/startup.h"
+#include "app/shell/startup.h"
 
-#include "shell/logon/logonwindow.h"
-#include "shell/programstate.h"
+#include "app/shell/logon/logonwindow.h"
+#include "app/shell/programstate.h"
 
-#include "gui/desktop.h"
-#include "values/conversion.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
 
 namespace hv::shell {
 

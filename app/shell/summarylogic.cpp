@@ -1,9 +1,9 @@
-#include "shell/summarylogic.h"
+#include "app/shell/summarylogic.h"
 
-#include "shell/routines/projectroutines.h"
+#include "app/shell/routines/projectroutines.h"
 
-#include "values/conversion.h"
-#include "values/format.h"
+#include "platform/values/conversion.h"
+#include "platform/values/format.h"
 
 #include <cmath>
 

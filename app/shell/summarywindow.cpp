@@ -1,18 +1,18 @@
-#include "shell/summarywindow.h"
+#include "app/shell/summarywindow.h"
 
-#include "shell/programstate.h"
-#include "shell/routines/documentfiles.h"
-#include "shell/routines/projectroutines.h"
+#include "app/shell/programstate.h"
+#include "app/shell/routines/documentfiles.h"
+#include "app/shell/routines/projectroutines.h"
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "gui/twips.h"
-#include "lookup/datalist.h"
-#include "lookup/recordsetrows.h"
-#include "recordset/recordset.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "platform/gui/twips.h"
+#include "controls/lookup/datalist.h"
+#include "controls/lookup/recordsetrows.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -362,7 +362,7 @@ void FrmSummary::GenerateSQL()
         spin->interpretText();
     m_state.LastSearchCriteria = SummaryLogic::buildCriteria(searchValues());
     RecordArray<ProjectSummaryRecord> found;
-    const auto result = m_state.session().call([&](business::BusinessRules &b) {
+    const auto result = m_state.session().call([&](business::ProjectBusiness &b) {
         return RecordArray<ProjectSummaryRecord>::fromVariant(b.GetProjectSummary(database(), m_state.LastSearchCriteria));
     });
     if (result.ok() || !result.failed())
@@ -520,7 +520,7 @@ void FrmSummary::SetupReportMenu()
     m_reportMenu->clear();
     for (int n = 1; n <= 9; ++n) {
         const QString item = QStringLiteral("StandardReportName%1").arg(n);
-        const auto name = m_state.session().call([&](business::BusinessRules &b) {
+        const auto name = m_state.session().call([&](business::ProjectBusiness &b) {
             return cstr(b.GetDBoption(Variant(database()), Variant(QStringLiteral("Reports")), Variant(item),
                                       Variant(QString())));
         });
@@ -539,7 +539,7 @@ void FrmSummary::SetupReportMenu()
 
 std::shared_ptr<Recordset> FrmSummary::fetchListRecordset()
 {
-    const auto rs = m_state.session().call([&](business::BusinessRules &b) {
+    const auto rs = m_state.session().call([&](business::ProjectBusiness &b) {
         return b.GetProjectSummaryRS(database(), m_state.LastSearchCriteria).objectAs<Recordset>();
     });
     return rs.value ? rs.value : std::make_shared<Recordset>();
@@ -646,7 +646,7 @@ void FrmSummary::RemoveSelectedProject()
         return;
     gui::BusyPointer busy;
     const qint32 id = m_logic.SelectedProjectID;
-    const auto deleted = m_state.session().call([&](business::BusinessRules &b) { b.DeleteProject(database(), id); });
+    const auto deleted = m_state.session().call([&](business::ProjectBusiness &b) { b.DeleteProject(database(), id); });
     if (deleted.failed()) {
         gui::Desktop::message(QStringLiteral("Removing the project failed.\r\n") + deleted.errorText(),
                               gui::Buttons::Ok, gui::Icon::Exclamation, QString::fromLatin1(ProgramState::ProgramTitle),
@@ -676,7 +676,7 @@ void FrmSummary::WizardNewProject()
     project.ActualFinish = project.BaselineFinish;
     project.BaselineDuration = project.BaselineFinish.toDouble() - project.BaselineStart.toDouble();
     clearError();
-    const auto saved = m_state.session().call([&](business::BusinessRules &b) {
+    const auto saved = m_state.session().call([&](business::ProjectBusiness &b) {
         return clng(b.PutProject(database(), project));
     });
     if (saved.failed() || saved.value <= 0) {
@@ -687,7 +687,7 @@ void FrmSummary::WizardNewProject()
     }
     project.ProjectID = saved.value;
     CopyTemplatesForProject(project, *business, database());
-    m_state.session().call([&](business::BusinessRules &b) { b.PutProject(database(), project); });
+    m_state.session().call([&](business::ProjectBusiness &b) { b.PutProject(database(), project); });
     UpdateProjectSummary(project);
     gui::Desktop::message(QStringLiteral("New project created; Project ID = %1").arg(project.ProjectID),
                           gui::Buttons::Ok, gui::Icon::None, QString::fromLatin1(ProgramState::ProgramTitle), this);

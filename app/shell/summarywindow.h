@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/projectlistmodel.h"
-#include "shell/summarylogic.h"
+#include "app/shell/projectlistmodel.h"
+#include "app/shell/summarylogic.h"
 
 #include "records/projectrecord.h"
 

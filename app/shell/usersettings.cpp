@@ -1,9 +1,9 @@
-#include "shell/usersettings.h"
+#include "app/shell/usersettings.h"
 
-#include "gui/twips.h"
-#include "settings/settingsstore.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/gui/twips.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QDialog>
 #include <QMdiSubWindow>

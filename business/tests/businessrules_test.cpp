@@ -1,13 +1,13 @@
 #include "business/businessrules.h"
 #include "records/projectsummaryrecord.h"
 #include "records/recordarray.h"
-#include "component/componentregistry.h"
-#include "odbc/odbcstatement.h"
-#include "settings/settingsstore.h"
+#include "platform/component/componentregistry.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
-#include "values/error.h"
-#include "odbc/dialect.h"
+#include "platform/values/error.h"
+#include "platform/odbc/dialect.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 #include "records/documentrecord.h"
 #include "records/minuterecord.h"
 #include "data/datarules.h"
-#include "odbc/odbcstatement.h"
-#include "settings/settingsstore.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QFile>
 

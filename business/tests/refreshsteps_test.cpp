@@ -2,13 +2,13 @@
 #include "business/expertopinion.h"
 #include "business/refresh.h"
 #include "data/datarules.h"
-#include "odbc/odbcstatement.h"
-#include "schedule/scheduleproject.h"
-#include "settings/settingsstore.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/schedule/scheduleproject.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QFile>
 

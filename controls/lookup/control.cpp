@@ -1,7 +1,7 @@
-#include "lookup/control.h"
+#include "controls/lookup/control.h"
 
-#include "gui/twips.h"
-#include "values/error.h"
+#include "platform/gui/twips.h"
+#include "platform/values/error.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/propertybag.h"
+#include "controls/lookup/propertybag.h"
 
 #include <QWidget>
 

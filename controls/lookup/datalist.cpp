@@ -1,7 +1,7 @@
-#include "lookup/datalist.h"
+#include "controls/lookup/datalist.h"
 
-#include "gui/colors.h"
-#include "values/error.h"
+#include "platform/gui/colors.h"
+#include "platform/values/error.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lookup/control.h"
-#include "lookup/lookuplist.h"
+#include "controls/lookup/control.h"
+#include "controls/lookup/lookuplist.h"
 
 class QComboBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "lookup/gaugedrawing.h"
+#include "controls/lookup/gaugedrawing.h"
 
 #include <cmath>
 

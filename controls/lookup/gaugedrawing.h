@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/scorerules.h"
+#include "controls/lookup/scorerules.h"
 
 #include <QLineF>
 #include <QList>

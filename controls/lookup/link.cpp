@@ -1,8 +1,8 @@
-#include "lookup/link.h"
+#include "controls/lookup/link.h"
 
-#include "gui/colors.h"
-#include "gui/desktop.h"
-#include "gui/twips.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/twips.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lookup/control.h"
-#include "lookup/linkrules.h"
+#include "controls/lookup/control.h"
+#include "controls/lookup/linkrules.h"
 
 class QLabel;
 

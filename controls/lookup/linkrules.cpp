@@ -1,7 +1,7 @@
-#include "lookup/linkrules.h"
+#include "controls/lookup/linkrules.h"
 
-#include "gui/desktop.h"
-#include "values/conversion.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
 
 #include <QDir>
 #include <QFileInfo>

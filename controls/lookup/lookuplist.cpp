@@ -1,8 +1,8 @@
-#include "lookup/lookuplist.h"
+#include "controls/lookup/lookuplist.h"
 
-#include "lookup/rowsource.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "controls/lookup/rowsource.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 namespace hv::controls {
 

@@ -1,4 +1,4 @@
-#include "lookup/propertybag.h"
+#include "controls/lookup/propertybag.h"
 
 namespace hv::controls {
 

@@ -1,7 +1,7 @@
-#include "lookup/recordarrayrows.h"
+#include "controls/lookup/recordarrayrows.h"
 
-#include "values/record.h"
-#include "values/variantarray.h"
+#include "platform/values/record.h"
+#include "platform/values/variantarray.h"
 
 namespace hv::controls {
 

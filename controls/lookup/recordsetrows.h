@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookup/rowsource.h"
+#include "controls/lookup/rowsource.h"
 
 namespace hv::controls {
 

@@ -1,4 +1,4 @@
-#include "lookup/rowsource.h"
+#include "controls/lookup/rowsource.h"
 
 namespace hv::controls {
 

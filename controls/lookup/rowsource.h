@@ -1,7 +1,7 @@
 #pragma once
 
-#include "values/error.h"
-#include "values/variant.h"
+#include "platform/values/error.h"
+#include "platform/values/variant.h"
 
 namespace hv::controls {
 

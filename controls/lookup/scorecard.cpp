@@ -1,8 +1,8 @@
-#include "lookup/scorecard.h"
+#include "controls/lookup/scorecard.h"
 
-#include "gui/colors.h"
-#include "lookup/gaugedrawing.h"
-#include "lookup/scorepictures.h"
+#include "platform/gui/colors.h"
+#include "controls/lookup/gaugedrawing.h"
+#include "controls/lookup/scorepictures.h"
 
 #include <QFontMetricsF>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lookup/control.h"
-#include "lookup/scorerules.h"
+#include "controls/lookup/control.h"
+#include "controls/lookup/scorerules.h"
 
 class QFrame;
 

@@ -1,4 +1,4 @@
-#include "lookup/scorepictures.h"
+#include "controls/lookup/scorepictures.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "lookup/scorerules.h"
+#include "controls/lookup/scorerules.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/format.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
 
 #include <limits>
 

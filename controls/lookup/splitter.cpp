@@ -1,8 +1,8 @@
-#include "lookup/splitter.h"
+#include "controls/lookup/splitter.h"
 
-#include "gui/colors.h"
-#include "gui/twips.h"
-#include "values/error.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/twips.h"
+#include "platform/values/error.h"
 
 #include <QMouseEvent>
 #include <QPainter>

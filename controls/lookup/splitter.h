@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lookup/control.h"
-#include "lookup/splitterrules.h"
+#include "controls/lookup/control.h"
+#include "controls/lookup/splitterrules.h"
 
 #include <QPixmap>
 

@@ -1,4 +1,4 @@
-#include "lookup/splitterrules.h"
+#include "controls/lookup/splitterrules.h"
 
 #include <QStringList>
 

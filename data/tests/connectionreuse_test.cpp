@@ -1,9 +1,9 @@
 #include "records/projectrecord.h"
 #include "data/datarules.h"
-#include "odbc/odbcstatement.h"
+#include "platform/odbc/odbcstatement.h"
 #include "testsupport/pgserver.h"
 #include "testsupport/testdatabase.h"
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/datarules.h"
-#include "odbc/odbcstatement.h"
-#include "settings/settingsstore.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 

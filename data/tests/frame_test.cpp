@@ -1,10 +1,10 @@
-#include "component/componentregistry.h"
+#include "platform/component/componentregistry.h"
 #include "data/datarules.h"
-#include "odbc/odbcinstaller.h"
-#include "settings/protectedvalue.h"
-#include "settings/settingsstore.h"
+#include "platform/odbc/odbcinstaller.h"
+#include "platform/settings/protectedvalue.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -2,12 +2,12 @@
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
 #include "records/recordarray.h"
-#include "datarulestest.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
-#include "odbc/odbcvalue.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "data/tests/datarulestest.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/odbc/odbcvalue.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QProcess>
 #include <QThread>

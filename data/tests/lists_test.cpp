@@ -1,8 +1,8 @@
 #include "records/listitemrecord.h"
 #include "records/projectsummaryrecord.h"
 #include "records/recordarray.h"
-#include "datarulestest.h"
-#include "values/error.h"
+#include "data/tests/datarulestest.h"
+#include "platform/values/error.h"
 
 #include <gtest/gtest.h>
 

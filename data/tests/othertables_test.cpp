@@ -1,9 +1,9 @@
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
 #include "records/wizardsteprecord.h"
-#include "datarulestest.h"
-#include "recordset/recordset.h"
-#include "values/conversion.h"
+#include "data/tests/datarulestest.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/conversion.h"
 
 #include <gtest/gtest.h>
 

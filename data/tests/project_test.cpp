@@ -1,7 +1,7 @@
 #include "records/projectrecord.h"
-#include "datarulestest.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "data/tests/datarulestest.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "records/milestonerecord.h"
 #include "records/minuterecord.h"
 #include "records/recordarray.h"
-#include "datarulestest.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "data/tests/datarulestest.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <gtest/gtest.h>
 

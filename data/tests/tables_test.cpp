@@ -1,6 +1,6 @@
-#include "datarulestest.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "data/tests/datarulestest.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QProcess>
 #include <QSet>

@@ -1,9 +1,9 @@
 #include "LogonDB/data/datarules.h"
 #include "data/datarules.h"
-#include "settings/protectedvalue.h"
-#include "settings/settingsstore.h"
+#include "platform/settings/protectedvalue.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <gtest/gtest.h>
 

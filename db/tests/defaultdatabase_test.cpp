@@ -1,7 +1,7 @@
 #include "db/defaultdatabase.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcinstaller.h"
-#include "odbc/odbcstatement.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcinstaller.h"
+#include "platform/odbc/odbcstatement.h"
 #include "testsupport/sandbox.h"
 
 #include <QFile>

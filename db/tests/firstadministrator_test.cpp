@@ -1,7 +1,7 @@
 #include "db/firstadministrator.h"
 
-#include "odbc/odbcstatement.h"
-#include "password/passwordhash.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/password/passwordhash.h"
 #include "testsupport/testdatabase.h"
 
 #include <gtest/gtest.h>

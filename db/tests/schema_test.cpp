@@ -1,7 +1,7 @@
 #include "db/schema.h"
-#include "odbc/odbcstatement.h"
+#include "platform/odbc/odbcstatement.h"
 #include "testsupport/testdatabase.h"
-#include "odbc/dialect.h"
+#include "platform/odbc/dialect.h"
 
 #include <QStringList>
 

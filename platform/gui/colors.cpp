@@ -1,4 +1,4 @@
-#include "gui/colors.h"
+#include "platform/gui/colors.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "gui/gallery.h"
+#include "platform/gui/gallery.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "gui/twips.h"
+#include "platform/gui/twips.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "mail/mailsettings.h"
+#include "platform/mail/mailsettings.h"
 
-#include "settings/protectedvalue.h"
-#include "settings/settingsstore.h"
+#include "platform/settings/protectedvalue.h"
+#include "platform/settings/settingsstore.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "mail/smtpmailer.h"
+#include "platform/mail/smtpmailer.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mail/mailsettings.h"
+#include "platform/mail/mailsettings.h"
 
 #include <QList>
 #include <QString>

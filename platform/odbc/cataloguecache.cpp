@@ -1,4 +1,4 @@
-#include "odbc/cataloguecache.h"
+#include "platform/odbc/cataloguecache.h"
 
 #include <QHash>
 #include <QMutex>

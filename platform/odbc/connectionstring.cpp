@@ -1,4 +1,4 @@
-#include "odbc/connectionstring.h"
+#include "platform/odbc/connectionstring.h"
 
 namespace hv::odbc {
 

@@ -1,4 +1,4 @@
-#include "odbc/dialect.h"
+#include "platform/odbc/dialect.h"
 
 #include <sqlext.h>
 

@@ -1,10 +1,10 @@
-#include "odbc/odbcconnection.h"
+#include "platform/odbc/odbcconnection.h"
 
-#include "odbc/cataloguecache.h"
-#include "odbc/connectionstring.h"
-#include "odbc/odbcenvironment.h"
-#include "odbc/odbcerror.h"
-#include "odbc/odbcstatement.h"
+#include "platform/odbc/cataloguecache.h"
+#include "platform/odbc/connectionstring.h"
+#include "platform/odbc/odbcenvironment.h"
+#include "platform/odbc/odbcerror.h"
+#include "platform/odbc/odbcstatement.h"
 
 #include <QMap>
 

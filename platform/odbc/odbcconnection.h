@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbc/dialect.h"
+#include "platform/odbc/dialect.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "odbc/odbcenvironment.h"
+#include "platform/odbc/odbcenvironment.h"
 
-#include "odbc/odbcerror.h"
+#include "platform/odbc/odbcerror.h"
 
 #include <sqlext.h>
 

@@ -1,6 +1,6 @@
-#include "odbc/odbcerror.h"
+#include "platform/odbc/odbcerror.h"
 
-#include "odbc/connectionstring.h"
+#include "platform/odbc/connectionstring.h"
 
 #include <QRegularExpression>
 

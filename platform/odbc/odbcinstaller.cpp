@@ -1,4 +1,4 @@
-#include "odbc/odbcinstaller.h"
+#include "platform/odbc/odbcinstaller.h"
 
 #include <odbcinst.h>
 

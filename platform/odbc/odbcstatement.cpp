@@ -1,8 +1,8 @@
-#include "odbc/odbcstatement.h"
+#include "platform/odbc/odbcstatement.h"
 
-#include "odbc/dialect.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcerror.h"
+#include "platform/odbc/dialect.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
 
 namespace hv::odbc {
 

@@ -1,6 +1,6 @@
-#include "odbc/odbcvalue.h"
+#include "platform/odbc/odbcvalue.h"
 
-#include "values/conversion.h"
+#include "platform/values/conversion.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "odbc/odbcstatement.h"
-#include "values/variant.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/values/variant.h"
 
 namespace hv::odbc {
 

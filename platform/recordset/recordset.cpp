@@ -1,16 +1,16 @@
-#include "recordset/recordset.h"
+#include "platform/recordset/recordset.h"
 
-#include "odbc/connectionpool.h"
-#include "odbc/connectionstring.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcerror.h"
-#include "odbc/odbcstatement.h"
-#include "odbc/odbcvalue.h"
-#include "recordset/rowwriter.h"
-#include "recordset/unitofwork.h"
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/operators.h"
+#include "platform/odbc/connectionpool.h"
+#include "platform/odbc/connectionstring.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/odbc/odbcvalue.h"
+#include "platform/recordset/rowwriter.h"
+#include "platform/recordset/unitofwork.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/operators.h"
 
 #include <QDataStream>
 #include <QIODevice>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "recordset/rowstore.h"
-#include "values/variant.h"
-#include "values/error.h"
+#include "platform/recordset/rowstore.h"
+#include "platform/values/variant.h"
+#include "platform/values/error.h"
 
 #include <QByteArray>
 #include <QHash>

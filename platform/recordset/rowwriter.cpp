@@ -1,9 +1,9 @@
-#include "recordset/rowwriter.h"
+#include "platform/recordset/rowwriter.h"
 
-#include "odbc/dialect.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
-#include "odbc/odbcvalue.h"
+#include "platform/odbc/dialect.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/odbc/odbcvalue.h"
 
 namespace hv {
 

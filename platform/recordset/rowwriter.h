@@ -1,7 +1,7 @@
 #pragma once
 
-#include "odbc/odbcstatement.h"
-#include "recordset/recordset.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/recordset/recordset.h"
 
 namespace hv::odbc {
 class OdbcConnection;

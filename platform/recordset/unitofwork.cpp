@@ -1,9 +1,9 @@
-#include "recordset/unitofwork.h"
+#include "platform/recordset/unitofwork.h"
 
-#include "odbc/connectionpool.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcerror.h"
-#include "values/error.h"
+#include "platform/odbc/connectionpool.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
+#include "platform/values/error.h"
 
 namespace hv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recordset/recordset.h"
+#include "platform/recordset/recordset.h"
 
 #include <QList>
 #include <QString>

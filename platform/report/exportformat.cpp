@@ -1,4 +1,4 @@
-#include "report/exportformat.h"
+#include "platform/report/exportformat.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
-#include "report/expression.h"
+#include "platform/report/expression.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/format.h"
-#include "values/operators.h"
-#include "values/strings.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
+#include "platform/values/operators.h"
+#include "platform/values/strings.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/reportdefinition.h"
+#include "platform/report/reportdefinition.h"
 
 #include <QList>
 #include <QRectF>

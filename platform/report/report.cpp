@@ -1,7 +1,7 @@
-#include "report/report.h"
+#include "platform/report/report.h"
 
-#include "report/reportexporter.h"
-#include "report/reportpainter.h"
+#include "platform/report/reportexporter.h"
+#include "platform/report/reportpainter.h"
 
 namespace hv::report {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "report/renderedreport.h"
-#include "report/reportdata.h"
-#include "report/reportdefinition.h"
-#include "report/reportrenderer.h"
+#include "platform/report/renderedreport.h"
+#include "platform/report/reportdata.h"
+#include "platform/report/reportdefinition.h"
+#include "platform/report/reportrenderer.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "report/reportdata.h"
+#include "platform/report/reportdata.h"
 
-#include "recordset/recordset.h"
-#include "values/error.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/error.h"
 
 namespace hv::report {
 

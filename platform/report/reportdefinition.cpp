@@ -1,4 +1,4 @@
-#include "report/reportdefinition.h"
+#include "platform/report/reportdefinition.h"
 
 #include <QFile>
 #include <QFileInfo>

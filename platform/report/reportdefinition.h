@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/expression.h"
+#include "platform/report/expression.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "report/reportexporter.h"
+#include "platform/report/reportexporter.h"
 
-#include "report/exportformat.h"
-#include "report/reportpainter.h"
-#include "values/conversion.h"
+#include "platform/report/exportformat.h"
+#include "platform/report/reportpainter.h"
+#include "platform/values/conversion.h"
 
 #include <QFile>
 #include <QPdfWriter>

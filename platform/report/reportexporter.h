@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/renderedreport.h"
-#include "report/reportdefinition.h"
+#include "platform/report/renderedreport.h"
+#include "platform/report/reportdefinition.h"
 
 #include <QString>
 

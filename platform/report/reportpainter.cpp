@@ -1,4 +1,4 @@
-#include "report/reportpainter.h"
+#include "platform/report/reportpainter.h"
 
 #include <QFont>
 #include <cmath>

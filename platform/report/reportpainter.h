@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/renderedreport.h"
+#include "platform/report/renderedreport.h"
 
 class QFont;
 class QPainter;

@@ -1,8 +1,8 @@
-#include "report/reportpreview.h"
+#include "platform/report/reportpreview.h"
 
-#include "gui/desktop.h"
-#include "report/exportformat.h"
-#include "report/report.h"
+#include "platform/gui/desktop.h"
+#include "platform/report/exportformat.h"
+#include "platform/report/report.h"
 
 #include <QAction>
 #include <QFileInfo>

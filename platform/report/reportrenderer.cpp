@@ -1,10 +1,10 @@
-#include "report/reportpainter.h"
-#include "report/reportrenderer.h"
+#include "platform/report/reportpainter.h"
+#include "platform/report/reportrenderer.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/format.h"
-#include "values/operators.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
+#include "platform/values/operators.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "report/renderedreport.h"
-#include "report/reportdata.h"
-#include "report/reportdefinition.h"
+#include "platform/report/renderedreport.h"
+#include "platform/report/reportdata.h"
+#include "platform/report/reportdefinition.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "schedule/scheduleproject.h"
+#include "platform/schedule/scheduleproject.h"
 
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "schedule/schedulewriter.h"
+#include "platform/schedule/schedulewriter.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QHash>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "settings/protectedvalue.h"
+#include "platform/settings/protectedvalue.h"
 
-#include "settings/settingsstore.h"
+#include "platform/settings/settingsstore.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "settings/settingsstore.h"
+#include "platform/settings/settingsstore.h"
 
 #include <QDir>
 #include <QFile>

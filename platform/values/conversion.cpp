@@ -1,9 +1,9 @@
-#include "values/conversion.h"
+#include "platform/values/conversion.h"
 
-#include "values/record.h"
-#include "values/variantarray.h"
-#include "values/error.h"
-#include "values/format.h"
+#include "platform/values/record.h"
+#include "platform/values/variantarray.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
 
 #include <QLocale>
 #include <QRegularExpression>

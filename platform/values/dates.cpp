@@ -1,6 +1,6 @@
-#include "values/dates.h"
+#include "platform/values/dates.h"
 
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <cmath>
 

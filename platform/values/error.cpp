@@ -1,4 +1,4 @@
-#include "values/error.h"
+#include "platform/values/error.h"
 
 namespace hv {
 

@@ -1,7 +1,7 @@
-#include "values/format.h"
+#include "platform/values/format.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/variant.h"
+#include "platform/values/variant.h"
 
 namespace hv {
 

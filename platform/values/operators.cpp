@@ -1,7 +1,7 @@
-#include "values/operators.h"
+#include "platform/values/operators.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <cmath>
 #include <limits>

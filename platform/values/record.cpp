@@ -1,6 +1,6 @@
-#include "values/record.h"
+#include "platform/values/record.h"
 
-#include "values/error.h"
+#include "platform/values/error.h"
 
 namespace hv {
 

@@ -1,7 +1,7 @@
-#include "values/strings.h"
+#include "platform/values/strings.h"
 
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 namespace hv {
 

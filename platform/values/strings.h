@@ -1,7 +1,7 @@
 #pragma once
 
-#include "values/variant.h"
-#include "values/variantarray.h"
+#include "platform/values/variant.h"
+#include "platform/values/variantarray.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "values/variant.h"
+#include "platform/values/variant.h"
 
-#include "values/record.h"
-#include "values/variantarray.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/record.h"
+#include "platform/values/variantarray.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <ostream>
 

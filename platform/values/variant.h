@@ -1,6 +1,6 @@
 #pragma once
 
-#include "values/dates.h"
+#include "platform/values/dates.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "values/variantarray.h"
+#include "platform/values/variantarray.h"
 
-#include "values/error.h"
+#include "platform/values/error.h"
 
 namespace hv {
 

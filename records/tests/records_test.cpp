@@ -7,7 +7,7 @@
 #include "records/projectsummaryrecord.h"
 #include "records/wizardsteprecord.h"
 
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <gtest/gtest.h>
 

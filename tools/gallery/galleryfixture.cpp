@@ -1,8 +1,8 @@
-#include "galleryfixture.h"
+#include "tools/gallery/galleryfixture.h"
 
 #include "db/defaultdatabase.h"
-#include "odbc/odbcconnection.h"
-#include "settings/settingsstore.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/settings/settingsstore.h"
 
 #include <QDir>
 #include <QFile>

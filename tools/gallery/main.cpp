@@ -1,18 +1,18 @@
 // HVgallery: builds every window and control on a fixture database and
 // writes one PNG of each into the folder given on the command line.
-#include "galleryfixture.h"
+#include "tools/gallery/galleryfixture.h"
 
-#include "gui/desktop.h"
-#include "gui/gallery.h"
-#include "gui/icons.h"
-#include "shell/gallerypages.h"
-#include "lookup/gallerypages.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/gallery.h"
+#include "platform/gui/icons.h"
+#include "app/shell/gallery/gallerypages.h"
+#include "controls/lookup/gallery/gallerypages.h"
+#include "app/reports/gallery/reportgallery.h"
+#include "app/reports/gallery/analysesgallery.h"
+#include "app/details/templates/gallery/templategallery.h"
+#include "app/details/gallery/detailsgallery.h"
 #include "controls/theming/themegallery.h"
 #include "controls/tutor/tutorgallery.h"
-#include "reports/reportwindow.h"
-#include "reports/analysesgallery.h"
-#include "details/templates/templatewindow.h"
-#include "details/detailsgallery.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,13 +1,13 @@
 #include "LogonDB/business/businessrules.h"
 #include "LogonDB/data/datarules.h"
-#include "odbc/odbcstatement.h"
-#include "password/passwordhash.h"
-#include "settings/settingsstore.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/password/passwordhash.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
-#include "values/conversion.h"
-#include "values/error.h"
-#include "values/operators.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/operators.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "LogonDB/data/datarules.h"
 #include "datatier/connectiontemplate.h"
-#include "odbc/odbcinstaller.h"
-#include "settings/protectedvalue.h"
-#include "settings/settingsstore.h"
+#include "platform/odbc/odbcinstaller.h"
+#include "platform/settings/protectedvalue.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
-#include "templatecontext.h"
+#include "app/details/templates/templatecontext.h"
 
-#include "shell/programstate.h"
+#include "app/shell/programstate.h"
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "values/conversion.h"
-#include "values/dates.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
+#include "platform/values/dates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,7 +104,7 @@ DocumentRecord TemplateContext::defaultAddDocument(const QString &FileName, qint
     record.ProjectID = ProjectID;
     record.UserID = UserID;
     const auto stored = state.session().call(
-        [&](business::BusinessRules &b) { return b.PutDocument(state.ThisDatabase, record); });
+        [&](business::ProjectBusiness &b) { return b.PutDocument(state.ThisDatabase, record); });
     qint32 id = 0;
     if (!stored.failed())
         tryStep([&] { id = clng(stored.value); });

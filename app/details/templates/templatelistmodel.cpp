@@ -1,6 +1,6 @@
-#include "templatelistmodel.h"
+#include "app/details/templates/templatelistmodel.h"
 
-#include "gui/icons.h"
+#include "platform/gui/icons.h"
 
 #include <QHash>
 

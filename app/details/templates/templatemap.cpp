@@ -1,4 +1,4 @@
-#include "templatemap.h"
+#include "app/details/templates/templatemap.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "templatemapview.h"
+#include "app/details/templates/templatemapview.h"
 
-#include "templatewindowlogic.h"
+#include "app/details/templates/templatewindowlogic.h"
 
-#include "gui/colors.h"
-#include "gui/twips.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/twips.h"
 
 #include <QDragEnterEvent>
 #include <QLabel>

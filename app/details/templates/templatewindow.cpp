@@ -1,14 +1,14 @@
-#include "templatewindow.h"
+#include "app/details/templates/templatewindow.h"
 
-#include "templatemapview.h"
+#include "app/details/templates/templatemapview.h"
 
-#include "shell/mainwindow.h"
-#include "shell/programstate.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/programstate.h"
 
-#include "gui/desktop.h"
-#include "gui/icons.h"
-#include "gui/twips.h"
-#include "values/variant.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "platform/gui/twips.h"
+#include "platform/values/variant.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "templatecontext.h"
-#include "templatewindowlogic.h"
+#include "app/details/templates/templatecontext.h"
+#include "app/details/templates/templatewindowlogic.h"
 
 #include <QHash>
 #include <QWidget>
@@ -81,8 +81,5 @@ private:
 
 // Attaches the main window's "Templates" command: it opens the template window.
 void attachTemplatesCommand(shell::MainWindow &window, TemplateContext &context);
-
-// The gallery's pages: the template list and the template map with a dozen templates.
-void addTemplatesGalleryPages();
 
 } // namespace hv::templates

@@ -1,10 +1,10 @@
-#include "templatewindowlogic.h"
+#include "app/details/templates/templatewindowlogic.h"
 
-#include "shell/programstate.h"
+#include "app/shell/programstate.h"
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "values/conversion.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
 
 namespace hv::templates {
 
@@ -71,7 +71,7 @@ void TemplateWindowLogic::load()
 
     m_templates = RecordArray<DocumentRecord>();
     const auto read = m_context.state.session().call(
-        [&](business::BusinessRules &b) { return b.GetTemplates(m_context.state.ThisDatabase); });
+        [&](business::ProjectBusiness &b) { return b.GetTemplates(m_context.state.ThisDatabase); });
     if (!read.failed())
         tryStep([&] { m_templates = RecordArray<DocumentRecord>::fromVariant(read.value); });
     clearError();
@@ -198,7 +198,7 @@ void TemplateWindowLogic::RemoveTemplate()
                               QString::fromLatin1(shell::ProgramState::ProgramTitle));
     if (answer != gui::Answer::Ok)
         return;
-    const auto removed = m_context.state.session().call([&](business::BusinessRules &b) {
+    const auto removed = m_context.state.session().call([&](business::ProjectBusiness &b) {
         b.DeleteProjectDocument(m_context.state.ThisDatabase, id);
     });
     if (!removed.ok()) {
@@ -415,7 +415,7 @@ void TemplateWindowLogic::DropMapItem(int index)
             moved.PhaseID = newPhase;
             moved.ComplexityID = newComplexity;
             const auto stored = m_context.state.session().call(
-                [&](business::BusinessRules &b) { return b.PutDocument(m_context.state.ThisDatabase, moved); });
+                [&](business::ProjectBusiness &b) { return b.PutDocument(m_context.state.ThisDatabase, moved); });
             qint32 id = 0;
             if (!stored.failed())
                 tryStep([&] { id = clng(stored.value); });

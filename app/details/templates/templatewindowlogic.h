@@ -1,8 +1,8 @@
 #pragma once
 
-#include "templatecontext.h"
-#include "templatelistmodel.h"
-#include "templatemap.h"
+#include "app/details/templates/templatecontext.h"
+#include "app/details/templates/templatelistmodel.h"
+#include "app/details/templates/templatemap.h"
 
 #include "records/documentrecord.h"
 #include "records/recordarray.h"

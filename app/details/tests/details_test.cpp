@@ -1,26 +1,26 @@
-#include "details/detailsgallery.h"
-#include "details/fixture/detailsfixture.h"
-#include "details/frmdetails.h"
-#include "details/frmdocument.h"
-#include "details/frmminute.h"
-#include "details/recordlistview.h"
+#include "app/details/gallery/detailsgallery.h"
+#include "app/details/fixture/detailsfixture.h"
+#include "app/details/frmdetails.h"
+#include "app/details/frmdocument.h"
+#include "app/details/frmminute.h"
+#include "app/details/recordlistview.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "db/firstadministrator.h"
-#include "gui/desktop.h"
-#include "gui/gallery.h"
-#include "LogonDB/business/businessrules.h"
-#include "lookup/datalist.h"
-#include "mail/mailsettings.h"
-#include "reports/standardreports.h"
-#include "../../../platform/mail/tests/localsmtpserver.h"
-#include "settings/settingsstore.h"
-#include "shell/mainwindow.h"
-#include "shell/programstate.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/gallery.h"
+#include "LogonDB/business/interface/logonbusiness.h"
+#include "controls/lookup/datalist.h"
+#include "platform/mail/mailsettings.h"
+#include "app/reports/standardreports.h"
+#include "platform/mail/tests/localsmtpserver.h"
+#include "platform/settings/settingsstore.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/programstate.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
-#include "values/conversion.h"
-#include "values/format.h"
+#include "platform/values/conversion.h"
+#include "platform/values/format.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -83,7 +83,7 @@ protected:
         gui::Desktop::install(nullptr);
     }
 
-    business::BusinessRules &business() { return *session.businessObject(); }
+    business::ProjectBusiness &business() { return *session.businessObject(); }
     details::fixture::FixtureProject addProject(const ProjectRecord &p = details::fixture::fullProject())
     {
         return details::fixture::addProject(business(), db().dsn(), db().connectionString(), p);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "reports/reportscontext.h"
+#include "app/reports/reportscontext.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/projectrecord.h"
-#include "settings/settingsstore.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 

@@ -1,6 +1,6 @@
-#include "reports/analysesgallery.h"
+#include "app/reports/gallery/analysesgallery.h"
 
-#include "gui/gallery.h"
+#include "platform/gui/gallery.h"
 #include "testsupport/sandbox.h"
 
 #include <QFileInfo>

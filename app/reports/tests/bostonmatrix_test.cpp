@@ -1,9 +1,9 @@
-#include "analysesfixture.h"
+#include "app/reports/tests/analysesfixture.h"
 
-#include "reports/bostonmatrix.h"
+#include "app/reports/bostonmatrix.h"
 
-#include "odbc/odbcconnection.h"
-#include "recordset/recordset.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/recordset/recordset.h"
 
 #include <gtest/gtest.h>
 

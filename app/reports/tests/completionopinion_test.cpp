@@ -1,6 +1,6 @@
-#include "analysesfixture.h"
+#include "app/reports/tests/analysesfixture.h"
 
-#include "reports/completionopinion.h"
+#include "app/reports/completionopinion.h"
 
 #include <gtest/gtest.h>
 

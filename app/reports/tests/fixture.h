@@ -1,13 +1,13 @@
 #pragma once
 
-#include "business/businessrules.h"
-#include "gui/desktop.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
-#include "recordset/recordset.h"
-#include "reportcontext.h"
-#include "settings/settingsstore.h"
-#include "standardreports.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/recordset/recordset.h"
+#include "app/reports/reportcontext.h"
+#include "platform/settings/settingsstore.h"
+#include "app/reports/standardreports.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 
@@ -49,7 +49,8 @@ protected:
                    "(1, 'admin', 'Ada', 'Admin', 'admin@example.org', 1), "
                    "(2, 'ann', 'Ann', 'Archer', 'ann@example.org', 1), "
                    "(3, 'carl', 'Carl', 'Cole', NULL, 1)");
-        business = std::make_shared<business::BusinessRules>();
+        business = ReportContext::createBusiness();
+        ASSERT_TRUE(business);
         business->Init(db().dsn(), "ann");
         context.database = db().dsn();
         context.userId = 2;
@@ -99,7 +100,7 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    std::shared_ptr<business::BusinessRules> business;
+    std::shared_ptr<business::ProjectBusiness> business;
     ReportContext context;
     gui::ScriptedDesktop desktop;
 };

@@ -1,10 +1,10 @@
-#include "analysesfixture.h"
+#include "app/reports/tests/analysesfixture.h"
 
-#include "reports/frmboston.h"
+#include "app/reports/frmboston.h"
 
-#include "gui/colors.h"
-#include "gui/desktop.h"
-#include "recordset/recordset.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/desktop.h"
+#include "platform/recordset/recordset.h"
 
 #include <QAction>
 #include <QApplication>

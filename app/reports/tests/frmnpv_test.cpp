@@ -1,6 +1,6 @@
-#include "reports/frmnpv.h"
+#include "app/reports/frmnpv.h"
 
-#include "values/format.h"
+#include "platform/values/format.h"
 
 #include <QLabel>
 #include <QLineEdit>

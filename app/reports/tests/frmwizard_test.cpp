@@ -1,11 +1,11 @@
-#include "analysesfixture.h"
+#include "app/reports/tests/analysesfixture.h"
 
-#include "reports/frmwizard.h"
+#include "app/reports/frmwizard.h"
 
 #include "db/standardwizards.h"
-#include "gui/desktop.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
+#include "platform/gui/desktop.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

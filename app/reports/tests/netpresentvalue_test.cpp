@@ -1,7 +1,7 @@
-#include "reports/netpresentvalue.h"
+#include "app/reports/netpresentvalue.h"
 
-#include "values/error.h"
-#include "values/format.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "reports/outlineexport.h"
+#include "app/reports/outlineexport.h"
 
-#include "gui/desktop.h"
-#include "schedule/scheduleproject.h"
+#include "platform/gui/desktop.h"
+#include "platform/schedule/scheduleproject.h"
 #include "testsupport/sandbox.h"
 
 #include <QFile>

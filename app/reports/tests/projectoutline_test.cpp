@@ -1,7 +1,7 @@
-#include "reports/projectoutline.h"
+#include "app/reports/projectoutline.h"
 
-#include "schedule/scheduleproject.h"
-#include "schedule/schedulewriter.h"
+#include "platform/schedule/scheduleproject.h"
+#include "platform/schedule/schedulewriter.h"
 #include "testsupport/sandbox.h"
 
 #include <QFile>

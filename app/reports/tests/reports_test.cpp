@@ -1,11 +1,11 @@
-#include "fixture.h"
+#include "app/reports/tests/fixture.h"
 
 #include "records/recordarray.h"
-#include "mail/mailsettings.h"
-#include "report/report.h"
-#include "reportproduction.h"
-#include "reportwindowlogic.h"
-#include "../../../platform/mail/tests/localsmtpserver.h"
+#include "platform/mail/mailsettings.h"
+#include "platform/report/report.h"
+#include "app/reports/reportproduction.h"
+#include "app/reports/reportwindowlogic.h"
+#include "platform/mail/tests/localsmtpserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@ using hv::reports::test::ReportsTest;
 
 namespace {
 
-RecordArray<DocumentRecord> systemReports(business::BusinessRules &b, const QString &db)
+RecordArray<DocumentRecord> systemReports(business::ProjectBusiness &b, const QString &db)
 {
     return RecordArray<DocumentRecord>::fromVariant(b.GetReports(db, 0));
 }

@@ -1,13 +1,14 @@
-#include "fixture.h"
+#include "app/reports/tests/fixture.h"
 
 #include "records/recordarray.h"
-#include "gui/gallery.h"
-#include "report/report.h"
-#include "report/reportpreview.h"
-#include "mail/mailsettings.h"
-#include "mailsettingsdialog.h"
-#include "reportwindow.h"
-#include "reportwindowlogic.h"
+#include "platform/gui/gallery.h"
+#include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
+#include "platform/mail/mailsettings.h"
+#include "app/reports/mailsettingsdialog.h"
+#include "app/reports/reportwindow.h"
+#include "app/reports/gallery/reportgallery.h"
+#include "app/reports/reportwindowlogic.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -1,13 +1,13 @@
-#include "analysesfixture.h"
+#include "app/reports/tests/analysesfixture.h"
 
-#include "reports/answertargets.h"
-#include "reports/wizardanswers.h"
+#include "app/reports/answertargets.h"
+#include "app/reports/wizardanswers.h"
 
 #include "db/defaultdatabase.h"
 #include "db/standardwizards.h"
-#include "odbc/connectionstring.h"
-#include "odbc/odbcstatement.h"
-#include "odbc/odbcconnection.h"
+#include "platform/odbc/connectionstring.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/odbc/odbcconnection.h"
 
 #include <gtest/gtest.h>
 

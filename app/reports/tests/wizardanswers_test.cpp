@@ -1,7 +1,7 @@
-#include "reports/answertargets.h"
-#include "reports/wizardanswers.h"
+#include "app/reports/answertargets.h"
+#include "app/reports/wizardanswers.h"
 
-#include "values/conversion.h"
+#include "platform/values/conversion.h"
 
 #include <gtest/gtest.h>
 

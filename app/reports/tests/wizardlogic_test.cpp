@@ -1,4 +1,4 @@
-#include "reports/wizardlogic.h"
+#include "app/reports/wizardlogic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "session/session.h"
+#include "app/session/session.h"
 
-#include "business/businessrules.h"
-#include "settings/settingsstore.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
-#include "values/conversion.h"
+#include "platform/values/conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +127,7 @@ TEST_P(SessionTest, LoadsCodeListsAndReadsThem)
     EXPECT_EQ(version.value, QStringLiteral(HV_PROJECT_VERSION));
 
     // Any member through call(): a failure comes back as the result's error.
-    const auto project = session.call([&](business::BusinessRules &b) { return b.GetDocumentFilename(db().dsn(), 99); });
+    const auto project = session.call([&](business::ProjectBusiness &b) { return b.GetDocumentFilename(db().dsn(), 99); });
     EXPECT_FALSE(project.failed());
     EXPECT_EQ(cstr(project.value), "");
 }

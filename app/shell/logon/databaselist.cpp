@@ -1,7 +1,7 @@
-#include "shell/logon/databaselist.h"
+#include "app/shell/logon/databaselist.h"
 
-#include "session/session.h"
-#include "settings/settingsstore.h"
+#include "app/session/session.h"
+#include "platform/settings/settingsstore.h"
 
 namespace hv::shell {
 

@@ -1,9 +1,9 @@
-#include "shell/logon/logonlogic.h"
+#include "app/shell/logon/logonlogic.h"
 
-#include "gui/desktop.h"
-#include "session/session.h"
-#include "settings/settingsstore.h"
-#include "values/conversion.h"
+#include "platform/gui/desktop.h"
+#include "app/session/session.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/values/conversion.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "shell/logon/databaselist.h"
+#include "app/shell/logon/databaselist.h"
 
-#include "recordset/recordset.h"
-#include "values/variant.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/variant.h"
 
 #include <QString>
 

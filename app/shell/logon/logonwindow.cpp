@@ -1,8 +1,8 @@
-#include "shell/logon/logonwindow.h"
+#include "app/shell/logon/logonwindow.h"
 
-#include "gui/colors.h"
-#include "gui/desktop.h"
-#include "gui/icons.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
 
 #include <QEvent>
 #include <QFormLayout>

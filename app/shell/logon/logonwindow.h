@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/logon/logonlogic.h"
+#include "app/shell/logon/logonlogic.h"
 
 #include <QDialog>
 

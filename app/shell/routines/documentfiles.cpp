@@ -1,12 +1,12 @@
-#include "shell/routines/documentfiles.h"
+#include "app/shell/routines/documentfiles.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
-#include "gui/desktop.h"
-#include "values/conversion.h"
-#include "values/dates.h"
-#include "values/error.h"
-#include "values/format.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
+#include "platform/values/dates.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,7 +112,7 @@ void ShellOpenFile(const QString &file, QWidget *parent)
                               gui::Buttons::Ok, gui::Icon::None, QStringLiteral("Corvena"), parent);
 }
 
-void OpenDocumentByID(business::BusinessRules &business, const QString &database, qint32 DocumentID, QWidget *parent)
+void OpenDocumentByID(business::ProjectBusiness &business, const QString &database, qint32 DocumentID, QWidget *parent)
 {
     if (DocumentID == 0) {
         gui::Desktop::current().beep();
@@ -154,7 +154,7 @@ QString CopyFileToFolder(const QString &source, const QString &folder, bool over
     return target;
 }
 
-void CopyTemplatesForProject(ProjectRecord &project, business::BusinessRules &business, const QString &database)
+void CopyTemplatesForProject(ProjectRecord &project, business::ProjectBusiness &business, const QString &database)
 {
     if (project.Folder.isEmpty())
         return;

@@ -8,7 +8,7 @@
 class QWidget;
 
 namespace hv::business {
-class BusinessRules;
+class ProjectBusiness;
 }
 
 namespace hv::shell {
@@ -42,7 +42,7 @@ QString ConvertToUNC(const QString &path, bool &localDrive);
 // Opens a file with its program; a failure is shown as "Error <code>: ...".
 void ShellOpenFile(const QString &file, QWidget *parent = nullptr);
 // Opens a stored document by its ID; 0 only beeps.
-void OpenDocumentByID(business::BusinessRules &business, const QString &database, qint32 DocumentID,
+void OpenDocumentByID(business::ProjectBusiness &business, const QString &database, qint32 DocumentID,
                       QWidget *parent = nullptr);
 
 // Copies a file into a folder; the copy's path, or a text beginning with
@@ -54,6 +54,6 @@ QString CopyFileToFolder(const QString &source, const QString &folder, bool over
 // Copies the templates of the project's phase and complexity into its
 // folder, registers each copy as a project document, logs into Notes and may
 // set MSprojectDocumentID. Never overwrites a file in the folder.
-void CopyTemplatesForProject(ProjectRecord &project, business::BusinessRules &business, const QString &database);
+void CopyTemplatesForProject(ProjectRecord &project, business::ProjectBusiness &business, const QString &database);
 
 } // namespace hv::shell

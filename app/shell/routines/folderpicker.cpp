@@ -1,7 +1,7 @@
-#include "shell/routines/folderpicker.h"
+#include "app/shell/routines/folderpicker.h"
 
-#include "gui/desktop.h"
-#include "gui/twips.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/twips.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

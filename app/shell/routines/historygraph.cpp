@@ -1,8 +1,8 @@
-#include "shell/routines/historygraph.h"
+#include "app/shell/routines/historygraph.h"
 
-#include "gui/colors.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/gui/colors.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QPainter>
 

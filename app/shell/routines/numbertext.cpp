@@ -1,6 +1,6 @@
-#include "shell/routines/numbertext.h"
+#include "app/shell/routines/numbertext.h"
 
-#include "shell/routines/projectroutines.h"
+#include "app/shell/routines/projectroutines.h"
 
 #include <QKeyEvent>
 #include <QLocale>

@@ -1,10 +1,10 @@
-#include "shell/routines/peoplepicker.h"
+#include "app/shell/routines/peoplepicker.h"
 
-#include "session/codelists.h"
+#include "app/session/codelists.h"
 
-#include "recordset/recordset.h"
-#include "values/conversion.h"
-#include "values/error.h"
+#include "platform/recordset/recordset.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

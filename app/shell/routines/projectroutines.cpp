@@ -1,10 +1,10 @@
-#include "shell/routines/projectroutines.h"
+#include "app/shell/routines/projectroutines.h"
 
-#include "session/codelists.h"
+#include "app/session/codelists.h"
 
-#include "gui/desktop.h"
-#include "values/dates.h"
-#include "values/error.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/dates.h"
+#include "platform/values/error.h"
 
 #include <QLocale>
 

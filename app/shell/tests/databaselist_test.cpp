@@ -1,6 +1,6 @@
-#include "shell/logon/databaselist.h"
+#include "app/shell/logon/databaselist.h"
 
-#include "settings/settingsstore.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 
 #include <gtest/gtest.h>

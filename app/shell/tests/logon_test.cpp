@@ -1,12 +1,12 @@
-#include "shell/logon/logonwindow.h"
+#include "app/shell/logon/logonwindow.h"
 
 #include "db/firstadministrator.h"
-#include "gui/desktop.h"
-#include "session/session.h"
-#include "settings/settingsstore.h"
+#include "platform/gui/desktop.h"
+#include "app/session/session.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
-#include "values/conversion.h"
+#include "platform/values/conversion.h"
 
 #include <QLineEdit>
 #include <QPushButton>

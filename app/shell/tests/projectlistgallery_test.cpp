@@ -1,8 +1,8 @@
-#include "shell/gallerypages.h"
+#include "app/shell/gallery/gallerypages.h"
 
-#include "gui/desktop.h"
-#include "gui/gallery.h"
-#include "settings/settingsstore.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/gallery.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 

@@ -1,17 +1,17 @@
-#include "shell/mainwindow.h"
-#include "shell/optionsdialog.h"
-#include "shell/programwindows.h"
-#include "shell/programstate.h"
-#include "shell/projectlistmodel.h"
-#include "shell/refreshdialog.h"
-#include "shell/summarylogic.h"
-#include "shell/summarywindow.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/optionsdialog.h"
+#include "app/shell/programwindows.h"
+#include "app/shell/programstate.h"
+#include "app/shell/projectlistmodel.h"
+#include "app/shell/refreshdialog.h"
+#include "app/shell/summarylogic.h"
+#include "app/shell/summarywindow.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
-#include "gui/desktop.h"
-#include "lookup/datalist.h"
-#include "settings/settingsstore.h"
+#include "platform/gui/desktop.h"
+#include "controls/lookup/datalist.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 
@@ -172,7 +172,7 @@ protected:
     }
     void TearDown() override { gui::Desktop::install(nullptr); }
 
-    business::BusinessRules &business() { return *session.businessObject(); }
+    business::ProjectBusiness &business() { return *session.businessObject(); }
 
     qint32 store(const char *name, const char *manager, const char *editors, qint32 status, qint32 priority,
                  float confidence, const QDate &created)

@@ -1,9 +1,9 @@
-#include "lookup/datalist.h"
-#include "lookup/recordarrayrows.h"
-#include "lookup/recordsetrows.h"
+#include "controls/lookup/datalist.h"
+#include "controls/lookup/recordarrayrows.h"
+#include "controls/lookup/recordsetrows.h"
 
-#include "values/error.h"
-#include "values/variantarray.h"
+#include "platform/values/error.h"
+#include "platform/values/variantarray.h"
 
 #include <QComboBox>
 #include <QLabel>

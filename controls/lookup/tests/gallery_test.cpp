@@ -1,6 +1,6 @@
-#include "lookup/gallerypages.h"
+#include "controls/lookup/gallery/gallerypages.h"
 
-#include "gui/gallery.h"
+#include "platform/gui/gallery.h"
 
 #include <QDir>
 #include <QImage>

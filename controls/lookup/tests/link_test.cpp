@@ -1,8 +1,8 @@
-#include "lookup/link.h"
+#include "controls/lookup/link.h"
 
-#include "gui/desktop.h"
-#include "gui/twips.h"
-#include "values/error.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/twips.h"
+#include "platform/values/error.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "lookup/lookuplist.h"
-#include "lookup/recordarrayrows.h"
+#include "controls/lookup/lookuplist.h"
+#include "controls/lookup/recordarrayrows.h"
 
-#include "values/record.h"
-#include "values/variantarray.h"
+#include "platform/values/record.h"
+#include "platform/values/variantarray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "lookup/datalist.h"
-#include "lookup/recordsetrows.h"
+#include "controls/lookup/datalist.h"
+#include "controls/lookup/recordsetrows.h"
 
-#include "recordset/recordset.h"
+#include "platform/recordset/recordset.h"
 #include "testsupport/testdatabase.h"
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <gtest/gtest.h>
 

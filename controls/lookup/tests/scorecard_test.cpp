@@ -1,8 +1,8 @@
-#include "lookup/gaugedrawing.h"
-#include "lookup/scorecard.h"
-#include "lookup/scorepictures.h"
+#include "controls/lookup/gaugedrawing.h"
+#include "controls/lookup/scorecard.h"
+#include "controls/lookup/scorepictures.h"
 
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <QFrame>
 #include <QTest>

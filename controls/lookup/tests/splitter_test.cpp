@@ -1,7 +1,7 @@
-#include "lookup/splitter.h"
+#include "controls/lookup/splitter.h"
 
-#include "gui/twips.h"
-#include "values/error.h"
+#include "platform/gui/twips.h"
+#include "platform/values/error.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
-#include "component/componentregistry.h"
-#include "values/error.h"
+#include "platform/component/componentregistry.h"
+#include "platform/values/error.h"
 
 #include <QSysInfo>
 

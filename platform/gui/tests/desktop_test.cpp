@@ -1,4 +1,4 @@
-#include "gui/desktop.h"
+#include "platform/gui/desktop.h"
 
 #include <gtest/gtest.h>
 

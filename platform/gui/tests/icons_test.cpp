@@ -1,4 +1,4 @@
-#include "gui/icons.h"
+#include "platform/gui/icons.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,5 +1,5 @@
-#include "gui/colors.h"
-#include "gui/twips.h"
+#include "platform/gui/colors.h"
+#include "platform/gui/twips.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "localsmtpserver.h"
+#include "platform/mail/tests/localsmtpserver.h"
 
 #include "testsupport/sandbox.h"
 

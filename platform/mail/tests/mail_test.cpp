@@ -1,7 +1,7 @@
-#include "localsmtpserver.h"
-#include "mail/mailsettings.h"
-#include "mail/smtpmailer.h"
-#include "settings/settingsstore.h"
+#include "platform/mail/tests/localsmtpserver.h"
+#include "platform/mail/mailsettings.h"
+#include "platform/mail/smtpmailer.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "odbc/connectionpool.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcerror.h"
-#include "odbc/odbcinstaller.h"
-#include "odbc/odbcstatement.h"
+#include "platform/odbc/connectionpool.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
+#include "platform/odbc/odbcinstaller.h"
+#include "platform/odbc/odbcstatement.h"
 #include "testsupport/testdatabase.h"
 
 #include <QFile>

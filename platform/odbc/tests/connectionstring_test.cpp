@@ -1,5 +1,5 @@
-#include "odbc/connectionstring.h"
-#include "odbc/dialect.h"
+#include "platform/odbc/connectionstring.h"
+#include "platform/odbc/dialect.h"
 
 #include <gtest/gtest.h>
 

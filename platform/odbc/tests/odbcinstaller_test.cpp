@@ -1,5 +1,5 @@
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcinstaller.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcinstaller.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 

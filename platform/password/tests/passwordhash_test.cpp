@@ -1,4 +1,4 @@
-#include "password/passwordhash.h"
+#include "platform/password/passwordhash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "recordset/recordset.h"
-#include "recordset/unitofwork.h"
+#include "platform/recordset/recordset.h"
+#include "platform/recordset/unitofwork.h"
 #include "testsupport/testdatabase.h"
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <gtest/gtest.h>
 

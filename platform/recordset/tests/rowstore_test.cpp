@@ -1,4 +1,4 @@
-#include "recordset/rowstore.h"
+#include "platform/recordset/rowstore.h"
 
 #include <gtest/gtest.h>
 

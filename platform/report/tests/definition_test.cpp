@@ -1,5 +1,5 @@
-#include "report/reportdefinition.h"
-#include "reporttestdata.h"
+#include "platform/report/reportdefinition.h"
+#include "platform/report/tests/reporttestdata.h"
 #include "testsupport/sandbox.h"
 
 #include <QFile>

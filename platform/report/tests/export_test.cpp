@@ -1,7 +1,7 @@
-#include "report/exportformat.h"
-#include "report/report.h"
-#include "report/reportexporter.h"
-#include "reporttestdata.h"
+#include "platform/report/exportformat.h"
+#include "platform/report/report.h"
+#include "platform/report/reportexporter.h"
+#include "platform/report/tests/reporttestdata.h"
 #include "testsupport/sandbox.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "report/expression.h"
+#include "platform/report/expression.h"
 
-#include "values/error.h"
-#include "values/format.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "gui/desktop.h"
-#include "report/report.h"
-#include "report/reportpreview.h"
-#include "reporttestdata.h"
+#include "platform/gui/desktop.h"
+#include "platform/report/report.h"
+#include "platform/report/reportpreview.h"
+#include "platform/report/tests/reporttestdata.h"
 #include "testsupport/sandbox.h"
 
 #include <QAction>

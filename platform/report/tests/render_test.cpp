@@ -1,6 +1,6 @@
-#include "recordset/recordset.h"
-#include "report/report.h"
-#include "reporttestdata.h"
+#include "platform/recordset/recordset.h"
+#include "platform/report/report.h"
+#include "platform/report/tests/reporttestdata.h"
 #include "testsupport/testdatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "reporttestdata.h"
+#include "platform/report/tests/reporttestdata.h"
 
 #include <QProcess>
 

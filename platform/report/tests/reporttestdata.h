@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/report.h"
+#include "platform/report/report.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "schedule/scheduleproject.h"
-#include "schedule/schedulewriter.h"
+#include "platform/schedule/scheduleproject.h"
+#include "platform/schedule/schedulewriter.h"
 
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <QDir>
 #include <QFile>

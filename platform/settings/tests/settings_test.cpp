@@ -1,5 +1,5 @@
-#include "settings/protectedvalue.h"
-#include "settings/settingsstore.h"
+#include "platform/settings/protectedvalue.h"
+#include "platform/settings/settingsstore.h"
 
 #include <QFile>
 #include <QFileInfo>

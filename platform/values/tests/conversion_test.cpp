@@ -1,6 +1,6 @@
-#include "outcome.h"
+#include "platform/values/tests/outcome.h"
 
-#include "values/conversion.h"
+#include "platform/values/conversion.h"
 
 using namespace hv;
 using hv::test::checkCases;

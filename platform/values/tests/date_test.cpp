@@ -1,5 +1,5 @@
-#include "values/dates.h"
-#include "values/error.h"
+#include "platform/values/dates.h"
+#include "platform/values/error.h"
 
 #include <QTimeZone>
 

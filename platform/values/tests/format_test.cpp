@@ -1,6 +1,6 @@
-#include "outcome.h"
+#include "platform/values/tests/outcome.h"
 
-#include "values/format.h"
+#include "platform/values/format.h"
 
 using namespace hv;
 

@@ -1,7 +1,7 @@
-#include "outcome.h"
+#include "platform/values/tests/outcome.h"
 
-#include "values/conversion.h"
-#include "values/operators.h"
+#include "platform/values/conversion.h"
+#include "platform/values/operators.h"
 
 using namespace hv;
 using hv::test::checkCases;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "values/variant.h"
-#include "values/variantarray.h"
-#include "values/error.h"
+#include "platform/values/variant.h"
+#include "platform/values/variantarray.h"
+#include "platform/values/error.h"
 
 #include <gtest/gtest.h>
 

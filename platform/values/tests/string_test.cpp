@@ -1,6 +1,6 @@
-#include "outcome.h"
+#include "platform/values/tests/outcome.h"
 
-#include "values/strings.h"
+#include "platform/values/strings.h"
 
 using namespace hv;
 using hv::test::checkCases;

@@ -1,4 +1,4 @@
-#include "details/templates/templatemap.h"
+#include "app/details/templates/templatemap.h"
 
 #include <gtest/gtest.h>
 

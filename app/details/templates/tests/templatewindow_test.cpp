@@ -1,17 +1,18 @@
-#include "details/templates/templatemapview.h"
-#include "details/templates/templatewindow.h"
+#include "app/details/templates/templatemapview.h"
+#include "app/details/templates/templatewindow.h"
+#include "app/details/templates/gallery/templategallery.h"
 
-#include "shell/mainwindow.h"
-#include "shell/programstate.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/programstate.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
 #include "db/firstadministrator.h"
-#include "gui/desktop.h"
-#include "gui/gallery.h"
-#include "gui/twips.h"
-#include "odbc/odbcconnection.h"
-#include "settings/settingsstore.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/gallery.h"
+#include "platform/gui/twips.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 
@@ -95,7 +96,7 @@ protected:
         d.DocumentStatusID = 1;
         d.PhaseID = phase;
         d.ComplexityID = complexity;
-        const auto id = session.call([&](business::BusinessRules &b) { return b.PutDocument(db().dsn(), d); });
+        const auto id = session.call([&](business::ProjectBusiness &b) { return b.PutDocument(db().dsn(), d); });
         EXPECT_TRUE(id.ok()) << id.errorText().toStdString();
         return id.value.toLong();
     }
@@ -104,7 +105,7 @@ protected:
     QMap<qint32, QString> storedTemplates()
     {
         QMap<qint32, QString> out;
-        const auto read = session.call([&](business::BusinessRules &b) { return b.GetTemplates(db().dsn()); });
+        const auto read = session.call([&](business::ProjectBusiness &b) { return b.GetTemplates(db().dsn()); });
         const auto array = RecordArray<DocumentRecord>::fromVariant(read.value);
         for (const DocumentRecord &d : array.rows())
             out.insert(d.DocumentID, QStringLiteral("%1 %2/%3").arg(d.Name).arg(d.PhaseID).arg(d.ComplexityID));
@@ -460,7 +461,7 @@ TEST_P(TemplateWindowTest, NewAndRemoveKeepListMapAndDatabaseTogether)
         d.Name = "Quality plan";
         d.PhaseID = 2;
         d.ComplexityID = 2;
-        d.DocumentID = session.call([&](business::BusinessRules &b) { return b.PutDocument(db().dsn(), d); }).value.toLong();
+        d.DocumentID = session.call([&](business::ProjectBusiness &b) { return b.PutDocument(db().dsn(), d); }).value.toLong();
         return d;
     };
     window->button("New")->trigger();
@@ -509,7 +510,7 @@ TEST_P(TemplateWindowTest, AnEditedTemplateIsShownAgainInListAndMap)
         d.Name = "Risk log";
         d.PhaseID = 0;
         d.ComplexityID = 2;
-        session.call([&](business::BusinessRules &b) { return b.PutDocument(db().dsn(), d); });
+        session.call([&](business::ProjectBusiness &b) { return b.PutDocument(db().dsn(), d); });
         return true;
     };
     logic.SelectTemplateInList(ids[1]);

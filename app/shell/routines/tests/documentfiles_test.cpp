@@ -1,11 +1,11 @@
-#include "shell/routines/documentfiles.h"
+#include "app/shell/routines/documentfiles.h"
 
-#include "session/session.h"
+#include "app/session/session.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
-#include "gui/desktop.h"
-#include "settings/settingsstore.h"
+#include "platform/gui/desktop.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 

@@ -1,6 +1,6 @@
-#include "shell/routines/historygraph.h"
+#include "app/shell/routines/historygraph.h"
 
-#include "values/error.h"
+#include "platform/values/error.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
-#include "shell/routines/folderpicker.h"
-#include "shell/routines/peoplepicker.h"
+#include "app/shell/routines/folderpicker.h"
+#include "app/shell/routines/peoplepicker.h"
 
-#include "gui/desktop.h"
-#include "recordset/recordset.h"
+#include "platform/gui/desktop.h"
+#include "platform/recordset/recordset.h"
 #include "testsupport/sandbox.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
-#include "shell/routines/numbertext.h"
-#include "shell/routines/projectroutines.h"
+#include "app/shell/routines/numbertext.h"
+#include "app/shell/routines/projectroutines.h"
 
-#include "session/session.h"
+#include "app/session/session.h"
 
-#include "gui/desktop.h"
-#include "settings/settingsstore.h"
+#include "platform/gui/desktop.h"
+#include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 

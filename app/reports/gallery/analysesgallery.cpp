@@ -1,11 +1,11 @@
-#include "analysesgallery.h"
+#include "app/reports/gallery/analysesgallery.h"
 
-#include "bostonmatrix.h"
-#include "frmboston.h"
-#include "frmnpv.h"
-#include "frmwizard.h"
+#include "app/reports/bostonmatrix.h"
+#include "app/reports/frmboston.h"
+#include "app/reports/frmnpv.h"
+#include "app/reports/frmwizard.h"
 
-#include "gui/gallery.h"
+#include "platform/gui/gallery.h"
 
 #include <QLineEdit>
 #include <QPushButton>

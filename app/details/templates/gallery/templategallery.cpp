@@ -1,12 +1,14 @@
-#include "templatewindow.h"
+#include "app/details/templates/gallery/templategallery.h"
 
-#include "shell/programstate.h"
+#include "app/details/templates/templatewindow.h"
 
-#include "LogonDB/business/businessrules.h"
-#include "business/businessrules.h"
+#include "app/shell/programstate.h"
+
+#include "LogonDB/business/interface/logonbusiness.h"
+#include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
-#include "gui/gallery.h"
-#include "session/session.h"
+#include "platform/gui/gallery.h"
+#include "app/session/session.h"
 
 namespace hv::templates {
 
@@ -64,7 +66,7 @@ GalleryWorld &world(const gui::GalleryContext &g)
     w->state.UserOptions.DisplayGridlines = QStringLiteral("1");
     w->state.CanEditEverything = true;
     w->state.CreateBusinessObjectAndLists();
-    const auto stored = w->session.call([&](business::BusinessRules &b) { return b.GetTemplates(g.dsn); });
+    const auto stored = w->session.call([&](business::ProjectBusiness &b) { return b.GetTemplates(g.dsn); });
     qint32 count = 0;
     if (!stored.failed())
         tryStep([&] { count = RecordArray<DocumentRecord>::fromVariant(stored.value).rowCount(); });
@@ -79,7 +81,7 @@ GalleryWorld &world(const gui::GalleryContext &g)
             d.PhaseID = s.phase;
             d.ComplexityID = s.complexity;
             d.DocumentStatusID = s.status;
-            w->session.call([&](business::BusinessRules &b) { return b.PutDocument(g.dsn, d); });
+            w->session.call([&](business::ProjectBusiness &b) { return b.PutDocument(g.dsn, d); });
         }
     }
     return *w;

@@ -4,14 +4,14 @@
 #include "db/firstadministrator.h"
 #include "db/schema.h"
 #include "db/standardwizards.h"
-#include "odbc/connectionstring.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcerror.h"
-#include "odbc/odbcinstaller.h"
-#include "app/reports/reportcontext.h"
+#include "platform/odbc/connectionstring.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
+#include "platform/odbc/odbcinstaller.h"
 #include "app/reports/standardreports.h"
-#include "business/businessrules.h"
-#include "values/error.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/component/componentregistry.h"
+#include "platform/values/error.h"
 #include "hvversion.h"
 
 #include <QCommandLineParser>
@@ -31,7 +31,8 @@ void registerStandardReports(const QString &dsn, QTextStream &out, QTextStream &
     hv::reports::StandardReports::Outcome outcome;
     bool made = false;
     hv::tryStep([&] {
-        auto business = hv::reports::ReportContext::createBusiness();
+        auto business = std::dynamic_pointer_cast<hv::business::ProjectBusiness>(
+            hv::createObject(QString::fromLatin1(hv::business::ProjectBusiness::progId)));
         if (!business)
             return;
         business->Init(dsn, hv::db::FirstAdministrator::name());

@@ -1,14 +1,14 @@
-#include "shell/gallerypages.h"
+#include "app/shell/gallery/gallerypages.h"
 
-#include "shell/aboutbox.h"
-#include "shell/logon/logonwindow.h"
-#include "shell/mainwindow.h"
-#include "shell/programstate.h"
+#include "app/shell/aboutbox.h"
+#include "app/shell/logon/logonwindow.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/programstate.h"
 
-#include "LogonDB/business/businessrules.h"
-#include "gui/gallery.h"
-#include "session/session.h"
-#include "settings/settingsstore.h"
+#include "LogonDB/business/interface/logonbusiness.h"
+#include "platform/gui/gallery.h"
+#include "app/session/session.h"
+#include "platform/settings/settingsstore.h"
 #include "hvversion.h"
 
 namespace hv::shell {

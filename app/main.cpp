@@ -1,16 +1,16 @@
 // Corvena: logs the user on, fills the program-wide state and shows the main
 // window that every later window of the program lives in.
-#include "shell/logon/logonwindow.h"
-#include "shell/mainwindow.h"
-#include "shell/programstate.h"
-#include "shell/programwindows.h"
-#include "shell/startup.h"
+#include "app/shell/logon/logonwindow.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/programstate.h"
+#include "app/shell/programwindows.h"
+#include "app/shell/startup.h"
 
-#include "details/programwiring.h"
-#include "details/templates/templatewindow.h"
+#include "app/programwiring.h"
+#include "app/details/templates/templatewindow.h"
 
-#include "gui/icons.h"
-#include "session/session.h"
+#include "platform/gui/icons.h"
+#include "app/session/session.h"
 #include "hvversion.h"
 
 #include <QApplication>

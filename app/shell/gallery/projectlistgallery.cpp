@@ -1,17 +1,17 @@
-#include "shell/gallerypages.h"
+#include "app/shell/gallery/gallerypages.h"
 
-#include "shell/optionsdialog.h"
-#include "shell/programstate.h"
-#include "shell/refreshdialog.h"
-#include "shell/routines/folderpicker.h"
-#include "shell/routines/historygraph.h"
-#include "shell/routines/peoplepicker.h"
-#include "shell/summarywindow.h"
+#include "app/shell/optionsdialog.h"
+#include "app/shell/programstate.h"
+#include "app/shell/refreshdialog.h"
+#include "app/shell/routines/folderpicker.h"
+#include "app/shell/routines/historygraph.h"
+#include "app/shell/routines/peoplepicker.h"
+#include "app/shell/summarywindow.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
-#include "gui/gallery.h"
-#include "values/dates.h"
+#include "platform/gui/gallery.h"
+#include "platform/values/dates.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "lookup/gallerypages.h"
+#include "controls/lookup/gallery/gallerypages.h"
 
-#include "gui/gallery.h"
-#include "lookup/datalist.h"
-#include "lookup/link.h"
-#include "lookup/recordarrayrows.h"
-#include "lookup/scorecard.h"
-#include "lookup/splitter.h"
-#include "values/variantarray.h"
+#include "platform/gui/gallery.h"
+#include "controls/lookup/datalist.h"
+#include "controls/lookup/link.h"
+#include "controls/lookup/recordarrayrows.h"
+#include "controls/lookup/scorecard.h"
+#include "controls/lookup/splitter.h"
+#include "platform/values/variantarray.h"
 
 #include <QApplication>
 #include <QFormLayout>

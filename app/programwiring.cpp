@@ -1,23 +1,23 @@
-#include "details/programwiring.h"
+#include "app/programwiring.h"
 
-#include "details/detailscontext.h"
-#include "details/frmdetails.h"
-#include "details/templates/templatecontext.h"
+#include "app/details/detailscontext.h"
+#include "app/details/frmdetails.h"
+#include "app/details/templates/templatecontext.h"
 
-#include "business/businessrules.h"
+#include "business/interface/projectbusiness.h"
 
-#include "reports/reportwindow.h"
-#include "reports/reportwindowlogic.h"
-#include "shell/mainwindow.h"
-#include "shell/programstate.h"
-#include "shell/programwindows.h"
-#include "shell/refreshdialog.h"
-#include "shell/routines/documentfiles.h"
-#include "shell/routines/folderpicker.h"
-#include "shell/routines/historygraph.h"
-#include "shell/routines/peoplepicker.h"
-#include "shell/routines/projectroutines.h"
-#include "shell/summarywindow.h"
+#include "app/reports/reportwindow.h"
+#include "app/reports/reportwindowlogic.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/programstate.h"
+#include "app/shell/programwindows.h"
+#include "app/shell/refreshdialog.h"
+#include "app/shell/routines/documentfiles.h"
+#include "app/shell/routines/folderpicker.h"
+#include "app/shell/routines/historygraph.h"
+#include "app/shell/routines/peoplepicker.h"
+#include "app/shell/routines/projectroutines.h"
+#include "app/shell/summarywindow.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -146,7 +146,7 @@ void ProgramWiring::wireDetailsHooks()
             array.append(projects[i]);
         shell::FrmRefresh dialog(
             [this](qint32 id) {
-                const auto text = m_state.session().call([&](business::BusinessRules &b) {
+                const auto text = m_state.session().call([&](business::ProjectBusiness &b) {
                     return b.RefreshProject(m_state.ThisDatabase, Variant(m_state.MyName()), id);
                 });
                 return text.failed() ? text.errorText() : text.value;

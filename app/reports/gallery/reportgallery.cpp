@@ -1,10 +1,12 @@
-#include "business/businessrules.h"
-#include "gui/gallery.h"
-#include "recordset/recordset.h"
-#include "report/reportpreview.h"
-#include "reportwindow.h"
-#include "standardreports.h"
-#include "values/error.h"
+#include "app/reports/gallery/reportgallery.h"
+
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/gallery.h"
+#include "platform/recordset/recordset.h"
+#include "platform/report/reportpreview.h"
+#include "app/reports/reportwindow.h"
+#include "app/reports/standardreports.h"
+#include "platform/values/error.h"
 
 #include <QTabBar>
 

@@ -1,16 +1,16 @@
-#include "details/detailsgallery.h"
+#include "app/details/gallery/detailsgallery.h"
 
-#include "details/fixture/detailsfixture.h"
-#include "details/frmdetails.h"
-#include "details/frmdocument.h"
-#include "details/frmminute.h"
+#include "app/details/fixture/detailsfixture.h"
+#include "app/details/frmdetails.h"
+#include "app/details/frmdocument.h"
+#include "app/details/frmminute.h"
 
-#include "LogonDB/business/businessrules.h"
-#include "business/businessrules.h"
-#include "gui/gallery.h"
-#include "session/session.h"
-#include "shell/programstate.h"
-#include "values/error.h"
+#include "LogonDB/business/interface/logonbusiness.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/gallery.h"
+#include "app/session/session.h"
+#include "app/shell/programstate.h"
+#include "platform/values/error.h"
 
 #include <QTabWidget>
 
