@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 
 namespace hv::utility {
 
@@ -33,7 +34,13 @@ constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 ConnectionsManagerView::~ConnectionsManagerView() = default;
 
 ConnectionsManager::ConnectionsManager() = default;
-ConnectionsManager::~ConnectionsManager() = default;
+ConnectionsManager::~ConnectionsManager()
+{
+    // A thread's instance goes at the thread's end; after the application
+    // object a window can no longer be deleted, and the process is ending.
+    if (!QCoreApplication::instance())
+        (void)m_ownedView.release();
+}
 
 ConnectionsManager &ConnectionsManager::forThread()
 {

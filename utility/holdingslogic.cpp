@@ -9,6 +9,8 @@
 #include "utility/permissions.h"
 #include "utility/tokenstore.h"
 
+#include <QCoreApplication>
+
 namespace hv::utility {
 
 namespace {
@@ -54,7 +56,13 @@ QStringList namesOf(const Variant &list)
 HoldingsView::~HoldingsView() = default;
 
 HoldingsLogic::HoldingsLogic() = default;
-HoldingsLogic::~HoldingsLogic() = default;
+HoldingsLogic::~HoldingsLogic()
+{
+    // A thread's instance goes at the thread's end; after the application
+    // object a window can no longer be deleted, and the process is ending.
+    if (!QCoreApplication::instance())
+        (void)m_ownedView.release();
+}
 
 HoldingsLogic &HoldingsLogic::forThread()
 {

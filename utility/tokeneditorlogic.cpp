@@ -11,6 +11,8 @@
 #include "utility/database.h"
 #include "utility/tokenstore.h"
 
+#include <QCoreApplication>
+
 namespace hv::utility {
 
 namespace {
@@ -47,7 +49,13 @@ QString fieldText(const Recordset &rs, const QString &name)
 TokenEditorView::~TokenEditorView() = default;
 
 TokenEditorLogic::TokenEditorLogic() = default;
-TokenEditorLogic::~TokenEditorLogic() = default;
+TokenEditorLogic::~TokenEditorLogic()
+{
+    // A thread's instance goes at the thread's end; after the application
+    // object a window can no longer be deleted, and the process is ending.
+    if (!QCoreApplication::instance())
+        (void)m_ownedView.release();
+}
 
 TokenEditorLogic &TokenEditorLogic::forThread()
 {

@@ -62,17 +62,17 @@ std::shared_ptr<Recordset> galleryTokens(const QString &dsn)
         {"Administer", "May manage users, options and lookup lists", 0},
     };
     const bool added = tryStep([&] {
-    for (const auto &token : tokens) {
-        rs->addNew();
-        rs->setValue(QStringLiteral("TokenName"), Variant(QString::fromUtf8(token.name)));
-        rs->setValue(QStringLiteral("TokenDescription"), Variant(QString::fromUtf8(token.description)));
-        rs->setValue(QStringLiteral("Active"), Variant(token.active));
-        rs->setValue(QStringLiteral("CreatedBy"), Variant(QStringLiteral("Administrator")));
-        rs->setValue(QStringLiteral("CreatedDate"), Variant(Date::fromParts(2026, 3, 2, 9, 15)));
-        rs->setValue(QStringLiteral("UpdatedBy"), Variant(QStringLiteral("jsmith")));
-        rs->setValue(QStringLiteral("UpdatedDate"), Variant(Date::fromParts(2026, 11, 20, 16, 40)));
-        rs->update();
-    }
+        for (const auto &token : tokens) {
+            rs->addNew();
+            rs->setValue(QStringLiteral("TokenName"), Variant(QString::fromUtf8(token.name)));
+            rs->setValue(QStringLiteral("TokenDescription"), Variant(QString::fromUtf8(token.description)));
+            rs->setValue(QStringLiteral("Active"), Variant(token.active));
+            rs->setValue(QStringLiteral("CreatedBy"), Variant(QStringLiteral("Administrator")));
+            rs->setValue(QStringLiteral("CreatedDate"), Variant(Date::fromParts(2026, 3, 2, 9, 15)));
+            rs->setValue(QStringLiteral("UpdatedBy"), Variant(QStringLiteral("jsmith")));
+            rs->setValue(QStringLiteral("UpdatedDate"), Variant(Date::fromParts(2026, 11, 20, 16, 40)));
+            rs->update();
+        }
     });
     if (!added)
         return rs;
