@@ -6,25 +6,17 @@
 #include "platform/values/dates.h"
 #include "platform/values/error.h"
 #include "platform/values/variantarray.h"
+#include "utility/callertext.h"
 #include "utility/computerinfo.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 
 namespace hv::utility {
 
 namespace {
-
-// A caller's value as text; anything that does not read as text is empty.
-QString textOf(const Variant &value)
-{
-    QString text;
-    if (value.isMissing() || value.isNull() || !tryStep([&] { text = cstr(value); }))
-        clearError();
-    return text;
-}
 
 // Files of the connections list are read whole; anything larger is not one.
 constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
@@ -112,7 +104,7 @@ bool ConnectionsManager::AddConnectionText(const QString &text)
 qint32 ConnectionsManager::ConnectionsCreate(const Variant &ProductName, const Variant &ConnectionList,
                                              const Variant &Username, const Variant &Overwrite)
 {
-    this->ProductName = textOf(ProductName);
+    this->ProductName = callerText(ProductName);
     Init();
     bool overwrite = false;
     if (!Overwrite.isMissing() && !tryStep([&] { overwrite = cbool(Overwrite); }))
@@ -122,12 +114,12 @@ qint32 ConnectionsManager::ConnectionsCreate(const Variant &ProductName, const V
     else
         ReadData();
     if (!Username.isMissing())
-        m_data.LastUsername = textOf(Username);
+        m_data.LastUsername = callerText(Username);
     if (ConnectionList.isArray()) {
         for (const Variant &element : ConnectionList.array())
-            AddConnectionText(textOf(element));
+            AddConnectionText(callerText(element));
     } else {
-        AddConnectionText(textOf(ConnectionList));
+        AddConnectionText(callerText(ConnectionList));
     }
     SaveData();
     return highest();
@@ -136,7 +128,7 @@ qint32 ConnectionsManager::ConnectionsCreate(const Variant &ProductName, const V
 qint32 ConnectionsManager::GetLastConnection(const Variant &ProductName, Variant &ConName, Variant &DSN,
                                              Variant &ServerName, Variant &Username)
 {
-    this->ProductName = textOf(ProductName);
+    this->ProductName = callerText(ProductName);
     Init();
     ReadData();
     Username = m_data.LastUsername.isEmpty() ? computer::username() : m_data.LastUsername;
@@ -160,7 +152,7 @@ qint32 ConnectionsManager::GetLastConnection(const Variant &ProductName, Variant
 
 qint32 ConnectionsManager::SaveLastConnection(const Variant &Username)
 {
-    const QString name = textOf(Username);
+    const QString name = callerText(Username);
     if (name.compare(m_data.LastUsername, Qt::CaseInsensitive) != 0) {
         m_data.LastUsername = name;
         m_data.LastConnectionDate = Date::fromDateTime(gui::Desktop::current().now()).toDouble();
@@ -171,8 +163,8 @@ qint32 ConnectionsManager::SaveLastConnection(const Variant &Username)
 
 qint32 ConnectionsManager::ShowDialog(const Variant &ProductName, Variant &ConName, Variant &DSN, Variant &ServerName)
 {
-    this->ProductName = textOf(ProductName);
-    CurrentConnection = {textOf(ConName), textOf(DSN), textOf(ServerName)};
+    this->ProductName = callerText(ProductName);
+    CurrentConnection = {callerText(ConName), callerText(DSN), callerText(ServerName)};
     Init();
     ReadData();
     if (!m_view) {

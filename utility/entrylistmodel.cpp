@@ -34,7 +34,6 @@ bool EntryListModel::setData(const QModelIndex &index, const QVariant &value, in
     if (!m_checkable || role != Qt::CheckStateRole || !index.isValid() || index.row() >= count())
         return false;
     setChecked(index.row(), value.toInt() == Qt::Checked);
-    emit checkToggled(index.row());
     return true;
 }
 

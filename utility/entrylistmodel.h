@@ -39,10 +39,6 @@ public:
     int rowOfKey(int key) const;
     QStringList texts() const;
 
-signals:
-    // A person (or a test through the model) changed a check.
-    void checkToggled(int row);
-
 private:
     struct Entry
     {

@@ -5,6 +5,7 @@
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
 #include "platform/values/variantarray.h"
+#include "utility/callertext.h"
 #include "utility/database.h"
 #include "utility/permissions.h"
 #include "utility/tokenstore.h"
@@ -15,20 +16,12 @@ namespace hv::utility {
 
 namespace {
 
-QString textOf(const Variant &value)
-{
-    QString text;
-    if (value.isMissing() || value.isNull() || !tryStep([&] { text = cstr(value); }))
-        clearError();
-    return text;
-}
-
 QStringList namesOf(const Variant &list)
 {
     QStringList names;
     if (list.isArray()) {
         for (const Variant &element : list.array())
-            names.append(textOf(element));
+            names.append(callerText(element));
     } else if (list.isString()) {
         names = tokenNames(list.toString());
     } else if (list.isObject()) {
@@ -42,7 +35,7 @@ QStringList namesOf(const Variant &list)
             QString name;
             tryStep([&] {
                 rs->setAbsolutePosition(position);
-                name = textOf(rs->value(QStringLiteral("TokenName")));
+                name = callerText(rs->value(QStringLiteral("TokenName")));
             });
             names.append(name);
         }
@@ -85,7 +78,7 @@ QStringList HoldingsLogic::heldNames(const Variant &tokens)
 {
     if (tokens.isArray())
         return namesOf(tokens);
-    return utility::tokenNames(textOf(tokens));
+    return utility::tokenNames(callerText(tokens));
 }
 
 void HoldingsLogic::fillList()
@@ -115,7 +108,7 @@ QString HoldingsLogic::checkedHolding() const
 
 void HoldingsLogic::prepare(const Variant &TokenList, const Variant &MyTokens, const Variant &MyName)
 {
-    const QString name = textOf(MyName);
+    const QString name = callerText(MyName);
     heading = name.isEmpty() ? QStringLiteral("Tokens held") : QStringLiteral("Tokens held by ") + name;
     tokenNames = namesOf(TokenList);
     displayOnly = false;
@@ -137,7 +130,7 @@ bool HoldingsLogic::TokenHolding(const Variant &TokenList, Variant &MyTokens, co
         return false;
     const QString holding = checkedHolding();
     // A holding given as an array is compared as its names joined by ",".
-    const QString before = MyTokens.isArray() ? heldNames(MyTokens).join(u',') : textOf(MyTokens);
+    const QString before = MyTokens.isArray() ? heldNames(MyTokens).join(u',') : callerText(MyTokens);
     if (holding.compare(before, Qt::CaseInsensitive) == 0)
         return false;
     MyTokens = holding;

@@ -69,7 +69,6 @@ TokenEditorDialog::TokenEditorDialog(TokenEditorLogic &logic, QWidget *parent) :
     m_description->setFixedHeight(90);
     m_active = new QCheckBox(QStringLiteral("Active"), details);
     m_active->setObjectName(QStringLiteral("chkActive"));
-    m_active->setTristate(true);
     const char *valueNames[4] = {"labCreatedBy", "labCreatedDate", "labUpdatedBy", "labUpdatedDate"};
     for (int i = 0; i < 4; ++i) {
         m_values[i] = new QLabel(details);
@@ -156,6 +155,8 @@ void TokenEditorDialog::refresh()
         m_name->setText(m_logic.nameText);
     if (m_description->toPlainText() != m_logic.descriptionText)
         m_description->setPlainText(m_logic.descriptionText);
+    // The grey state comes only from a stored 2; a click never leads to it.
+    m_active->setTristate(m_logic.activeState == Qt::PartiallyChecked);
     m_active->setCheckState(Qt::CheckState(m_logic.activeState));
     m_values[0]->setText(m_logic.createdBy);
     m_values[1]->setText(m_logic.createdDate);

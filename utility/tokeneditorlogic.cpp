@@ -7,6 +7,7 @@
 #include "platform/values/dates.h"
 #include "platform/values/error.h"
 #include "platform/values/format.h"
+#include "utility/callertext.h"
 #include "utility/computerinfo.h"
 #include "utility/database.h"
 #include "utility/tokenstore.h"
@@ -16,14 +17,6 @@
 namespace hv::utility {
 
 namespace {
-
-QString textOf(const Variant &value)
-{
-    QString text;
-    if (value.isMissing() || value.isNull() || !tryStep([&] { text = cstr(value); }))
-        clearError();
-    return text;
-}
 
 Variant nowValue()
 {
@@ -82,7 +75,7 @@ void TokenEditorLogic::showModal()
 void TokenEditorLogic::prepare(const std::shared_ptr<Recordset> &rs, const Variant &MyName)
 {
     m_rs = rs;
-    userName = MyName.isMissing() ? computer::username() : textOf(MyName);
+    userName = MyName.isMissing() ? computer::username() : callerText(MyName);
     // The result tells about this opening only.
     changed = false;
     browseMode();
@@ -128,14 +121,14 @@ bool TokenEditorLogic::FindToken(const Variant &TokenName)
 {
     if (!m_rs || !m_rs->isOpen())
         return false;
-    const QString name = textOf(TokenName);
+    const QString name = callerText(TokenName);
     bool found = false;
     tryStep([&] {
         if (m_rs->recordCount() == 0)
             return;
         // Compared here rather than through a criteria text, so an apostrophe is an ordinary character.
         for (m_rs->moveFirst(); !m_rs->eof(); m_rs->moveNext()) {
-            if (textOf(m_rs->value(QStringLiteral("TokenName"))).compare(name, Qt::CaseInsensitive) == 0) {
+            if (callerText(m_rs->value(QStringLiteral("TokenName"))).compare(name, Qt::CaseInsensitive) == 0) {
                 found = true;
                 return;
             }
@@ -151,8 +144,8 @@ bool TokenEditorLogic::AddNewToken(const Variant &TokenName, const Variant &Desc
         return false;
     const bool added = tryStep([&] {
         m_rs->addNew();
-        m_rs->setValue(QStringLiteral("TokenName"), Variant(textOf(TokenName)));
-        m_rs->setValue(QStringLiteral("TokenDescription"), Variant(textOf(Description)));
+        m_rs->setValue(QStringLiteral("TokenName"), Variant(callerText(TokenName)));
+        m_rs->setValue(QStringLiteral("TokenDescription"), Variant(callerText(Description)));
         m_rs->setValue(QStringLiteral("CreatedBy"), Variant(userName));
         m_rs->setValue(QStringLiteral("CreatedDate"), nowValue());
         m_rs->setValue(QStringLiteral("UpdatedBy"), Variant(userName));
@@ -177,7 +170,7 @@ void TokenEditorLogic::fillList()
     for (qint32 position = 1; position <= rows; ++position) {
         tryStep([&] {
             m_rs->setAbsolutePosition(position);
-            m_list.add(textOf(m_rs->value(QStringLiteral("TokenName"))).trimmed());
+            m_list.add(callerText(m_rs->value(QStringLiteral("TokenName"))).trimmed());
         });
     }
     clearError();
@@ -356,7 +349,7 @@ bool TokenEditorLogic::saveIntoRecordset()
         m_rs->setValue(QStringLiteral("Active"), Variant(active));
     });
     tryStep([&] {
-        if (textOf(m_rs->value(QStringLiteral("CreatedBy"))).isEmpty()) {
+        if (callerText(m_rs->value(QStringLiteral("CreatedBy"))).isEmpty()) {
             m_rs->setValue(QStringLiteral("CreatedBy"), Variant(userName));
             m_rs->setValue(QStringLiteral("CreatedDate"), now);
         }

@@ -7,6 +7,7 @@
 #include "platform/recordset/recordset.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
+#include "utility/callertext.h"
 
 namespace hv::utility::xdatabase {
 
@@ -29,14 +30,6 @@ QString tokenColumn(const QString &name)
 bool isTokensTable(const QString &name)
 {
     return name.compare(QLatin1String(kTokensTable), Qt::CaseInsensitive) == 0;
-}
-
-QString textOf(const Variant &value)
-{
-    QString text;
-    if (!tryStep([&] { text = cstr(value); }))
-        clearError();
-    return text;
 }
 
 } // namespace
@@ -73,13 +66,13 @@ Variant GetRecords(const Variant &DataSourceName, const Variant &TableName, cons
                    const Variant &FieldValue)
 {
     auto rs = std::make_shared<Recordset>();
-    const QString dsn = textOf(DataSourceName);
-    if (!acceptableDataSourceName(dsn) || !isTokensTable(textOf(TableName)))
+    const QString dsn = callerText(DataSourceName);
+    if (!acceptableDataSourceName(dsn) || !isTokensTable(callerText(TableName)))
         return Variant(rs);
     QString statement = QStringLiteral("SELECT * FROM %1").arg(quoted(QLatin1String(kTokensTable)));
     QList<Variant> parameters;
     if (!FieldName.isMissing() && !FieldValue.isMissing()) {
-        const QString field = tokenColumn(textOf(FieldName));
+        const QString field = tokenColumn(callerText(FieldName));
         if (field.isEmpty())
             return Variant(rs);
         statement += QStringLiteral(" WHERE %1 = ?").arg(quoted(field));
@@ -87,7 +80,7 @@ Variant GetRecords(const Variant &DataSourceName, const Variant &TableName, cons
         if (field == u"Active" && isNumeric(FieldValue))
             parameters.append(Variant(cdbl(FieldValue)));
         else
-            parameters.append(Variant(textOf(FieldValue)));
+            parameters.append(Variant(callerText(FieldValue)));
     }
     if (!tryStep([&] {
             rs->setCursorLocation(adUseClient);
@@ -124,8 +117,8 @@ WriteResult writeRecords(const QString &DataSourceName, const std::shared_ptr<Re
         return result;
     }
     if (!KeyFieldName.isMissing()) {
-        const QString key = tokenColumn(textOf(KeyFieldName));
-        const QString counter = textOf(CounterName);
+        const QString key = tokenColumn(callerText(KeyFieldName));
+        const QString counter = callerText(CounterName);
         if (key.isEmpty()) {
             fail(rserr::ItemNotFound, {});
         } else {

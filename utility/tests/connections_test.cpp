@@ -6,6 +6,7 @@
 #include "platform/values/variantarray.h"
 #include "utility/computerinfo.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -258,6 +259,7 @@ TEST(ConnectionsManagerTest, DialogStepsKeepListAndSlotsTogether)
     ConnectionsManager manager;
     ScriptView view;
     manager.setView(&view);
+    QAbstractItemModelTester tester(&manager.list(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     // The entry of the name handed in is chosen (letter case ignored); OK hands back its slot.
     view.script = [&] {

@@ -104,7 +104,7 @@ TEST_P(TokenWindows, EditorInRecordsetMode)
     Manage manage;
     TokenEditorLogic &logic = TokenEditorLogic::forThread();
     editor.script = [&] {
-        QAbstractItemModelTester tester(&logic.list(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        QAbstractItemModelTester tester(&logic.list(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         EXPECT_EQ(logic.list().texts(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
         EXPECT_EQ(logic.selectedRow(), 0);
         EXPECT_EQ(logic.nameText, QStringLiteral("Alpha"));
@@ -221,6 +221,7 @@ TEST_P(TokenWindows, HoldingsOkOverATable)
     HoldingsLogic &logic = HoldingsLogic::forThread();
     HoldingsScript view;
     logic.setView(&view);
+    QAbstractItemModelTester tester(&logic.list(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     struct Case
     {
         Variant list;
