@@ -13,6 +13,7 @@
 #include "app/details/gallery/detailsgallery.h"
 #include "controls/theming/themegallery.h"
 #include "controls/tutor/tutorgallery.h"
+#include "utility/utilitygallery.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -36,6 +37,7 @@ void addAllGalleryPages()
     hv::reports::addWizardGalleryPages();
     hv::templates::addTemplatesGalleryPages();
     hv::details::addDetailsGalleryPages();
+    hv::utility::addUtilityGalleryPages();
 }
 
 } // namespace

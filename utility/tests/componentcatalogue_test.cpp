@@ -161,9 +161,13 @@ TEST_F(Catalogue, TheBuiltLibraryInstallsFromItsManifest)
     const QString library = computer::windowsSystemDir() + QStringLiteral("libHVutility.so");
     const auto classes = ComponentManifest::read(library);
     ASSERT_TRUE(classes.has_value());
-    ASSERT_EQ(classes->size(), 1);
-    EXPECT_EQ(classes->first().progId, QStringLiteral("HVutility.MyComputer"));
+    QStringList progIds;
+    for (const auto &c : *classes)
+        progIds.append(c.progId);
+    EXPECT_EQ(progIds, (QStringList{QStringLiteral("HVutility.MyComputer"), QStringLiteral("HVutility.Manage"),
+                                    QStringLiteral("HVutility.Database")}));
     const QString key =
         computer->MTSaddNewPackage(QStringLiteral("Halvenor"), QStringLiteral("u"), QStringLiteral("p"));
-    EXPECT_EQ(computer->MTSaddNewComponent(key, library), classes->first().classId);
+    // The answer names the last class the library brought.
+    EXPECT_EQ(computer->MTSaddNewComponent(key, library), classes->last().classId);
 }

@@ -20,3 +20,13 @@ TEST(MyComputerLoad, ComponentCreationLoadsTheLibrary)
     }
     clearError();
 }
+
+// Guards against Manage or the token store's data object missing from the library's classes.
+TEST(MyComputerLoad, TokenClassesAreMadeByProgId)
+{
+    for (const char *progId : {"HVutility.Manage", "HVutility.Database"}) {
+        const auto object = createObject(QString::fromLatin1(progId));
+        ASSERT_NE(object, nullptr) << progId;
+        EXPECT_EQ(object->typeName(), QString::fromLatin1(progId).section(u'.', 1)) << progId;
+    }
+}
