@@ -44,7 +44,7 @@ enum class Mode { Copy, Move };
 QString transfer(Mode mode, const QStringList &sources, const QString &destinationFolder, QStringList *made)
 {
     const QString dest = absolute(destinationFolder);
-    if (destinationFolder.isEmpty() || !isRealFolder(dest))
+    if (destinationFolder.isEmpty() || !QDir::isAbsolutePath(destinationFolder) || !isRealFolder(dest))
         return QStringLiteral("The destination '%1' is not a folder.").arg(destinationFolder);
     for (const QString &raw : sources) {
         if (raw.isEmpty())
