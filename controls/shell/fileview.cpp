@@ -1047,11 +1047,23 @@ void FileView::refreshTick()
 
 void FileView::checkForChanges()
 {
-    if (m_listing || m_path.isEmpty() || m_model->count() == 0 || isVirtualRoot(m_path))
+    if (m_listing || m_path.isEmpty() || isVirtualRoot(m_path))
         return;
     const int generation = m_generation;
     const qint32 remembered = m_itemIndex;
     m_foundChanges = false;
+    if (m_model->count() == 0) {
+        // An empty list still learns of new entries (a paste into an empty folder).
+        if (!shellfs::isRealFolder(m_path))
+            return;
+        addNewItems(generation);
+        if (stale(generation) || m_model->count() == 0)
+            return;
+        m_totalSize = shellfs::folderSize(m_path, [this, generation] { return !stale(generation); });
+        finishPaint();
+        m_itemIndex = remembered;
+        return;
+    }
     QAbstractItemView *view = currentView();
     const QRect area = view->viewport()->rect();
     // Positions are plain ints: no 16-bit limit on the first visible item.
