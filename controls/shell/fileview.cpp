@@ -85,7 +85,7 @@ private:
 
 namespace {
 
-constexpr int ColumnWidths[] = {180, 72, 130, 130, 130, 60};
+constexpr int ColumnWidths[] = {220, 72, 140, 150, 150, 64};
 const char *const HeaderTags[] = {"13", "8", "", "9", "10", "", "", "", "", "", "", "", ""};
 const QString RemoveThis = QStringLiteral("RemoveThis");
 const QString ExeTag = QStringLiteral("exe");
@@ -540,6 +540,11 @@ void FileView::applyListSettings()
         break;
     }
     m_model->setLargeIcons(m_view == 0);
+}
+
+QSize FileView::sizeHint() const
+{
+    return QSize(gui::twipsToPixels(4800), gui::twipsToPixels(3600));
 }
 
 QAbstractItemView *FileView::currentView() const

@@ -62,6 +62,8 @@ public:
     explicit FileView(QWidget *parent = nullptr);
     ~FileView() override;
 
+    QSize sizeHint() const override;
+
     static QString myComputer() { return QStringLiteral("My Computer"); }
     static QString myFolders() { return QStringLiteral("My Folders"); }
     static QString myDocuments() { return QStringLiteral("My Documents"); }

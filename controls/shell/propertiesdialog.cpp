@@ -93,7 +93,8 @@ PropertiesDialog::PropertiesDialog(QWidget *parent) : QDialog(parent)
     outer->addLayout(grid);
     outer->addStretch();
     outer->addLayout(buttons);
-    resize(360, 420);
+    setMinimumWidth(400);
+    resize(400, 420);
 }
 
 bool PropertiesDialog::load(const QString &path, const QString &displayName)

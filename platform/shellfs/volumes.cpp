@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 namespace hv::shellfs {
@@ -54,7 +55,8 @@ QList<Volume> Volumes::systemVolumes()
     for (const QStorageInfo &info : QStorageInfo::mountedVolumes()) {
         const QString type = QString::fromLatin1(info.fileSystemType());
         const QString root = info.rootPath();
-        if (isPseudoType(type))
+        // Bind-mounted files (a container's /etc/hosts) are no drive.
+        if (isPseudoType(type) || !QFileInfo(root).isDir())
             continue;
         // The system's own memory folders are no drive of the user.
         if (type == QStringLiteral("tmpfs")

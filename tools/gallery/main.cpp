@@ -7,6 +7,7 @@
 #include "gui/icons.h"
 #include "shell/gallerypages.h"
 #include "lookup/gallerypages.h"
+#include "controls/shell/shellgallery.h"
 #include "reports/reportwindow.h"
 #include "reports/analysesgallery.h"
 #include "details/templates/templatewindow.h"
@@ -28,6 +29,7 @@ void addAllGalleryPages()
     hv::shell::addShellGalleryPages();
     hv::shell::addProjectListGalleryPages();
     hv::controls::addControlsGalleryPages();
+    hv::controls::shell::addShellControlsGalleryPages();
     hv::reports::addReportGalleryPages();
     hv::reports::addWizardGalleryPages();
     hv::templates::addTemplatesGalleryPages();
