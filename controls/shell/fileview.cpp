@@ -1997,9 +1997,17 @@ void FileView::setItemName(const QString &name)
     requireRunMode();
     if (!m_model->isValid(m_itemIndex))
         return;
-    m_model->setText(m_itemIndex, FileItem::Name, name);
+    const int index = m_itemIndex;
+    const QString shown = m_model->item(index).text[FileItem::Name];
+    m_model->setText(index, FileItem::Name, name);
     QString newName = name;
-    renameItem(newName, false);
+    try {
+        renameItem(newName, false);
+    } catch (const RaisedError &) {
+        // The file kept its name: so does the item on screen.
+        m_model->setText(index, FileItem::Name, shown);
+        throw;
+    }
     notify(QStringLiteral("ItemName"));
 }
 

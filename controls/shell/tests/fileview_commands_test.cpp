@@ -243,7 +243,28 @@ TEST_F(FileViewTest, RenameThroughItemName)
     EXPECT_NE(number("x/y.log"), 0);
     EXPECT_NE(number(".."), 0);
     EXPECT_EQ(view->itemName(), "A.log");
+    EXPECT_EQ(view->itemDisplayName(), "A.log");
     EXPECT_TRUE(QFile::exists(path("tree/A.log")));
+}
+
+// Guards against a design-time control that lists files, or a refresh timer that runs at design time.
+TEST_F(FileViewTest, DesignTimeAndTheRefreshTimer)
+{
+    write("tree/a.txt");
+    view->setDesignMode(true);
+    view->show();
+    view->setPathRoot(path("tree"));
+    EXPECT_EQ(view->itemCount(), 0);
+    EXPECT_EQ(view->messageText(), "FileView: PathRoot set to '" + path("tree") + "'");
+    EXPECT_TRUE(events.isEmpty());
+
+    view->setDesignMode(false);
+    view->paintList();
+    write("tree/b.txt");
+    view->setRefreshInterval(20);
+    QTRY_VERIFY_WITH_TIMEOUT(names().contains("b.txt"), 5000);
+    view->setRefreshInterval(0);
+    EXPECT_FALSE(view->findChild<QTimer *>("RefreshTimer")->isActive());
 }
 
 // Guards against a user's refused label edit that renames, stays on screen, or shows no reason.
