@@ -325,6 +325,13 @@ void FileView::applyColors()
         p.setColor(QPalette::Text, gui::colorFromStored(m_foreColor, p));
         if (!m_picture.isNull())
             p.setBrush(QPalette::Base, QBrush(m_picture));
+        // HideSelection: no highlight while the list has no focus.
+        const QPalette app = QApplication::palette();
+        p.setColor(QPalette::Inactive, QPalette::Highlight,
+                   m_hideSelection ? p.color(QPalette::Active, QPalette::Base) : app.color(QPalette::Inactive, QPalette::Highlight));
+        p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   m_hideSelection ? p.color(QPalette::Active, QPalette::Text)
+                                   : app.color(QPalette::Inactive, QPalette::HighlightedText));
         v->setPalette(p);
     }
 }
@@ -540,6 +547,7 @@ void FileView::applyListSettings()
         break;
     }
     m_model->setLargeIcons(m_view == 0);
+    applyColors();
 }
 
 QSize FileView::sizeHint() const
@@ -1810,13 +1818,18 @@ void FileView::startDrag()
     } else {
         auto *drag = new QDrag(currentView());
         drag->setMimeData(data);
+        // The target's answer as the pointer moves: the host hears it in manual mode.
+        connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
+            qint32 effect = action == Qt::MoveAction ? 2 : action == Qt::CopyAction ? 1 : 0;
+            if (m_oleDragMode == 0) {
+                bool defaultCursors = true;
+                emit oleGiveFeedback(effect, defaultCursors);
+            }
+            m_dragEffect = effect;
+        });
         done = drag->exec(actions, Qt::MoveAction);
     }
     qint32 effect = done == Qt::MoveAction ? 2 : done == Qt::CopyAction ? 1 : 0;
-    if (m_oleDragMode == 0) {
-        bool defaultCursors = true;
-        emit oleGiveFeedback(effect, defaultCursors);
-    }
     m_dragEffect = effect;
     if (m_oleDragMode == 0) {
         emit oleCompleteDrag(effect);
