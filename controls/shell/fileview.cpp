@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -623,6 +624,11 @@ bool FileView::matchesFilter(const QString &name, const QString &filter)
 {
     if (filter.isEmpty())
         return true;
+    // A listing asks with one pattern for every entry: it is translated once.
+    thread_local QString cachedFilter;
+    thread_local QRegularExpression cachedPattern;
+    if (filter == cachedFilter)
+        return cachedPattern.isValid() && cachedPattern.match(name).hasMatch();
     QString rx;
     for (int i = 0; i < filter.size(); ++i) {
         const QChar c = filter[i];
@@ -653,6 +659,8 @@ bool FileView::matchesFilter(const QString &name, const QString &filter)
     }
     const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
                                 QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    cachedFilter = filter;
+    cachedPattern = re;
     return re.isValid() && re.match(name).hasMatch();
 }
 
@@ -877,6 +885,7 @@ void FileView::paintList()
     if (cancel)
         return;
     const int generation = ++m_generation; // stops a listing or search still yielding
+    const QPointer<FileView> self(this);
     clearList();
     purgeFileImages();
     if (sameName(m_path, myDocuments())) {
@@ -891,7 +900,7 @@ void FileView::paintList()
     } else {
         listFolder(generation);
     }
-    if (!stale(generation))
+    if (self && !stale(generation))
         finishPaint();
 }
 
@@ -1069,8 +1078,9 @@ void FileView::checkForChanges()
         // An empty list still learns of new entries (a paste into an empty folder).
         if (!shellfs::isRealFolder(m_path))
             return;
+        const QPointer<FileView> self(this);
         addNewItems(generation);
-        if (stale(generation) || m_model->count() == 0)
+        if (!self || stale(generation) || m_model->count() == 0)
             return;
         m_totalSize = shellfs::folderSize(m_path, [this, generation] { return !stale(generation); });
         finishPaint();
@@ -1120,9 +1130,10 @@ void FileView::checkForChanges()
             m_foundChanges = true;
         }
     }
+    const QPointer<FileView> self(this);
     if (m_model->count() < 100 || reachedEnd)
         addNewItems(generation);
-    if (stale(generation))
+    if (!self || stale(generation))
         return;
     m_totalSize = shellfs::folderSize(m_path, [this, generation] { return !stale(generation); });
     finishPaint();
@@ -1131,16 +1142,17 @@ void FileView::checkForChanges()
         emit refreshFoundChanges();
 }
 
-bool FileView::findRealName(const QString &name) const
+QSet<QString> FileView::listedNames() const
 {
     // File names compare exactly: a.txt and A.txt are two files here.
     const QString folder = QDir::cleanPath(m_path);
+    QSet<QString> names;
     for (int i = 1; i <= m_model->count(); ++i) {
         const FileItem &item = m_model->item(i);
-        if (item.text[FileItem::RealName] == name && item.text[FileItem::Folder] == folder)
-            return true;
+        if (item.text[FileItem::Folder] == folder)
+            names.insert(item.text[FileItem::RealName]);
     }
-    return false;
+    return names;
 }
 
 void FileView::addNewItems(int generation)
@@ -1150,12 +1162,13 @@ void FileView::addNewItems(int generation)
         return;
     const QDir::Filters entries = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     QPointer<FileView> self(this);
+    const QSet<QString> listed = listedNames();
     collectSetInterval(30);
     if (m_showFolders) {
         QDirIterator it(folder, QDir::Dirs | entries);
         while (it.hasNext()) {
             it.next();
-            if (!it.fileInfo().isSymLink() && matchesFilter(it.fileName(), m_filter) && !findRealName(it.fileName()))
+            if (!it.fileInfo().isSymLink() && matchesFilter(it.fileName(), m_filter) && !listed.contains(it.fileName()))
                 addFolderItem(it.filePath());
             collectDoEvents();
             if (!self || stale(generation))
@@ -1170,7 +1183,7 @@ void FileView::addNewItems(int generation)
         if (fi.isDir() && !(fi.isSymLink() && m_showFolders))
             continue;
         if (matchesFilter(files.fileName(), m_filter)) {
-            if (!findRealName(files.fileName()))
+            if (!listed.contains(files.fileName()))
                 addFileItem(files.filePath());
             collectDoEvents();
             if (!self || stale(generation))
@@ -2341,6 +2354,7 @@ void FileView::setAllowLabelEdit(bool on)
 QVariant FileView::search(const QString &searchFor, const QString &searchRoot, bool searchSubdirectories)
 {
     const int generation = ++m_generation; // stops a listing or search still yielding
+    const QPointer<FileView> self(this);
     m_path.clear();
     m_totalSize = qint64(0);
     clearList();
@@ -2354,7 +2368,7 @@ QVariant FileView::search(const QString &searchFor, const QString &searchRoot, b
         searchMyFolders(searchSubdirectories, searchFor, generation);
     else
         searchFolder(searchRoot, searchSubdirectories, searchFor, generation);
-    if (!stale(generation))
+    if (self && !stale(generation))
         finishPaint();
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include <QPersistentModelIndex>
 #include <QPixmap>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -296,7 +297,7 @@ private:
     bool refreshFileItem(int index);
     bool refreshFolderItem(int index);
     void updateColumn(int index, int column, const QString &text);
-    bool findRealName(const QString &name) const;
+    QSet<QString> listedNames() const;
     void refreshTick();
 
     // Commands.
