@@ -14,6 +14,7 @@
 #include "controls/theming/themegallery.h"
 #include "controls/tutor/tutorgallery.h"
 #include "utility/utilitygallery.h"
+#include "controls/shell/shellgallery.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -33,6 +34,7 @@ void addAllGalleryPages()
     hv::controls::addControlsGalleryPages();
     hv::controls::addThemingGalleryPages();
     hv::controls::addTutorGalleryPages();
+    hv::controls::shell::addShellControlsGalleryPages();
     hv::reports::addReportGalleryPages();
     hv::reports::addWizardGalleryPages();
     hv::templates::addTemplatesGalleryPages();

@@ -1,0 +1,70 @@
+#include "controls/shell/clipfile.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+
+namespace hv::controls::shell {
+
+void fillFileListData(QMimeData *data, const QStringList &paths)
+{
+    QList<QUrl> urls;
+    QByteArray gnome = "copy";
+    for (const QString &p : paths) {
+        if (p.isEmpty())
+            continue;
+        const QUrl url = QUrl::fromLocalFile(p);
+        urls << url;
+        gnome += '\n' + url.toEncoded();
+    }
+    data->setUrls(urls);
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), gnome);
+}
+
+QMimeData *fileListData(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    fillFileListData(data, paths);
+    return data;
+}
+
+bool hasFileList(const QMimeData *data)
+{
+    return !fileListFrom(data).isEmpty();
+}
+
+QStringList fileListFrom(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+bool clipboardSetFiles(const QStringList &paths)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->clear();
+    clipboard->setMimeData(fileListData(paths));
+    return true;
+}
+
+bool clipboardGetFiles(QStringList &paths)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QStringList read = fileListFrom(clipboard->mimeData());
+    if (read.isEmpty())
+        return false;
+    paths = read;
+    return true;
+}
+
+} // namespace hv::controls::shell

@@ -1,0 +1,230 @@
+#include "controls/shell/filelistmodel.h"
+
+#include "controls/shell/commonfile.h"
+#include "controls/shell/imagelist.h"
+
+#include <algorithm>
+
+namespace hv::controls::shell {
+
+namespace {
+
+bool allDigits(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString withoutLeadingZeros(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() - 1 && s[i] == u'0')
+        ++i;
+    return s.mid(i);
+}
+
+} // namespace
+
+FileListModel::FileListModel(const ImageList *small, const ImageList *large, QObject *parent)
+    : QAbstractTableModel(parent), m_small(small), m_large(large)
+{
+}
+
+QString FileListModel::caption(int column)
+{
+    static const char *const captions[] = {"Name", "Size", "Type", "Modified", "Created", "Changed", "Folder",
+                                           "SortedSize", "SortedModified", "SortedCreated", "RealName", "Refresh", "SortName"};
+    return column >= 0 && column < FileItem::ColumnCount ? QString::fromLatin1(captions[column]) : QString();
+}
+
+bool FileListModel::lessThan(const FileItem &a, const FileItem &b) const
+{
+    const QString &x = a.text[m_sortKey];
+    const QString &y = b.text[m_sortKey];
+    int c;
+    if (allDigits(x) && allDigits(y)) {
+        // Sizes sort as numbers, whatever their width.
+        const QString xs = withoutLeadingZeros(x);
+        const QString ys = withoutLeadingZeros(y);
+        c = xs.size() != ys.size() ? (xs.size() < ys.size() ? -1 : 1) : xs.compare(ys);
+    } else {
+        c = x.compare(y, Qt::CaseInsensitive);
+    }
+    return m_descending ? c > 0 : c < 0;
+}
+
+int FileListModel::placeOf(const FileItem &item) const
+{
+    if (!m_sorted)
+        return int(m_items.size());
+    const auto it = std::upper_bound(m_items.begin(), m_items.end(), item,
+                                     [this](const FileItem &a, const FileItem &b) { return lessThan(a, b); });
+    return int(it - m_items.begin());
+}
+
+int FileListModel::add(const FileItem &item)
+{
+    const int row = placeOf(item);
+    beginInsertRows({}, row, row);
+    m_items.insert(row, item);
+    endInsertRows();
+    return row + 1;
+}
+
+void FileListModel::remove(int index)
+{
+    if (!isValid(index))
+        return;
+    beginRemoveRows({}, index - 1, index - 1);
+    m_items.removeAt(index - 1);
+    endRemoveRows();
+}
+
+void FileListModel::clear()
+{
+    beginResetModel();
+    m_items.clear();
+    endResetModel();
+}
+
+void FileListModel::setText(int index, int column, const QString &text)
+{
+    if (!isValid(index) || column < 0 || column >= FileItem::ColumnCount)
+        return;
+    m_items[index - 1].text[column] = text;
+    emit dataChanged(this->index(index - 1, column), this->index(index - 1, column));
+}
+
+void FileListModel::setIcons(int index, const QString &icon, const QString &smallIcon)
+{
+    if (!isValid(index))
+        return;
+    m_items[index - 1].icon = icon;
+    m_items[index - 1].smallIcon = smallIcon;
+    emit dataChanged(this->index(index - 1, 0), this->index(index - 1, 0), {Qt::DecorationRole});
+}
+
+void FileListModel::setGhosted(int index, bool ghosted)
+{
+    if (!isValid(index) || m_items[index - 1].ghosted == ghosted)
+        return;
+    m_items[index - 1].ghosted = ghosted;
+    emit dataChanged(this->index(index - 1, 0), this->index(index - 1, 0), {Qt::DecorationRole});
+}
+
+void FileListModel::setTag(int index, const QString &tag)
+{
+    if (isValid(index))
+        m_items[index - 1].tag = tag;
+}
+
+void FileListModel::imagesChanged()
+{
+    if (!m_items.isEmpty())
+        emit dataChanged(index(0, 0), index(count() - 1, 0), {Qt::DecorationRole});
+    emit headerDataChanged(Qt::Horizontal, 0, FileItem::ColumnCount - 1);
+}
+
+void FileListModel::sortBy(int key, bool descending)
+{
+    emit layoutAboutToBeChanged();
+    m_sortKey = std::clamp(key, 0, FileItem::ColumnCount - 1);
+    m_descending = descending;
+    m_sorted = true;
+    std::stable_sort(m_items.begin(), m_items.end(), [this](const FileItem &a, const FileItem &b) { return lessThan(a, b); });
+    emit layoutChanged();
+}
+
+void FileListModel::setHeaderIcon(int column, const QString &key)
+{
+    if (column < 0 || column >= FileItem::ColumnCount)
+        return;
+    m_headerIcons[column] = key;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void FileListModel::setLargeIcons(bool large)
+{
+    if (m_largeIcons == large)
+        return;
+    m_largeIcons = large;
+    imagesChanged();
+}
+
+int FileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int FileListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : FileItem::ColumnCount;
+}
+
+QVariant FileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const FileItem &item = m_items[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return item.text[index.column()];
+    case Qt::DecorationRole: {
+        if (index.column() != 0)
+            return {};
+        const QPixmap pm = m_largeIcons ? m_large->pixmap(item.icon) : m_small->pixmap(item.smallIcon);
+        if (pm.isNull() || !item.ghosted)
+            return pm.isNull() ? QVariant() : QVariant(pm);
+        QImage image = pm.toImage();
+        ghostPicture(image, QColor(0xC0, 0xC0, 0xC0));
+        return QPixmap::fromImage(image);
+    }
+    case Qt::TextAlignmentRole:
+        return index.column() == FileItem::Size ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= FileItem::ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return caption(section);
+    if (role == Qt::DecorationRole && !m_headerIcons[section].isEmpty()) {
+        const QPixmap pm = m_small->pixmap(m_headerIcons[section]);
+        return pm.isNull() ? QVariant() : QVariant(pm);
+    }
+    if (role == Qt::TextAlignmentRole && section == FileItem::Size)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool FileListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.column() != 0 || role != Qt::EditRole || !labelEdited)
+        return false;
+    QString text = value.toString();
+    if (!labelEdited(index.row() + 1, text))
+        return false;
+    setText(index.row() + 1, FileItem::Name, text);
+    return true;
+}
+
+} // namespace hv::controls::shell

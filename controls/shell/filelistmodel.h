@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <functional>
+
+namespace hv::controls::shell {
+
+class ImageList;
+
+// One row of the file list: thirteen column texts (the first is the shown
+// name), the keys of its large and small image, the host's tag and the pale
+// look of a hidden item.
+struct FileItem
+{
+    enum Column {
+        Name, Size, Type, Modified, Created, Changed, Folder, SortedSize, SortedModified, SortedCreated,
+        RealName, Refresh, SortName, ColumnCount
+    };
+    QString text[ColumnCount];
+    QString icon;
+    QString smallIcon;
+    QString tag;
+    bool ghosted = false;
+};
+
+// The file list's items, addressed by 1-based index in their shown order.
+// While sorted, items are kept in the order of one column's text (numbers
+// as numbers, other texts ignoring case), and new items go to their place.
+class FileListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    FileListModel(const ImageList *small, const ImageList *large, QObject *parent = nullptr);
+
+    int count() const { return int(m_items.size()); }
+    bool isValid(int index) const { return index >= 1 && index <= count(); }
+    const FileItem &item(int index) const { return m_items[index - 1]; }
+    // Index of the added item.
+    int add(const FileItem &item);
+    void remove(int index);
+    void clear();
+    void setText(int index, int column, const QString &text);
+    void setIcons(int index, const QString &icon, const QString &smallIcon);
+    void setGhosted(int index, bool ghosted);
+    void setTag(int index, const QString &tag);
+    // Images were added or removed: the icons are drawn again.
+    void imagesChanged();
+
+    int sortKey() const { return m_sortKey; }
+    bool descending() const { return m_descending; }
+    bool sorted() const { return m_sorted; }
+    void sortBy(int key, bool descending);
+    void setHeaderIcon(int column, const QString &key);
+    QString headerIcon(int column) const { return m_headerIcons[column]; }
+    void setLargeIcons(bool large);
+
+    // Decides a label edit: true takes the new text (the shown name).
+    std::function<bool(int index, QString &text)> labelEdited;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+    static QString caption(int column);
+
+private:
+    bool lessThan(const FileItem &a, const FileItem &b) const;
+    int placeOf(const FileItem &item) const;
+
+    QList<FileItem> m_items;
+    const ImageList *m_small;
+    const ImageList *m_large;
+    QString m_headerIcons[FileItem::ColumnCount];
+    int m_sortKey = 0;
+    bool m_descending = false;
+    bool m_sorted = false;
+    bool m_largeIcons = false;
+};
+
+} // namespace hv::controls::shell

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "controls/shell/fileview.h"
+#include "controls/shell/filesys.h"
+#include "platform/gui/desktop.h"
+#include "platform/shellfs/specialfolders.h"
+#include "platform/shellfs/volumes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace hv::controls::shell::test {
+
+// Volumes a test decides on.
+class FakeVolumes : public shellfs::VolumeSource
+{
+public:
+    QList<shellfs::Volume> list;
+    QList<shellfs::Volume> volumes() const override { return list; }
+};
+
+// A temporary tree, trash, documents folder and volumes; a scripted desktop;
+// a shown FileView whose events are recorded in order.
+class FileViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = QDir::cleanPath(temp.path());
+        QDir().mkpath(path("docs"));
+        shellfs::setSpecialFolderOverride("Personal", path("docs"));
+        setTrashRoot(path("Trash"));
+        shellfs::Volume disk;
+        disk.rootPath = path("vol");
+        disk.label = "Data";
+        QDir().mkpath(disk.rootPath);
+        shellfs::Volume usb;
+        usb.rootPath = path("usb");
+        usb.kind = shellfs::DriveKind::Removable;
+        usb.ready = false;
+        volumes.list = {disk, usb};
+        shellfs::Volumes::setSource(&volumes);
+        gui::Desktop::install(&desktop);
+        view = std::make_unique<FileView>();
+        view->resize(600, 400);
+        record();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        gui::Desktop::install(nullptr);
+        shellfs::Volumes::setSource(nullptr);
+        shellfs::setSpecialFolderOverride("Personal", {});
+        setTrashRoot({});
+    }
+
+    QString path(const QString &relative) const { return root + u'/' + relative; }
+
+    void write(const QString &relative, int bytes = 1)
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile f(path(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+    }
+
+    void mkdir(const QString &relative) { QDir().mkpath(path(relative)); }
+
+    // Shows the control and lists `folder` as its root.
+    void showAt(const QString &folder)
+    {
+        view->show();
+        events.clear();
+        view->setPathRoot(folder);
+    }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (int i = 1; i <= view->model().count(); ++i)
+            out << view->model().item(i).text[FileItem::Name];
+        return out;
+    }
+
+    int indexOf(const QString &name) const { return names().indexOf(name) + 1; }
+
+    void select(const QStringList &shown)
+    {
+        view->setMultiSelect(true);
+        for (const QString &name : shown) {
+            view->setItemIndex(indexOf(name));
+            view->setItemSelected(true);
+        }
+    }
+
+    void record()
+    {
+        auto *v = view.get();
+        QObject::connect(v, &FileView::changedFolder, [this](bool &) { events << "ChangedFolder"; });
+        QObject::connect(v, &FileView::beforePaint, [this](bool &) { events << "BeforePaint"; });
+        QObject::connect(v, &FileView::afterPaint, [this] { events << "AfterPaint"; });
+        QObject::connect(v, &FileView::beforeAddItem, [this](bool &cancel, QString &f) {
+            events << "BeforeAddItem " + QFileInfo(f).fileName();
+            if (cancelAdd.contains(QFileInfo(f).fileName()))
+                cancel = true;
+        });
+        QObject::connect(v, &FileView::afterAddItem, [this](qint32 &i) { events << QString("AfterAddItem %1").arg(i); });
+        QObject::connect(v, &FileView::refreshFoundChanges, [this] { events << "RefreshFoundChanges"; });
+        QObject::connect(v, &FileView::needMyFolders, [this](QStringList &list) {
+            events << "NeedMyFolders";
+            list = myFolders;
+        });
+        QObject::connect(v, &FileView::beforeDelete, [this](bool &cancel, QVariant &) {
+            events << "BeforeDelete";
+            cancel = cancelDelete;
+        });
+        QObject::connect(v, &FileView::afterDelete, [this](QVariant &) { events << "AfterDelete"; });
+        QObject::connect(v, &FileView::beforeOpenItem, [this](bool &, QString &f) { events << "BeforeOpenItem " + QFileInfo(f).fileName(); });
+        QObject::connect(v, &FileView::afterOpenItem, [this](QString &f) { events << "AfterOpenItem " + QFileInfo(f).fileName(); });
+        QObject::connect(v, &FileView::beforeLabelEdit, [this](bool &) { events << "BeforeLabelEdit"; });
+        QObject::connect(v, &FileView::afterLabelEdit, [this](bool &, QString &s) { events << "AfterLabelEdit " + s; });
+        QObject::connect(v, &FileView::beforePopup, [this](bool &, QString &f) { events << "BeforePopup " + QFileInfo(f).fileName(); });
+    }
+
+    // Only the events whose text starts with one of the prefixes.
+    QStringList eventsLike(const QStringList &prefixes) const
+    {
+        QStringList out;
+        for (const QString &e : events)
+            for (const QString &p : prefixes)
+                if (e.startsWith(p)) {
+                    out << e;
+                    break;
+                }
+        return out;
+    }
+
+    QTemporaryDir temp;
+    QString root;
+    FakeVolumes volumes;
+    gui::ScriptedDesktop desktop;
+    std::unique_ptr<FileView> view;
+    QStringList events;
+    QStringList cancelAdd;
+    QStringList myFolders;
+    bool cancelDelete = false;
+};
+
+} // namespace hv::controls::shell::test

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace hv::shellfs {
+
+// Attribute bits as the controls test them. On Linux: read-only is the
+// owner's missing write bit, hidden is a leading dot or an entry in the
+// folder's `.hidden` list, system is anything that is neither a regular file
+// nor a folder (device, pipe, socket).
+namespace attr {
+inline constexpr int ReadOnly = 1;
+inline constexpr int Hidden = 2;
+inline constexpr int System = 4;
+inline constexpr int Directory = 16;
+} // namespace attr
+
+// One file or folder as the listings show it. Symbolic links are described
+// by themselves, never by what they point at.
+struct FileEntry
+{
+    QString path;   // absolute, cleaned
+    QString name;   // last part; empty for "/"
+    QString parent; // the folder holding it; empty for "/"
+    bool exists = false;
+    bool isFolder = false; // a real folder, not a link to one
+    bool isFile = false;   // a regular file, or a link to one
+    qint64 size = 0;
+    QDateTime modified;
+    QDateTime created; // birth time where the file system keeps it, else the status change
+    QDateTime accessed;
+    int attributes = 0;
+
+    static FileEntry of(const QString &path);
+};
+
+// The names of a folder's `.hidden` list.
+QStringList hiddenList(const QString &folder);
+bool isHidden(const QString &path);
+int attributesOf(const QString &path);
+// Sets read-only and hidden as the bits say; the other bits cannot be set.
+// Hiding adds the name to the folder's `.hidden` list; a leading-dot name
+// cannot be shown. Returns an empty text or the reason it failed.
+QString setAttributes(const QString &path, int attributes);
+
+// The display type of a file: its MIME type's description; folders are
+// "File Folder".
+QString typeName(const QString &path);
+
+// Whether a folder is an existing real folder (a link to one is not).
+bool isRealFolder(const QString &path);
+
+// Sizes and walks never follow a symbolic link to a folder and never enter a
+// pseudo file system (proc, sysfs, ...), so they end on any tree. `tick` is
+// called once per entry; returning false stops the walk.
+qint64 folderSize(const QString &path, const std::function<bool()> &tick = {});
+// The files and folders directly in a folder, in the file system's order
+// ("." and ".." left out); counts as `FileEntry` would show them.
+struct FolderCounts
+{
+    int files = 0;
+    int folders = 0;
+};
+FolderCounts folderCounts(const QString &path);
+// Whether entering this folder would leave real file systems.
+bool isPseudoFolder(const QString &path);
+
+// Joins a folder and a name as a path ("/" + "a" is "/a").
+QString joinPath(const QString &folder, const QString &name);
+// The parent folder of a path; empty for "/" and for a relative single name.
+QString parentPath(const QString &path);
+
+// A new name for a file or folder: empty when it is acceptable, else why not.
+// Refused: empty, ".", "..", a "/" or NUL, and the characters that names of
+// the controls' rename message must not hold (\ : * ? " < > |).
+QString checkNewName(const QString &name);
+
+} // namespace hv::shellfs

@@ -1,0 +1,101 @@
+#include "platform/shellfs/fileentry.h"
+#include "platform/shellfs/specialfolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace hv::shellfs;
+
+namespace {
+
+void write(const QString &path, int bytes = 1)
+{
+    QDir().mkpath(parentPath(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(bytes, 'x'));
+}
+
+} // namespace
+
+// Guards against the Linux meanings of read-only and hidden drifting: owner's write bit, dot or .hidden.
+TEST(FileEntry, AttributesInTheLinuxMeaning)
+{
+    QTemporaryDir t;
+    write(t.filePath("plain.txt"));
+    write(t.filePath(".dot"));
+    write(t.filePath("listed.txt"));
+    QFile list(t.filePath(".hidden"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("listed.txt\n");
+    list.close();
+    EXPECT_EQ(attributesOf(t.filePath("plain.txt")), 0);
+    EXPECT_EQ(attributesOf(t.filePath(".dot")), attr::Hidden);
+    EXPECT_EQ(attributesOf(t.filePath("listed.txt")), attr::Hidden);
+    EXPECT_EQ(attributesOf(t.path()) & attr::Directory, attr::Directory);
+
+    EXPECT_EQ(setAttributes(t.filePath("plain.txt"), attr::ReadOnly | attr::Hidden), "");
+    EXPECT_EQ(attributesOf(t.filePath("plain.txt")), attr::ReadOnly | attr::Hidden);
+    // Clearing hidden leaves read-only as it was.
+    EXPECT_EQ(setAttributes(t.filePath("plain.txt"), attr::ReadOnly), "");
+    EXPECT_EQ(attributesOf(t.filePath("plain.txt")), attr::ReadOnly);
+    EXPECT_TRUE(hiddenList(t.path()).contains("listed.txt"));
+    // A dot name cannot be shown without renaming it: refused, not renamed.
+    EXPECT_NE(setAttributes(t.filePath(".dot"), 0), "");
+    EXPECT_TRUE(QFile::exists(t.filePath(".dot")));
+}
+
+// Guards against a folder size that follows a symlink loop (never ends) or counts linked data twice.
+TEST(FileEntry, FolderSizeFollowsNoLinkAndCanStop)
+{
+    QTemporaryDir t;
+    write(t.filePath("tree/a"), 100);
+    write(t.filePath("tree/sub/b"), 20);
+    ASSERT_TRUE(QFile::link(t.filePath("tree"), t.filePath("tree/sub/loop")));
+    EXPECT_EQ(folderSize(t.filePath("tree")), 120);
+    int ticks = 0;
+    folderSize(t.filePath("tree"), [&] { return ++ticks < 2; });
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(folderSize(t.filePath("tree/sub/loop")), 0);
+    EXPECT_TRUE(isPseudoFolder("/proc"));
+    EXPECT_FALSE(isPseudoFolder(t.path()));
+    const FolderCounts c = folderCounts(t.filePath("tree"));
+    EXPECT_EQ(c.files, 1);
+    EXPECT_EQ(c.folders, 1);
+}
+
+// Guards against a path joined with a doubled slash or a parent that is wrong at the root.
+TEST(FileEntry, PathsAndTypes)
+{
+    EXPECT_EQ(joinPath("/", "a"), "/a");
+    EXPECT_EQ(joinPath("/x", "a"), "/x/a");
+    EXPECT_EQ(parentPath("/x/a"), "/x");
+    EXPECT_EQ(parentPath("/x"), "/");
+    EXPECT_EQ(parentPath("/"), "");
+    QTemporaryDir t;
+    write(t.filePath("a.txt"));
+    EXPECT_EQ(typeName(t.path()), "File Folder");
+    EXPECT_FALSE(typeName(t.filePath("a.txt")).isEmpty());
+    const FileEntry e = FileEntry::of(t.filePath("a.txt"));
+    EXPECT_TRUE(e.isFile);
+    EXPECT_EQ(e.size, 1);
+    EXPECT_EQ(e.parent, QDir::cleanPath(t.path()));
+    EXPECT_TRUE(e.created.isValid());
+}
+
+// Guards against special folder names matched with case, or virtual folders given a path.
+TEST(SpecialFolders, NamesIgnoreCaseAndVirtualFoldersHaveNoPath)
+{
+    QTemporaryDir t;
+    QDir().mkpath(t.filePath("Documents"));
+    setSpecialFolderOverride("Personal", t.filePath("Documents"));
+    EXPECT_EQ(specialFolderPath("Personal"), t.filePath("Documents"));
+    EXPECT_EQ(specialFolderPath("PERSONAL"), t.filePath("Documents"));
+    setSpecialFolderOverride("Personal", {});
+    EXPECT_EQ(specialFolderPath("Printers"), "");
+    EXPECT_EQ(specialFolderPath("BITBUCKET"), "");
+    EXPECT_EQ(specialFolderPath("NoSuchFolder"), "");
+}
