@@ -11,6 +11,7 @@
 #include "reports/analysesgallery.h"
 #include "details/templates/templatewindow.h"
 #include "details/detailsgallery.h"
+#include "admin/gallerypages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -32,6 +33,7 @@ void addAllGalleryPages()
     hv::reports::addWizardGalleryPages();
     hv::templates::addTemplatesGalleryPages();
     hv::details::addDetailsGalleryPages();
+    hv::admin::addAdminGalleryPages();
 }
 
 } // namespace
