@@ -28,6 +28,61 @@ struct AdminWorld
     bool ready = false;
 };
 
+// A few accounts and options beside the fixture's own, as a real office has them.
+void addPeople(AdminState &state)
+{
+    const Date now = Date::now();
+    auto users = state.getTable(QStringLiteral("Users"));
+    const struct
+    {
+        const char *name, *first, *last;
+        qint32 security;
+        bool active;
+        double expiresIn;
+        qint16 failures;
+    } people[] = {{"Lee", "Ann", "Lee", 4, true, 0, 0},
+                  {"Okafor", "Chidi", "Okafor", 1, true, 90, 2},
+                  {"Marsh", "Dana", "Marsh", 2, false, 0, 5},
+                  {"Varga", "Eszter", "Varga", 8, true, -3, 0}};
+    for (const auto &p : people)
+        tryStep([&] {
+            const auto id = state.session().getUniqueID(state.ThisDatabase, QStringLiteral("UserID"));
+            users->addNew();
+            users->setValue(QStringLiteral("UserID"), Variant(id.value));
+            users->setValue(QStringLiteral("Name"), Variant(QString::fromLatin1(p.name)));
+            users->setValue(QStringLiteral("Firstname"), Variant(QString::fromLatin1(p.first)));
+            users->setValue(QStringLiteral("Lastname"), Variant(QString::fromLatin1(p.last)));
+            users->setValue(QStringLiteral("Security"), Variant(p.security));
+            users->setValue(QStringLiteral("Active"), Variant(qint16(p.active ? 1 : 0)));
+            users->setValue(QStringLiteral("ExpiryDate"), Variant(p.expiresIn == 0 ? Date() : now.addDays(p.expiresIn)));
+            users->setValue(QStringLiteral("LogonFailCount"), Variant(p.failures));
+            users->setValue(QStringLiteral("LogonLastDate"), Variant(now.addDays(-p.failures - 1)));
+            if (p.failures)
+                users->setValue(QStringLiteral("LogonFailDate"), Variant(now.addDays(-p.failures)));
+            users->setValue(QStringLiteral("Password"), Variant(QString()));
+            users->update();
+        });
+    clearError();
+    state.BatchUpdate(users, QStringLiteral("Users"));
+    auto options = state.getTable(QStringLiteral("Options"));
+    const char *rows[][3] = {{"Logon", "HackerProtectCount", "5"},
+                             {"Policy", "CreateUsername", "Lastname"},
+                             {"NPV", "DiscountRate", "0.15"},
+                             {"Reports", "Status reportSubject", ""}};
+    for (const auto &r : rows)
+        tryStep([&] {
+            const auto id = state.session().getUniqueID(state.ThisDatabase, QStringLiteral("OptionID"));
+            options->addNew();
+            options->setValue(QStringLiteral("OptionID"), Variant(id.value));
+            options->setValue(QStringLiteral("Category"), Variant(QString::fromLatin1(r[0])));
+            options->setValue(QStringLiteral("Item"), Variant(QString::fromLatin1(r[1])));
+            options->setValue(QStringLiteral("Value"), Variant(QString::fromLatin1(r[2])));
+            options->update();
+        });
+    clearError();
+    state.BatchUpdate(options, QStringLiteral("Options"));
+}
+
 AdminWorld &world(const gui::GalleryContext &context)
 {
     static auto *w = new AdminWorld; // lives until the gallery ends
@@ -37,6 +92,7 @@ AdminWorld &world(const gui::GalleryContext &context)
         w->state.ThisUserName = context.userName;
         w->state.ThisUserSecurity = AdminState::SecurityEditEverything;
         w->session.createLogonObject(QString());
+        addPeople(w->state);
         w->logic.Load();
     }
     return *w;
@@ -50,6 +106,7 @@ QWidget *mainWindowOnTab(const gui::GalleryContext &context, int tab)
     window->resize(860, 420);
     if (tab == 1)
         w.logic.selectKey(AdminLogic::Users, QStringLiteral("K1"));
+    window->show(); // at this size, not the hint's
     return window;
 }
 
