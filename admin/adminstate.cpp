@@ -113,8 +113,22 @@ qint32 pendingCount(Recordset &rs)
 void AdminState::BatchUpdate(std::shared_ptr<Recordset> &rs, const QString &table)
 {
     clearError();
-    if (!rs || pendingCount(*rs) == 0)
+    if (!rs)
         return;
+    // The caller's recordset keeps its current row.
+    qint32 position = 0;
+    tryStep([&] { position = rs->absolutePosition(); });
+    clearError();
+    const std::shared_ptr<Recordset> before = rs;
+    const auto restore = [&] {
+        if (rs == before && position > 0)
+            tryStep([&] { rs->setAbsolutePosition(position); });
+        clearError();
+    };
+    if (pendingCount(*rs) == 0) {
+        restore();
+        return;
+    }
     const auto written = m_session.updateRS(ThisDatabase, rs, table);
     qint32 failure = 0;
     if (written.failed())
@@ -129,8 +143,10 @@ void AdminState::BatchUpdate(std::shared_ptr<Recordset> &rs, const QString &tabl
             text += QStringLiteral("\r\n") + written.description;
         gui::Desktop::message(text, gui::Buttons::Ok, gui::Icon::Critical, productName(), m_parent);
     }
-    if (rs)
+    if (rs) {
         tryStep([&] { rs->setFilter(adFilterNone); });
+        restore();
+    }
     clearError();
 }
 

@@ -195,6 +195,11 @@ void ListLogic::deleteSelected()
 {
     if (!CanDelete || selected < 0 || selected >= items.size())
         return;
+    // Every deletion asks first, even one that Undo could bring back.
+    if (gui::Desktop::message(QStringLiteral("Are you sure you want to delete list item '%1'").arg(items[selected].text),
+                              gui::Buttons::YesNo, gui::Icon::Question, caption)
+        != gui::Answer::Yes)
+        return;
     snapshot(true);
     items.removeAt(selected);
     selected = -1;

@@ -157,7 +157,9 @@ TEST_P(AdminWindowTest, TheFourTabsShowTheirRowsImagesAndSorting)
     const int noRights = logic->rowOfKey(AdminLogic::Lists, "K20");
     EXPECT_EQ(logic->model(AdminLogic::Lists)->item(noRights, 1)->text(), "");
     EXPECT_EQ(logic->model(AdminLogic::Lists)->item(logic->rowOfKey(AdminLogic::Lists, "K1"), 1)->text(), "Yes");
-    EXPECT_EQ(logic->selectedKey(AdminLogic::Users), "K4") << "the last row drawn stays selected";
+    state->rsUsers->moveLast(); // the engine decides the order of the rows
+    EXPECT_EQ(logic->selectedKey(AdminLogic::Users), "K" + cstr(state->rsUsers->value(0)))
+        << "the last row drawn stays selected";
     const int cy = logic->rowOfKey(AdminLogic::Users, "K4");
     EXPECT_EQ(logic->model(AdminLogic::Users)->item(cy, 5)->text(), "0000000004");
     EXPECT_EQ(logic->model(AdminLogic::Users)->item(cy, 6)->text(), "2026-01-02 08:00:00");
@@ -332,3 +334,46 @@ TEST_P(AdminWindowTest, OpenAndNewCommandsGoThroughTheEditors)
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(AdminWindowTest);
+
+namespace {
+
+class BatchUpdateTest : public test::AdminTest
+{
+};
+
+} // namespace
+
+// Guards against a failed write-back that goes unreported (or is reported
+// as success), and against calls and messages when nothing is pending.
+TEST_P(BatchUpdateTest, WritesPendingRowsAndReportsARefusal)
+{
+    addUser(2, "ann");
+    auto users = state->getTable("Users");
+    const int before = desktop.messages().size();
+    state->BatchUpdate(users, "Users");
+    EXPECT_EQ(desktop.messages().size(), before);
+    EXPECT_EQ(users->filter(), adFilterNone);
+
+    // A second account named like the first, in other letters: the database refuses it.
+    users->moveFirst();
+    users->find("UserID = 2");
+    users->setValue("Name", Variant(QStringLiteral("ADMINISTRATOR")));
+    users->update();
+    state->BatchUpdate(users, "Users");
+    ASSERT_EQ(desktop.messages().size(), before + 1);
+    EXPECT_TRUE(desktop.messages().last().text.startsWith("Batch update HVlogon.UpdateRS failed with error -"))
+        << desktop.messages().last().text.toStdString();
+    EXPECT_EQ(desktop.messages().last().icon, gui::Icon::Critical);
+    EXPECT_EQ(users->filter(), adFilterNone);
+    EXPECT_EQ(users->recordCount(), 2) << "the caller's rows stay";
+    EXPECT_EQ(users->value("UserID").toLong(), 2) << "and its current row";
+    EXPECT_EQ(value("SELECT \"Name\" FROM \"Users\" WHERE \"UserID\" = 2"), "ann");
+
+    users->setValue("Name", Variant(QStringLiteral("anna")));
+    users->update();
+    state->BatchUpdate(users, "Users");
+    EXPECT_EQ(desktop.messages().size(), before + 1);
+    EXPECT_EQ(value("SELECT \"Name\" FROM \"Users\" WHERE \"UserID\" = 2"), "anna");
+}
+
+HV_INSTANTIATE_ENGINE_TESTS(BatchUpdateTest);

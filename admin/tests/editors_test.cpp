@@ -369,9 +369,15 @@ TEST_P(ListEditorTest, SavesOnlyTheDifferences)
     EXPECT_TRUE(list().setTicked(2, true));
     // The third deleted, an item added and deleted again, two new ones.
     list().select(3); // Amber
+    desktop.answer(gui::Answer::No);
+    list().deleteSelected();
+    EXPECT_EQ(desktop.messages().last().text, "Are you sure you want to delete list item 'Amber'");
+    EXPECT_EQ(list().items.size(), 5) << "No keeps the item";
+    desktop.answer(gui::Answer::Yes);
     list().deleteSelected();
     list().addNew();
     list().endEdit("Gone", true);
+    desktop.answer(gui::Answer::Yes);
     list().deleteSelected();
     list().addNew();
     EXPECT_EQ(list().items.last().text, "New list item");
@@ -393,6 +399,7 @@ TEST_P(ListEditorTest, UndoAndTheKeysOfTheList)
 {
     ASSERT_TRUE(list().prepareList("ListProgrammes", true, true, true));
     list().select(1);
+    desktop.answer(gui::Answer::Yes);
     list().keyTyped(8); // Backspace
     EXPECT_EQ(keys(), (QStringList{"K1", "K3", "K4", "K5"}));
     EXPECT_TRUE(list().undoEnabled);
@@ -442,6 +449,7 @@ TEST_P(ListEditorTest, AListThatMayNotChangeCannotBeChanged)
     list().click(1);
     EXPECT_FALSE(list().InLabelEdit) << "a second click does not edit";
     list().select(1);
+    desktop.answer(gui::Answer::Yes);
     list().deleteSelected();
     list().save();
     EXPECT_EQ(rows(), "1 Red 1, 2 Blue 1, 3 Green 0, 4 Amber 1, 5 Grey 1") << "nothing at all is saved";
