@@ -214,9 +214,11 @@ bool UserLogic::save()
         gui::Desktop::message(text, gui::Buttons::Ok, gui::Icon::Exclamation, caption);
         return false;
     };
-    if (passwordChoice != DoNothing) {
+    // A new account gets no usable blank password either: its first logon sets one.
+    const bool blank = passwordChoice == ResetToBlank || (passwordChoice == DoNothing && !m_existing);
+    if (passwordChoice != DoNothing || blank) {
         NewPasswordDate = now();
-        if (passwordChoice == ResetToBlank) {
+        if (blank) {
             // A blank that must be changed at the next logon, never one to keep.
             const auto code = m_state.session().expiredBlankPasswordCode();
             if (!code.ok())
@@ -358,7 +360,7 @@ void UserLogic::SaveData()
     set(QStringLiteral("Security"), Variant(security));
     set(QStringLiteral("Active"), Variant(qint16(active ? 1 : 0)));
     set(QStringLiteral("ExpiryDate"), Variant(expires ? expiryDate : Date()));
-    if (passwordChoice != DoNothing) {
+    if (passwordChoice != DoNothing || !m_existing) {
         set(QStringLiteral("Password"), Variant(NewPasswordCode));
         set(QStringLiteral("PasswordChangeDate"), Variant(NewPasswordDate));
     }

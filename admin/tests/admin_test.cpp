@@ -309,6 +309,30 @@ TEST_P(AdminWindowTest, OpenAndNewCommandsGoThroughTheEditors)
     EXPECT_GE(logic->rowOfKey(AdminLogic::Options, "K" + id), 0);
     EXPECT_EQ(logic->selectedKey(AdminLogic::Options), "K" + id);
 
+    // A changed option shows at once and is written; the same recordset stays in use.
+    editors->optionView.onShow = [&] {
+        editors->option.value = "green";
+        editors->option.save();
+    };
+    logic->ToolbarClicked("open");
+    EXPECT_EQ(value("SELECT \"Value\" FROM \"Options\" WHERE \"Item\" = 'Colour'"), "green");
+    EXPECT_EQ(logic->model(AdminLogic::Options)->item(logic->rowOfKey(AdminLogic::Options, "K" + id), 3)->text(),
+              "green");
+
+    // A new user appears in the list, selected, and in the table.
+    logic->SelectTab(1);
+    editors->userView.onShow = [&] {
+        editors->user.fields["Name"] = "dora";
+        editors->user.security = 8;
+        editors->user.setActive(true);
+        editors->user.save();
+    };
+    logic->ToolbarClicked("New");
+    const QString dora = value("SELECT \"UserID\" FROM \"Users\" WHERE \"Name\" = 'dora'");
+    EXPECT_EQ(logic->selectedKey(AdminLogic::Users), "K" + dora);
+    EXPECT_EQ(image(AdminLogic::Users, "K" + dora), "SuperUserActive");
+    EXPECT_EQ(state->rsUsers->recordCount(), 3) << "the table was read again";
+
     // The list editor opens with the row's three permissions.
     logic->SelectTab(4);
     logic->selectKey(AdminLogic::Lists, "K4");
@@ -330,7 +354,7 @@ TEST_P(AdminWindowTest, OpenAndNewCommandsGoThroughTheEditors)
         EXPECT_TRUE(desktop.messages().last().text.contains("is not a lookup table of this database"));
         EXPECT_EQ(editors->listView.shown, shownBefore);
     }
-    EXPECT_EQ(count("Users"), 2);
+    EXPECT_EQ(count("Users"), 3) << "the Users row opened nothing";
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(AdminWindowTest);

@@ -209,7 +209,7 @@ TEST_P(EditorsTest, ANewAccountTakesItsIDOnlyWhenSaved)
     EXPECT_EQ(userColumn(id, "CreatedBy"), "Administrator");
     EXPECT_EQ(userColumn(id, "CreatedDate").left(19), "2026-03-10 09:30:15");
     EXPECT_EQ(userColumn(id, "ExpiryDate").left(10), "1899-12-30") << "no expiry is 0, not a missing value";
-    EXPECT_TRUE(userColumn(id, "Password") == "" || userColumn(id, "Password") == "NULL");
+    EXPECT_EQ(userColumn(id, "Password"), PasswordHash::expiredBlank()) << "its first logon sets a password";
 
     // Created stamps stay, updated ones move; the failure count resets only on Save.
     desktop.setNow(QDateTime(QDate(2026, 3, 12), QTime(8, 0, 0)));
