@@ -337,7 +337,7 @@ TEST_P(AdminWindowTest, OpenAndNewCommandsGoThroughTheEditors)
     logic->SelectTab(4);
     logic->selectKey(AdminLogic::Lists, "K4");
     logic->DoubleClicked(AdminLogic::Lists);
-    EXPECT_EQ(editors->listCalls.last(), "ListPhases 1 0 0");
+    EXPECT_EQ(editors->listCalls.last(), "ListPhases 1 1 0");
     EXPECT_EQ(editors->list.caption, "List: ListPhases");
 
     // A row naming a logon table, or no table at all, is shown but refused when opened.
