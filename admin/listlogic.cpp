@@ -143,9 +143,10 @@ void ListLogic::addNew()
     items << Item{QStringLiteral("N%1").arg(NewItemCount), QStringLiteral("New list item"), true};
     selected = int(items.size()) - 1;
     LastIndex = selected;
+    Changed = true;
+    refresh(); // shows the new item before its name is opened for editing
     InLabelEdit = true;
     snapshot(false);
-    Changed = true;
     refresh();
     if (m_view)
         m_view->startEdit(selected);

@@ -104,6 +104,22 @@ TEST_P(AdminViewsTest, TheEditorsShowTheirDecisions)
     EXPECT_EQ(list.list()->item(1)->checkState(), Qt::Unchecked) << "put back: the list may not change";
     EXPECT_FALSE(list.findChild<QAction *>("Save")->isEnabled());
     EXPECT_EQ(list.findChild<QAction *>("Undo")->toolTip(), "Undo last change");
+
+    // A name edited in place reaches the decisions when Save completes the edit.
+    state->ValidateDatabaseIDs(); // as the start does: the counter follows the rows above
+    ASSERT_TRUE(editors->list.prepareList("ListProgrammes", true, true, true));
+    list.show();
+    list.findChild<QAction *>("AddNew")->trigger();
+    ASSERT_EQ(list.list()->count(), 3);
+    auto *editor = list.list()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor) << "the new item is open for editing";
+    editor->selectAll();
+    QTest::keyClicks(editor, "Violet");
+    list.findChild<QAction *>("Save")->trigger();
+    EXPECT_EQ(value("SELECT \"Name\" FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = "
+                    "(SELECT MAX(\"ProgrammeID\") FROM \"ListProgrammes\")"),
+              "Violet");
+    EXPECT_TRUE(editors->list.hidden);
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(AdminViewsTest);
