@@ -15,17 +15,19 @@ AdminState::AdminState(session::Session &session) : m_session(session)
 AdminState::Start AdminState::StartAdministration(const LogonCall &tryToLogon)
 {
     Variant status(false);
-    tryStep([&] { status = tryToLogon(ThisUserRecord, ThisDatabase, ThisServer); });
+    // Fail closed: an error in the logon, or a row or level that cannot be
+    // read, is level 0 and meets the clearance message.
+    bool failed = !tryStep([&] { status = tryToLogon(ThisUserRecord, ThisDatabase, ThisServer); });
     clearError();
     bool loggedOn = false;
-    tryStep([&] { loggedOn = !status.isEmpty() && !status.isNull() && cbool(status); });
+    if (!failed)
+        failed = !tryStep([&] { loggedOn = !status.isEmpty() && !status.isNull() && cbool(status); });
     clearError();
-    if (!loggedOn)
+    if (!failed && !loggedOn)
         return Start::LogonEnded;
 
-    // Fail closed: a row or level that cannot be read is level 0.
     ThisUserSecurity = 0;
-    if (ThisUserRecord) {
+    if (!failed && ThisUserRecord) {
         tryStep([&] { ThisUserName = cstr(ThisUserRecord->value(QStringLiteral("Name"))); });
         tryStep([&] {
             const Variant level = ThisUserRecord->value(QStringLiteral("Security"));

@@ -44,8 +44,8 @@ public:
     void setMessageParent(QWidget *parent) { m_parent = parent; }
     QWidget *messageParent() const { return m_parent; }
 
-    // The logon, the security gate and the logon object. Anything that goes
-    // wrong while reading the user's level counts as level 0.
+    // The logon, the security gate and the logon object. An error in the
+    // logon or while reading the user's level counts as level 0.
     Start StartAdministration(const LogonCall &tryToLogon);
     // Raises every lagging ID counter of the 18 tables; the number corrected.
     qint32 ValidateDatabaseIDs();

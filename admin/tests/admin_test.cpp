@@ -82,16 +82,19 @@ TEST_P(AdminWindowTest, OnlySecurityLevelEightPassesTheGate)
             EXPECT_FALSE(session.hasLogonObject()) << "no logon object for a refused user";
         }
     }
-    // A failed logon ends without a message of the program's own; so does an error in the logon.
+    // A failed logon ends without a message of the program's own.
     AdminState fresh(session);
     const int before = desktop.messages().size();
     EXPECT_EQ(fresh.StartAdministration(logonAs("Administrator", "wrong")), AdminState::Start::LogonEnded);
     EXPECT_EQ(desktop.messages().size(), before + 1);
     EXPECT_EQ(desktop.messages().last().text, "Logon failed - invalid username/password");
     EXPECT_EQ(desktop.messages().last().title, "HVadminister message");
+    // An error in the logon, or a logon whose row cannot be read, counts as level 0.
     EXPECT_EQ(fresh.StartAdministration([](auto &, auto &, auto &) -> Variant { raiseError(5); }),
-              AdminState::Start::LogonEnded);
-    // A logon whose row cannot be read counts as level 0.
+              AdminState::Start::NotCleared);
+    EXPECT_EQ(desktop.messages().last().text, "You do not have security clearance to run HVadminister");
+    EXPECT_EQ(fresh.StartAdministration([](auto &, auto &, auto &) { return Variant(QStringLiteral("odd")); }),
+              AdminState::Start::NotCleared);
     EXPECT_EQ(fresh.StartAdministration([](std::shared_ptr<Recordset> &record, auto &, auto &) {
         record.reset();
         return Variant(-1);
