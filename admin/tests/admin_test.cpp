@@ -82,6 +82,21 @@ TEST_P(AdminWindowTest, OnlySecurityLevelEightPassesTheGate)
             EXPECT_FALSE(session.hasLogonObject()) << "no logon object for a refused user";
         }
     }
+    // A logon object that cannot be made on the entry's server: its message, and the end.
+    {
+        AdminState far(session);
+        const auto viaFar = [&](std::shared_ptr<Recordset> &record, QString &database, QString &server) {
+            const Variant status = logonAs("Administrator", "opening")(record, database, server);
+            server = "far.example.org";
+            return status;
+        };
+        EXPECT_EQ(far.StartAdministration(viaFar), AdminState::Start::NoLogonObject);
+        EXPECT_EQ(desktop.messages().last().text,
+                  "Error 462 creating remote logon object:\r\n"
+                  "The remote server machine does not exist or is unavailable");
+        EXPECT_EQ(desktop.messages().last().buttons, gui::Buttons::Ok);
+    }
+
     // A failed logon ends without a message of the program's own.
     AdminState fresh(session);
     const int before = desktop.messages().size();
