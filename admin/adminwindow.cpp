@@ -19,14 +19,14 @@ namespace hv::admin {
 
 namespace {
 
-struct TabSpec
+struct TabInfo
 {
     const char *caption;
     const char *tip;
     const char *image;
 };
 
-const TabSpec kTabs[] = {
+const TabInfo kTabs[] = {
     {"Users", "Show the users of the database", "UserActive"},
     {"Options", "Show the options in the database", "Option"},
     {"Events", "Show the database events", "EventNormal"},
@@ -71,7 +71,7 @@ AdminWindow::AdminWindow(AdminLogic &logic, QWidget *parent) : QMainWindow(paren
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
     m_tabs->setDrawBase(true);
     m_tabs->setExpanding(false);
-    for (const TabSpec &t : kTabs) {
+    for (const TabInfo &t : kTabs) {
         const int index = m_tabs->addTab(gui::Icons::icon(QString::fromLatin1(t.image)), QString::fromLatin1(t.caption));
         m_tabs->setTabToolTip(index, QString::fromLatin1(t.tip));
     }

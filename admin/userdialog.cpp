@@ -30,13 +30,13 @@ namespace hv::admin {
 
 namespace {
 
-struct PageSpec
+struct PageInfo
 {
     const char *caption;
     const char *tip;
 };
 
-const PageSpec kPages[] = {
+const PageInfo kPages[] = {
     {"Account", "Account information for the user"},
     {"Password", "Password information for the user"},
     {"History", "History of the account"},
@@ -60,7 +60,7 @@ UserDialog::UserDialog(UserLogic &logic, QWidget *parent) : QDialog(parent), m_l
 
     m_tabs = new QTabBar;
     m_tabs->setObjectName(QStringLiteral("TabStrip1"));
-    for (const PageSpec &p : kPages) {
+    for (const PageInfo &p : kPages) {
         const int i = m_tabs->addTab(QString::fromLatin1(p.caption));
         m_tabs->setTabToolTip(i, QString::fromLatin1(p.tip));
     }
