@@ -837,13 +837,15 @@ INSERT INTO "ListMinuteType" ("MinuteStatusID", "Name", "Active") VALUES
 
 -- The lists the administration program offers. Codes that the programs give a
 -- meaning to (statuses, document statuses, minute types) keep their IDs and rows.
+-- CanChangeID lets the list editor save at all (names, active flags, new rows),
+-- so every list that may grow has it.
 INSERT INTO "AdministerTables" ("ListID", "Name", "Description", "CanAddNew", "CanChangeID", "CanDelete") VALUES
-  (1, 'ListProgrammes', 'Programmes that projects belong to', 1, 0, 1),
-  (2, 'ListGroups', 'Groups that run projects', 1, 0, 1),
-  (3, 'ListUnits', 'Business units that projects serve', 1, 0, 1),
-  (4, 'ListPhases', 'Project phases', 1, 0, 0),
-  (5, 'ListComplexity', 'Project complexity classes', 1, 0, 0),
-  (6, 'ListDocumentTypes', 'Document types', 1, 0, 0),
+  (1, 'ListProgrammes', 'Programmes that projects belong to', 1, 1, 1),
+  (2, 'ListGroups', 'Groups that run projects', 1, 1, 1),
+  (3, 'ListUnits', 'Business units that projects serve', 1, 1, 1),
+  (4, 'ListPhases', 'Project phases', 1, 1, 0),
+  (5, 'ListComplexity', 'Project complexity classes', 1, 1, 0),
+  (6, 'ListDocumentTypes', 'Document types', 1, 1, 0),
   (7, 'ListStatus', 'Project statuses', 0, 0, 0),
   (8, 'ListDocumentStatus', 'Document statuses', 0, 0, 0),
   (9, 'ListMinuteType', 'Kinds of minute', 0, 0, 0);

@@ -41,12 +41,16 @@ fi
 applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$applications"
 sed "s|@CORVENA@|$BUILD_DIR/bin/Corvena|g" "$ROOT/app/shell/corvena.desktop" > "$applications/corvena.desktop"
+# And the administration program beside it.
+sed "s|@HVADMINISTER@|$BUILD_DIR/bin/HVadminister|g" "$ROOT/admin/hvadminister.desktop" > "$applications/hvadminister.desktop"
 command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database -q "$applications" || true
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "There is no desktop session here, so Corvena was not started."
   echo "Start it later from a desktop session: choose Corvena in the application menu, or run"
   echo "  $BUILD_DIR/bin/Corvena"
+  echo "The administration program is HVadminister in the same menu, or"
+  echo "  $BUILD_DIR/bin/HVadminister"
   exit 0
 fi
 exec "$BUILD_DIR/bin/Corvena" "$@"

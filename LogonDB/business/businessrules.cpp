@@ -101,10 +101,17 @@ Variant BusinessRules::PasswordCode(const QString &Password, double DateCode)
     return Variant(PasswordHash::hash(Password, {m_hashOps, m_hashMemory}));
 }
 
+Variant BusinessRules::ExpiredBlankPasswordCode()
+{
+    return Variant(PasswordHash::expiredBlank());
+}
+
 bool BusinessRules::PasswordMatches(const QString &typed, const Variant &storedCode, const Variant &storedDate) const
 {
-    // No code is a blank password, which only the empty text fits.
-    if (missing(storedCode) || cstr(storedCode).isEmpty() || cstr(storedCode) == u"0") {
+    // No code is a blank password, which only the empty text fits; so does
+    // the blank that an administrator set.
+    if (missing(storedCode) || cstr(storedCode).isEmpty() || cstr(storedCode) == u"0"
+        || PasswordHash::isExpiredBlank(cstr(storedCode))) {
         spendHashWork(typed);
         return typed.isEmpty();
     }
@@ -194,6 +201,9 @@ Variant BusinessRules::ValidLogon(const QString &ThisDB, const QString &Username
                                  Variant(Date::now()))))
                     result = LogonPasswordExpired;
             });
+            // A blank set by an administrator is never a password to keep.
+            if (!missing(storedCode) && PasswordHash::isExpiredBlank(cstr(storedCode)))
+                result = LogonPasswordExpired;
             // A hash made with another cost than the settings give now is
             // replaced while the typed password is at hand.
             const QString code = missing(storedCode) ? QString() : cstr(storedCode);
@@ -294,6 +304,12 @@ Variant BusinessRules::ChangePassword(const QString &ThisDB, std::shared_ptr<Rec
         RecordLogonFailure(true, m_userRecord.get(), cstr(name));
         return Variant(PasswordInvalid);
     }
+    // The blank an administrator set is replaced by a real password, never by another blank.
+    bool mustBeNonBlank = false;
+    tryStep([&] { mustBeNonBlank = PasswordHash::isExpiredBlank(cstr(m_userRecord->value(QStringLiteral("Password")))); });
+    clearError();
+    if (mustBeNonBlank && NewPassword.trimmed().isEmpty())
+        return Variant(PasswordInvalid);
     // Hashed once; the history check compares against each entry's own hash.
     QString newCode;
     if (!tryStep([&] { newCode = cstr(PasswordCode(NewPassword, m_changeDateCode)); }))

@@ -31,6 +31,8 @@ public:
     // (empty for an empty password). The date code is kept with it by the
     // callers but no longer enters the hash.
     Variant PasswordCode(const QString &Password, double DateCode) override;
+    // The stored form of a blank password that must be changed at the next logon.
+    Variant ExpiredBlankPasswordCode() override;
     Variant ChangePassword(const QString &ThisDB, std::shared_ptr<Recordset> &MyUserRecord, const QString &OldPassword,
                            const QString &NewPassword) override;
     Variant CreateNewUser(const QString &ThisDB, const QString &Firstname, const QString &Lastname,

@@ -9,6 +9,11 @@ namespace hv::session {
 
 namespace {
 
+QString cstrOf(const Variant &v)
+{
+    return v.isNull() || v.isEmpty() ? QString() : v.toString();
+}
+
 // Makes an object by ProgID on a server; its constructor's outcome (a failed
 // data object, reported as the current error) is kept in the Result.
 template<class T>
@@ -80,6 +85,55 @@ Result<Variant> Session::changePassword(const QString &database, std::shared_ptr
 void Session::releaseLogonObject()
 {
     m_logon.reset();
+}
+
+logon::LogonBusiness &Session::requireLogon() const
+{
+    if (!m_logon)
+        raiseError(errnum::ObjectNotSet);
+    return *m_logon;
+}
+
+Result<std::shared_ptr<Recordset>> Session::getTable(const QString &database, const QString &table)
+{
+    return trapped([&] { return requireLogon().GetTable(database, table).objectAs<Recordset>(); });
+}
+
+Result<qint32> Session::updateRS(const QString &database, std::shared_ptr<Recordset> &rs, const QString &table)
+{
+    return trapped([&] {
+        Variant carried(rs);
+        const qint32 written = requireLogon().UpdateRS(database, carried, Variant(table)).toLong();
+        if (auto back = carried.objectAs<Recordset>())
+            rs = back;
+        return written;
+    });
+}
+
+Result<qint32> Session::validateID(const QString &database, const QString &keyColumn, const QString &table)
+{
+    return trapped(
+        [&] { return requireLogon().ValidateID(Variant(database), Variant(keyColumn), Variant(table)).toLong(); });
+}
+
+Result<qint32> Session::getUniqueID(const QString &database, const QString &counter)
+{
+    return trapped([&] { return requireLogon().GetUniqueID(database, counter); });
+}
+
+Result<std::shared_ptr<Recordset>> Session::editUserRecord(const QString &database, const QString &name)
+{
+    return trapped([&] { return requireLogon().EditUserRecord(database, name).objectAs<Recordset>(); });
+}
+
+Result<QString> Session::passwordCode(const QString &password, double dateCode)
+{
+    return trapped([&] { return cstrOf(requireLogon().PasswordCode(password, dateCode)); });
+}
+
+Result<QString> Session::expiredBlankPasswordCode()
+{
+    return trapped([&] { return cstrOf(requireLogon().ExpiredBlankPasswordCode()); });
 }
 
 Result<Done> Session::createBusinessObject(const QString &server)

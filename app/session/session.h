@@ -45,6 +45,20 @@ public:
     Result<Variant> changePassword(const QString &database, std::shared_ptr<Recordset> &userRecord,
                                    const QString &oldPassword, const QString &newPassword);
     void releaseLogonObject();
+    bool hasLogonObject() const { return m_logon != nullptr; }
+
+    // The logon object's table members, for the administration program.
+    // Without a logon object they fail with 91.
+    Result<std::shared_ptr<Recordset>> getTable(const QString &database, const QString &table);
+    // Result value: the rows written, or a failure code below 0.
+    Result<qint32> updateRS(const QString &database, std::shared_ptr<Recordset> &rs, const QString &table);
+    // Result value: 1 when the counter was raised, else 0.
+    Result<qint32> validateID(const QString &database, const QString &keyColumn, const QString &table);
+    Result<qint32> getUniqueID(const QString &database, const QString &counter);
+    // The account of that logon name (letter case ignored), as an editable recordset.
+    Result<std::shared_ptr<Recordset>> editUserRecord(const QString &database, const QString &name);
+    Result<QString> passwordCode(const QString &password, double dateCode);
+    Result<QString> expiredBlankPasswordCode();
     logon::LogonBusiness *logonObject() const { return m_logon.get(); }
 
     // --- the project business object, held for the whole run ---------------
@@ -80,6 +94,7 @@ public:
 
 private:
     business::ProjectBusiness &requireBusiness() const;
+    logon::LogonBusiness &requireLogon() const;
 
     std::shared_ptr<business::ProjectBusiness> m_business;
     std::shared_ptr<logon::LogonBusiness> m_logon;

@@ -175,6 +175,8 @@ TEST_P(SchemaTest, SeedRowsAreThere)
         {"SELECT MIN(\"PhaseID\") FROM \"ListPhases\"", 0},
         {"SELECT MIN(\"ComplexityID\") FROM \"ListComplexity\"", 0},
         {"SELECT COUNT(*) FROM \"AdministerTables\" WHERE \"Name\" = 'ListProgrammes' AND \"CanAddNew\" = 1", 1},
+        // A list that may grow but never be saved would be no list to edit.
+        {"SELECT COUNT(*) FROM \"AdministerTables\" WHERE \"CanAddNew\" = 1 AND \"CanChangeID\" = 0", 0},
         {"SELECT COUNT(*) FROM \"Users\"", 0},
         {"SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'PhaseID'", 4},
         {"SELECT COUNT(*) FROM \"AdministerTables\" a WHERE NOT EXISTS (SELECT 1 FROM \"UniqueID\" u WHERE "

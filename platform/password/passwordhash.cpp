@@ -47,9 +47,20 @@ QString PasswordHash::hash(const QString &password, const Cost &cost)
     return QString::fromLatin1(out);
 }
 
+QString PasswordHash::expiredBlank()
+{
+    // No hash begins with '!', so it can never be taken for one.
+    return QStringLiteral("!blank-expired");
+}
+
+bool PasswordHash::isExpiredBlank(const QString &stored)
+{
+    return stored == expiredBlank();
+}
+
 bool PasswordHash::verify(const QString &typed, const QString &stored)
 {
-    if (stored.isEmpty())
+    if (stored.isEmpty() || isExpiredBlank(stored))
         return typed.isEmpty();
     initSodium();
     const QByteArray text = normalised(typed);
@@ -62,7 +73,7 @@ bool PasswordHash::verify(const QString &typed, const QString &stored)
 
 bool PasswordHash::needsRehash(const QString &stored, const Cost &cost)
 {
-    if (stored.isEmpty())
+    if (stored.isEmpty() || isExpiredBlank(stored))
         return false;
     initSodium();
     const QByteArray hashText = stored.toLatin1();

@@ -26,6 +26,11 @@ public:
     static bool verify(const QString &typed, const QString &stored);
     // Whether a stored hash was made with another cost than asked for now.
     static bool needsRehash(const QString &stored, const Cost &cost = Cost::interactive());
+
+    // The stored form of a blank password that an administrator set: only the
+    // empty text fits it, and the logon that uses it must change it first.
+    static QString expiredBlank();
+    static bool isExpiredBlank(const QString &stored);
 };
 
 } // namespace hv

@@ -15,6 +15,7 @@
 #include "controls/tutor/tutorgallery.h"
 #include "utility/utilitygallery.h"
 #include "controls/shell/shellgallery.h"
+#include "admin/gallerypages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,6 +41,7 @@ void addAllGalleryPages()
     hv::templates::addTemplatesGalleryPages();
     hv::details::addDetailsGalleryPages();
     hv::utility::addUtilityGalleryPages();
+    hv::admin::addAdminGalleryPages();
 }
 
 } // namespace

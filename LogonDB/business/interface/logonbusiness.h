@@ -33,6 +33,8 @@ public:
     // (empty for an empty password). The date code is kept with it by the
     // callers but no longer enters the hash.
     virtual Variant PasswordCode(const QString &Password, double DateCode) = 0;
+    // The stored form of a blank password that must be changed at the next logon.
+    virtual Variant ExpiredBlankPasswordCode() = 0;
     virtual Variant ChangePassword(const QString &ThisDB, std::shared_ptr<Recordset> &MyUserRecord, const QString &OldPassword,
                                    const QString &NewPassword) = 0;
     virtual Variant CreateNewUser(const QString &ThisDB, const QString &Firstname, const QString &Lastname,

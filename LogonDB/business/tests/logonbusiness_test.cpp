@@ -1,5 +1,6 @@
 #include "LogonDB/business/businessrules.h"
 #include "platform/odbc/odbcstatement.h"
+#include "platform/password/passwordhash.h"
 #include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
@@ -131,6 +132,23 @@ TEST_P(LogonTest, ExpiryLifetimeAndBlankPasswords)
     EXPECT_EQ(logOn(name, "x"), BusinessRules::LogonFailed);
     EXPECT_EQ(logOn(name, ""), 1) << "a blank password fits only the empty text";
     EXPECT_NE(value("SELECT \"PasswordChangeDate\" FROM \"Users\""), "NULL") << "its lifetime starts at first use";
+}
+
+// A blank password that an administrator set must never serve as a lasting
+// password: it opens only the change, and only a non-blank one replaces it.
+TEST_P(LogonTest, AnAdministratorsBlankMustBeChanged)
+{
+    const QString name = createAnn();
+    execute(QStringLiteral("UPDATE \"Users\" SET \"Password\" = '%1'").arg(PasswordHash::expiredBlank()));
+    EXPECT_EQ(logOn(name, "Secret"), BusinessRules::LogonFailed);
+    std::shared_ptr<Recordset> record;
+    ASSERT_EQ(logon->ValidLogon(db().dsn(), name, "", record).toLong(), BusinessRules::LogonPasswordExpired);
+    EXPECT_EQ(value("SELECT \"Password\" FROM \"Users\""), PasswordHash::expiredBlank()) << "not re-hashed";
+    EXPECT_EQ(logon->ChangePassword(db().dsn(), record, "", "  ").toLong(), BusinessRules::PasswordInvalid);
+    EXPECT_EQ(logOn(name, ""), BusinessRules::LogonPasswordExpired);
+    EXPECT_EQ(logon->ChangePassword(db().dsn(), record, "", "Fresh").toLong(), BusinessRules::LogonOK);
+    EXPECT_EQ(logOn(name, "fresh"), BusinessRules::LogonOK);
+    EXPECT_EQ(logOn(name, ""), BusinessRules::LogonFailed);
 }
 
 TEST_P(LogonTest, PasswordChangesKeepAHistory)

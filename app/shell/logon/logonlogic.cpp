@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <algorithm>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -282,10 +284,16 @@ qint32 LogonLogic::minimumLength() const
     return min;
 }
 
+qint32 LogonLogic::requiredLength() const
+{
+    // An expired password is replaced by a real one, never by a blank.
+    return m_expired ? std::max<qint32>(1, minimumLength()) : minimumLength();
+}
+
 void LogonLogic::changeKeyReleased()
 {
     // The length that counts is that of the text that is sent.
-    const qint32 min = minimumLength();
+    const qint32 min = requiredLength();
     changeEnabled = changeBoxes[1].trimmed().size() >= min && changeBoxes[2].trimmed().size() >= min;
 }
 
@@ -316,7 +324,7 @@ void LogonLogic::DoChangePassword()
         selectText(Focus::Verify);
         return;
     }
-    if (newPassword.size() < minimumLength()) {
+    if (newPassword.size() < requiredLength()) {
         changeEnabled = false;
         return;
     }

@@ -125,6 +125,7 @@ private:
     void hide();
     void selectText(Focus box);
     qint32 minimumLength() const;
+    qint32 requiredLength() const;
     void emptyPasswords();
 
     session::Session &m_session;

@@ -1,4 +1,4 @@
-#include "fileviewfixture.h"
+#include "controls/shell/tests/fileviewfixture.h"
 
 #include "controls/lookup/propertybag.h"
 #include "platform/shellfs/fileentry.h"

@@ -44,3 +44,17 @@ TEST(PasswordHash, TellsAWeakerHashApart)
     EXPECT_FALSE(PasswordHash::needsRehash(weak, kFast));
     EXPECT_FALSE(PasswordHash::needsRehash(""));
 }
+
+// A blank password set by an administrator must fit only the empty text and
+// must never be taken for a hash to renew (which would drop its expiry).
+TEST(PasswordHash, TheExpiredBlankFitsOnlyTheEmptyText)
+{
+    const QString marker = PasswordHash::expiredBlank();
+    EXPECT_TRUE(PasswordHash::isExpiredBlank(marker));
+    EXPECT_FALSE(PasswordHash::isExpiredBlank(""));
+    EXPECT_FALSE(PasswordHash::isExpiredBlank(PasswordHash::hash("x", kFast)));
+    EXPECT_TRUE(PasswordHash::verify("", marker));
+    EXPECT_FALSE(PasswordHash::verify(marker, marker));
+    EXPECT_FALSE(PasswordHash::verify("x", marker));
+    EXPECT_FALSE(PasswordHash::needsRehash(marker));
+}

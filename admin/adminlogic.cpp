@@ -1,0 +1,693 @@
+#include "admin/adminlogic.h"
+
+#include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+#include "platform/values/format.h"
+#include "platform/values/operators.h"
+
+#include <QItemSelectionModel>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+
+namespace hv::admin {
+
+AdminEditors::~AdminEditors() = default;
+
+namespace {
+
+const QString kStartup = QStringLiteral("Startup");
+const QString kSortedNumber = QStringLiteral("0000000000");
+const QString kSortedDate = QStringLiteral("yyyy-mm-dd hh:nn:ss");
+
+bool missing(const Variant &v)
+{
+    return v.isNull() || v.isEmpty();
+}
+
+QString formatted(const Variant &v, const QString &pattern)
+{
+    QString text;
+    tryStep([&] { text = missing(v) ? QString() : format(v, pattern); });
+    clearError();
+    return text;
+}
+
+bool deleted(Recordset &rs)
+{
+    bool gone = false;
+    tryStep([&] { gone = rs.status() == adRecDeleted; });
+    clearError();
+    return gone;
+}
+
+Date today()
+{
+    return Date::fromDateTime(gui::Desktop::current().now()).datePart();
+}
+
+} // namespace
+
+QString userImageKey(const Variant &security, const Variant &active, const Variant &expiry, const Date &today)
+{
+    QString prefix;
+    tryStep([&] {
+        if (!missing(security) && clng(security) == AdminState::SecurityEditEverything)
+            prefix = QStringLiteral("Super");
+    });
+    QString state = QStringLiteral("UserActive");
+    tryStep([&] {
+        if (!missing(active) && !cbool(active))
+            state = QStringLiteral("UserInactive");
+        else if (!missing(expiry) && cdbl(expiry) != 0 && cdate(expiry) < today)
+            state = QStringLiteral("UserInactive");
+    });
+    clearError();
+    return prefix + state;
+}
+
+AdminLogic::AdminLogic(AdminState &state, AdminEditors &editors, QObject *parent)
+    : QObject(parent), m_state(state), m_editors(editors)
+{
+    for (int list = Users; list <= Lists; ++list) {
+        const auto &cols = columns(List(list));
+        auto *model = new QStandardItemModel(0, int(cols.size()), this);
+        for (int c = 0; c < cols.size(); ++c) {
+            auto *header = new QStandardItem(QString::fromLatin1(cols[c].caption));
+            if (cols[c].right)
+                header->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model->setHorizontalHeaderItem(c, header);
+        }
+        auto *proxy = new QSortFilterProxyModel(this);
+        proxy->setSourceModel(model);
+        proxy->setSortCaseSensitivity(Qt::CaseInsensitive);
+        proxy->setDynamicSortFilter(true);
+        m_models[list] = model;
+        m_proxies[list] = proxy;
+        m_selections[list] = new QItemSelectionModel(proxy, this);
+        m_order[list] = Qt::AscendingOrder;
+    }
+}
+
+AdminLogic::~AdminLogic() = default;
+
+const QList<ListColumn> &AdminLogic::columns(List list)
+{
+    static const QList<ListColumn> users = {
+        {"Name", 1840, false, 0},
+        {"UserID", 800, true, 6},
+        {"Firstname", 1440, false, 0},
+        {"Lastname", 1440, false, 0},
+        {"Last logon", 2040, false, 7},
+        {"SortedUserID", 0, false, 0},
+        {"SortedLastLogon", 0, false, 0},
+        {"Logon failure date", 1440, false, 9},
+        {"Logon failure date sorted", 0, false, 0},
+        {"Failures", 640, true, 11},
+        {"FailuresSorted", 0, false, 0},
+    };
+    static const QList<ListColumn> options = {
+        {"Item", 2000, false, 0},
+        {"OptionID", 0, true, 5},
+        {"Category", 1440, false, 0},
+        {"Value", 12440, false, 0},
+        {"SortedOptionID", 0, false, 0},
+    };
+    static const QList<ListColumn> events = {
+        {"Type", 2000, false, 0},
+        {"Date", 2040, false, 5},
+        {"Code", 840, true, 6},
+        {"Text", 8440, false, 0},
+        {"SortedDate", 0, false, 0},
+        {"SortedCode", 0, false, 0},
+    };
+    static const QList<ListColumn> lists = {
+        {"Name", 2000, false, 0},
+        {"Add", 750, true, 0},
+        {"Change", 750, false, 0},
+        {"Delete", 750, false, 0},
+        {"Description", 8440, false, 0},
+    };
+    switch (list) {
+    case Users:
+        return users;
+    case Options:
+        return options;
+    case Events:
+        return events;
+    case Lists:
+        break;
+    }
+    return lists;
+}
+
+const char *AdminLogic::frameCaption(int tab)
+{
+    switch (tab) {
+    case 1:
+        return "Users of the database";
+    case 2:
+        return "Options in the database";
+    case 3:
+        return "Events in the database";
+    default:
+        return "Lists in the database";
+    }
+}
+
+// --- Load and reading -------------------------------------------------------
+
+void AdminLogic::Load()
+{
+    m_state.ValidateDatabaseIDs();
+    ReadData();
+    ShowAllUsers();
+    ShowAllOptions();
+    ShowAllEvents();
+    ShowAllLists();
+    SelectTab(1);
+}
+
+void AdminLogic::ReadData()
+{
+    m_state.rsUsers = m_state.getTable(QStringLiteral("Users"));
+    m_state.rsOptions = m_state.getTable(QStringLiteral("Options"));
+    m_state.rsEvents = m_state.getTable(QStringLiteral("Events"));
+    m_state.rsLists = m_state.getTable(QStringLiteral("AdministerTables"));
+}
+
+void AdminLogic::showAll(List list, const std::shared_ptr<Recordset> &rs, void (AdminLogic::*show)())
+{
+    m_selections[list]->clear();
+    m_models[list]->removeRows(0, m_models[list]->rowCount());
+    if (!rs || !rs->isOpen())
+        return;
+    qint32 count = 0;
+    tryStep([&] { count = rs->recordCount(); });
+    for (qint32 position = 1; position <= count; ++position) {
+        if (!tryStep([&] { rs->setAbsolutePosition(position); }))
+            continue;
+        (this->*show)();
+    }
+    clearError();
+}
+
+void AdminLogic::ShowAllUsers()
+{
+    showAll(Users, m_state.rsUsers, &AdminLogic::ShowUser);
+}
+
+void AdminLogic::ShowAllOptions()
+{
+    showAll(Options, m_state.rsOptions, &AdminLogic::ShowOption);
+}
+
+void AdminLogic::ShowAllEvents()
+{
+    showAll(Events, m_state.rsEvents, &AdminLogic::ShowEvent);
+}
+
+void AdminLogic::ShowAllLists()
+{
+    showAll(Lists, m_state.rsLists, &AdminLogic::ShowList);
+}
+
+int AdminLogic::rowOfKey(List list, const QString &key) const
+{
+    QStandardItemModel *model = m_models[list];
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->item(row, 0) && model->item(row, 0)->data(KeyRole).toString() == key)
+            return row;
+    return -1;
+}
+
+bool AdminLogic::selectKey(List list, const QString &key)
+{
+    const int row = rowOfKey(list, key);
+    if (row < 0)
+        return false;
+    const QModelIndex index = m_proxies[list]->mapFromSource(m_models[list]->index(row, 0));
+    m_selections[list]->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+QString AdminLogic::selectedKey(List list) const
+{
+    QModelIndex index = m_selections[list]->currentIndex();
+    if (!index.isValid() || !m_selections[list]->isRowSelected(index.row(), index.parent())) {
+        const QModelIndexList rows = m_selections[list]->selectedRows();
+        if (rows.isEmpty())
+            return {};
+        index = rows.first();
+    }
+    const QModelIndex source = m_proxies[list]->mapToSource(index.siblingAtColumn(0));
+    return m_models[list]->data(source, KeyRole).toString();
+}
+
+int AdminLogic::drawRow(List list, Recordset &rs, bool findExisting)
+{
+    QString key;
+    if (!tryStep([&] { key = QStringLiteral("K") + cstr(rs.value(0)); }))
+        return -1;
+    int row = rowOfKey(list, key);
+    if (row >= 0 && !findExisting)
+        return -1; // a second row with a key already shown is neither added nor drawn
+    if (row < 0) {
+        QList<QStandardItem *> items;
+        for (int c = 0; c < columns(list).size(); ++c) {
+            auto *item = new QStandardItem;
+            item->setEditable(false);
+            if (columns(list)[c].right)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            items << item;
+        }
+        items[0]->setData(key, KeyRole);
+        m_models[list]->appendRow(items);
+        row = m_models[list]->rowCount() - 1;
+    }
+    if (findExisting)
+        selectKey(list, key);
+    return row;
+}
+
+void AdminLogic::setCell(List list, int row, int column, const QString &text)
+{
+    if (QStandardItem *item = m_models[list]->item(row, column))
+        item->setText(text);
+}
+
+void AdminLogic::ShowUser()
+{
+    if (!m_state.rsUsers || deleted(*m_state.rsUsers))
+        return;
+    Recordset &rs = *m_state.rsUsers;
+    const int row = drawRow(Users, rs, true);
+    if (row < 0)
+        return;
+    const auto field = [&](const char *name) {
+        Variant v;
+        tryStep([&] { v = rs.value(QString::fromLatin1(name)); });
+        clearError();
+        return v;
+    };
+    setCell(Users, row, 0, fieldText(field("Name")));
+    setCell(Users, row, 1, fieldText(field("UserID")));
+    setCell(Users, row, 2, fieldText(field("Firstname")));
+    setCell(Users, row, 3, fieldText(field("Lastname")));
+    setCell(Users, row, 4, fieldText(field("LogonLastDate")));
+    setCell(Users, row, 5, formatted(field("UserID"), kSortedNumber));
+    setCell(Users, row, 6, formatted(field("LogonLastDate"), kSortedDate));
+    setCell(Users, row, 7, fieldText(field("LogonFailDate")));
+    setCell(Users, row, 8, formatted(field("LogonFailDate"), kSortedDate));
+    setCell(Users, row, 9, fieldText(field("LogonFailCount")));
+    setCell(Users, row, 10, formatted(field("LogonFailCount"), kSortedNumber));
+    const QString image = userImageKey(field("Security"), field("Active"), field("ExpiryDate"), today());
+    QStandardItem *item = m_models[Users]->item(row, 0);
+    item->setData(image, ImageKeyRole);
+    item->setIcon(gui::Icons::icon(image));
+}
+
+void AdminLogic::ShowOption()
+{
+    if (!m_state.rsOptions || deleted(*m_state.rsOptions))
+        return;
+    Recordset &rs = *m_state.rsOptions;
+    const int row = drawRow(Options, rs, true);
+    if (row < 0)
+        return;
+    const auto field = [&](const char *name) {
+        Variant v;
+        tryStep([&] { v = rs.value(QString::fromLatin1(name)); });
+        clearError();
+        return v;
+    };
+    setCell(Options, row, 0, fieldText(field("Item")));
+    setCell(Options, row, 1, fieldText(field("OptionID")));
+    setCell(Options, row, 2, fieldText(field("Category")));
+    const QString value = fieldText(field("Value"));
+    setCell(Options, row, 3, value);
+    setCell(Options, row, 4, formatted(field("OptionID"), kSortedNumber));
+    const QString image = value.isEmpty() ? QStringLiteral("OptionBlank") : QStringLiteral("Option");
+    QStandardItem *item = m_models[Options]->item(row, 0);
+    item->setData(image, ImageKeyRole);
+    item->setIcon(gui::Icons::icon(image));
+}
+
+void AdminLogic::ShowEvent()
+{
+    if (!m_state.rsEvents || deleted(*m_state.rsEvents))
+        return;
+    Recordset &rs = *m_state.rsEvents;
+    const int row = drawRow(Events, rs, false);
+    if (row < 0)
+        return;
+    const auto field = [&](const char *name) {
+        Variant v;
+        tryStep([&] { v = rs.value(QString::fromLatin1(name)); });
+        clearError();
+        return v;
+    };
+    setCell(Events, row, 0, fieldText(field("Type")));
+    setCell(Events, row, 1, fieldText(field("Date")));
+    setCell(Events, row, 2, fieldText(field("Code")));
+    setCell(Events, row, 3, fieldText(field("Text")));
+    setCell(Events, row, 4, formatted(field("Date"), kSortedDate));
+    setCell(Events, row, 5, formatted(field("Code"), QStringLiteral("00000000")));
+    QStandardItem *item = m_models[Events]->item(row, 0);
+    item->setData(QStringLiteral("EventNormal"), ImageKeyRole);
+    item->setIcon(gui::Icons::icon(QStringLiteral("EventNormal")));
+}
+
+void AdminLogic::ShowList()
+{
+    if (!m_state.rsLists || deleted(*m_state.rsLists))
+        return;
+    Recordset &rs = *m_state.rsLists;
+    const int row = drawRow(Lists, rs, false);
+    if (row < 0)
+        return;
+    const auto field = [&](const char *name) {
+        Variant v;
+        tryStep([&] { v = rs.value(QString::fromLatin1(name)); });
+        clearError();
+        return v;
+    };
+    const auto yes = [&](const char *name) {
+        bool on = false;
+        tryStep([&] {
+            const Variant v = field(name);
+            on = !missing(v) && cbool(v);
+        });
+        clearError();
+        return on ? QStringLiteral("Yes") : QString();
+    };
+    setCell(Lists, row, 0, fieldText(field("Name")));
+    setCell(Lists, row, 1, yes("CanAddNew"));
+    setCell(Lists, row, 2, yes("CanChangeID"));
+    setCell(Lists, row, 3, yes("CanDelete"));
+    setCell(Lists, row, 4, fieldText(field("Description")));
+    QStandardItem *item = m_models[Lists]->item(row, 0);
+    item->setData(QStringLiteral("List"), ImageKeyRole);
+    item->setIcon(gui::Icons::icon(QStringLiteral("List")));
+}
+
+// --- Tabs, toolbar, sorting -------------------------------------------------
+
+void AdminLogic::SelectTab(int index)
+{
+    tab = qBound(1, index, 4);
+    UpdateToolbar();
+    emit tabChanged();
+}
+
+void AdminLogic::UpdateToolbar()
+{
+    newEnabled = tab == 1 || tab == 2;
+    openEnabled = tab != 3;
+    deleteEnabled = tab != 4;
+}
+
+void AdminLogic::ToolbarClicked(const QString &key)
+{
+    const auto is = [&](const char *name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("Help")) {
+        Help();
+        return;
+    }
+    if (is("Open")) {
+        if (tab == 1)
+            ModifySelectedUser();
+        else if (tab == 2)
+            ModifySelectedOption();
+        else if (tab == 4)
+            OpenSelectedList();
+    } else if (is("New")) {
+        if (tab == 1)
+            AddNewUser();
+        else if (tab == 2)
+            AddNewOption();
+    } else if (is("Delete")) {
+        if (tab == 1)
+            DeleteUser();
+        else if (tab == 2)
+            DeleteSelectedOption();
+        else if (tab == 3)
+            DeleteSelectedEvents();
+    }
+}
+
+void AdminLogic::DoubleClicked(List list)
+{
+    switch (list) {
+    case Users:
+        ModifySelectedUser();
+        break;
+    case Options:
+        ModifySelectedOption();
+        break;
+    case Lists:
+        OpenSelectedList();
+        break;
+    case Events:
+        break;
+    }
+}
+
+void AdminLogic::Help()
+{
+    gui::Desktop::current().help(QString::fromLatin1(HelpPage));
+}
+
+QString AdminLogic::headerImage(List list, int columnIndex) const
+{
+    return m_models[list]->headerData(columnIndex - 1, Qt::Horizontal, ImageKeyRole).toString();
+}
+
+void AdminLogic::SortListView(List list, int columnIndex)
+{
+    QStandardItemModel *model = m_models[list];
+    const auto &cols = columns(list);
+    if (columnIndex < 1 || columnIndex > cols.size())
+        return;
+    for (int c = 0; c < cols.size(); ++c) {
+        model->setHeaderData(c, Qt::Horizontal, QVariant(), Qt::DecorationRole);
+        model->setHeaderData(c, Qt::Horizontal, QVariant(), ImageKeyRole);
+    }
+    const int sortColumn = cols[columnIndex - 1].sortBy > 0 ? cols[columnIndex - 1].sortBy : columnIndex;
+    QString image;
+    if (m_sortKey[list] + 1 == sortColumn) {
+        if (m_order[list] == Qt::AscendingOrder) {
+            m_order[list] = Qt::DescendingOrder;
+            image = QStringLiteral("SortUp");
+        } else {
+            m_order[list] = Qt::AscendingOrder;
+            image = QStringLiteral("SortDown");
+        }
+    } else {
+        image = QStringLiteral("SortDown");
+        m_sortKey[list] = sortColumn - 1;
+        m_order[list] = Qt::AscendingOrder;
+    }
+    model->setHeaderData(columnIndex - 1, Qt::Horizontal, gui::Icons::icon(image), Qt::DecorationRole);
+    model->setHeaderData(columnIndex - 1, Qt::Horizontal, image, ImageKeyRole);
+    m_proxies[list]->sort(m_sortKey[list], m_order[list]);
+}
+
+// --- Commands ---------------------------------------------------------------
+
+bool AdminLogic::findSelected(List list, Recordset &rs, const QString &column)
+{
+    const QString key = selectedKey(list);
+    if (key.isEmpty())
+        return false;
+    bool isNumber = false;
+    const qint64 id = key.mid(1).toLongLong(&isNumber);
+    if (!isNumber || id < 0)
+        return false;
+    bool found = false;
+    tryStep([&] {
+        rs.moveFirst();
+        rs.find(column + QStringLiteral(" = ") + QString::number(id));
+        found = !rs.eof() && rs.absolutePosition() > 0;
+    });
+    clearError();
+    return found;
+}
+
+void AdminLogic::removeKey(List list, const QString &key)
+{
+    const int row = rowOfKey(list, key);
+    if (row >= 0)
+        m_models[list]->removeRow(row);
+}
+
+void AdminLogic::ModifySelectedUser()
+{
+    if (!m_state.rsUsers || !findSelected(Users, *m_state.rsUsers, QStringLiteral("UserID")))
+        return;
+    if (!m_editors.modifyUser())
+        return;
+    ShowUser();
+    m_state.BatchUpdate(m_state.rsUsers, QStringLiteral("Users"));
+    m_state.rsUsers = m_state.getTable(QStringLiteral("Users"));
+}
+
+void AdminLogic::AddNewUser()
+{
+    if (!m_editors.addNewUser())
+        return;
+    ShowUser();
+    m_state.BatchUpdate(m_state.rsUsers, QStringLiteral("Users"));
+    m_state.rsUsers = m_state.getTable(QStringLiteral("Users"));
+}
+
+void AdminLogic::DeleteUser()
+{
+    const QString key = selectedKey(Users);
+    bool isNumber = false;
+    const qint64 id = key.mid(1).toLongLong(&isNumber);
+    if (key.isEmpty() || !isNumber || id < 0)
+        return;
+    if (id == 1) {
+        gui::Desktop::message(QStringLiteral("This is a reserved account and shold be the administrators account.  "
+                                             "It can not be deleted"),
+                              gui::Buttons::Ok, gui::Icon::Critical, AdminState::productName(),
+                              m_state.messageParent());
+        return;
+    }
+    if (!m_state.rsUsers || !findSelected(Users, *m_state.rsUsers, QStringLiteral("UserID")))
+        return;
+    QString name;
+    tryStep([&] { name = fieldText(m_state.rsUsers->value(QStringLiteral("Name"))); });
+    clearError();
+    if (gui::Desktop::message(QStringLiteral("Are you sure you want to delete user account '%1'").arg(name),
+                              gui::Buttons::YesNo, gui::Icon::Question, AdminState::productName(),
+                              m_state.messageParent())
+        != gui::Answer::Yes)
+        return;
+    removeKey(Users, key);
+    tryStep([&] { m_state.rsUsers->deleteRecord(); });
+    clearError();
+    m_state.BatchUpdate(m_state.rsUsers, QStringLiteral("Users"));
+}
+
+void AdminLogic::ModifySelectedOption()
+{
+    if (!m_state.rsOptions || !findSelected(Options, *m_state.rsOptions, QStringLiteral("OptionID")))
+        return;
+    if (!m_editors.modifyOption())
+        return;
+    ShowOption();
+    m_state.BatchUpdate(m_state.rsOptions, QStringLiteral("Options"));
+}
+
+void AdminLogic::AddNewOption()
+{
+    if (!m_state.rsOptions || !m_editors.addNewOption())
+        return;
+    ShowOption();
+    m_state.BatchUpdate(m_state.rsOptions, QStringLiteral("Options"));
+    m_state.rsOptions = m_state.getTable(QStringLiteral("Options"));
+}
+
+void AdminLogic::DeleteSelectedOption()
+{
+    const QString key = selectedKey(Options);
+    if (!m_state.rsOptions || !findSelected(Options, *m_state.rsOptions, QStringLiteral("OptionID")))
+        return;
+    QString item;
+    tryStep([&] { item = fieldText(m_state.rsOptions->value(QStringLiteral("Item"))); });
+    clearError();
+    if (gui::Desktop::message(QStringLiteral("Are you sure you want to delete option '%1'").arg(item),
+                              gui::Buttons::YesNo, gui::Icon::Question, AdminState::productName(),
+                              m_state.messageParent())
+        != gui::Answer::Yes)
+        return;
+    removeKey(Options, key);
+    tryStep([&] { m_state.rsOptions->deleteRecord(); });
+    clearError();
+    m_state.BatchUpdate(m_state.rsOptions, QStringLiteral("Options"));
+}
+
+void AdminLogic::DeleteSelectedEvents()
+{
+    if (gui::Desktop::message(QStringLiteral("Are you sure you want to delete these event(s)"), gui::Buttons::YesNo,
+                              gui::Icon::Question, AdminState::productName(), m_state.messageParent())
+        != gui::Answer::Yes)
+        return;
+    // From the last row shown to the first, so removing one does not move the rest.
+    QSortFilterProxyModel *proxy = m_proxies[Events];
+    for (int row = proxy->rowCount() - 1; row >= 0; --row) {
+        if (!m_selections[Events]->isRowSelected(row, QModelIndex()))
+            continue;
+        const QModelIndex source = proxy->mapToSource(proxy->index(row, 0));
+        const QString key = m_models[Events]->data(source, KeyRole).toString();
+        DeleteEvent(Variant(key.mid(1)));
+        m_models[Events]->removeRow(source.row());
+    }
+    m_state.BatchUpdate(m_state.rsEvents, QStringLiteral("Events"));
+}
+
+void AdminLogic::DeleteEvent(const Variant &EventID)
+{
+    if (!m_state.rsEvents)
+        return;
+    Recordset &rs = *m_state.rsEvents;
+    tryStep([&] {
+        const qint32 id = clng(EventID);
+        rs.moveFirst();
+        rs.find(QStringLiteral("EventID = ") + QString::number(id));
+        if (!rs.eof() && rs.absolutePosition() > 0)
+            rs.deleteRecord();
+    });
+    clearError();
+}
+
+void AdminLogic::OpenSelectedList()
+{
+    if (!m_state.rsLists || !findSelected(Lists, *m_state.rsLists, QStringLiteral("ListID")))
+        return;
+    Recordset &rs = *m_state.rsLists;
+    const auto flag = [&](const char *name) {
+        bool on = false;
+        tryStep([&] {
+            const Variant v = rs.value(QString::fromLatin1(name));
+            on = !missing(v) && cbool(v);
+        });
+        clearError();
+        return on;
+    };
+    QString name;
+    tryStep([&] { name = fieldText(rs.value(QStringLiteral("Name"))); });
+    clearError();
+    m_editors.showList(name, flag("CanAddNew"), flag("CanChangeID"), flag("CanDelete"));
+}
+
+// --- Window position --------------------------------------------------------
+
+QRect AdminLogic::RestoreWindowPosition()
+{
+    const QString app = AdminState::productName();
+    const auto number = [&](const char *key, double fallback) {
+        bool ok = false;
+        const double v = SettingsStore::getSetting(app, kStartup, QString::fromLatin1(key), QString::number(fallback))
+                             .trimmed()
+                             .toFloat(&ok);
+        return ok ? v : fallback;
+    };
+    return QRect(int(number("Left", 0)), int(number("Top", 0)), int(number("Width", 6000)),
+                 int(number("Height", 4000)));
+}
+
+void AdminLogic::SaveWindowPosition(const QRect &twips)
+{
+    const QString app = AdminState::productName();
+    SettingsStore::saveSetting(app, kStartup, QStringLiteral("Left"), QString::number(twips.left()));
+    SettingsStore::saveSetting(app, kStartup, QStringLiteral("Top"), QString::number(twips.top()));
+    SettingsStore::saveSetting(app, kStartup, QStringLiteral("Width"), QString::number(twips.width()));
+    SettingsStore::saveSetting(app, kStartup, QStringLiteral("Height"), QString::number(twips.height()));
+}
+
+} // namespace hv::admin

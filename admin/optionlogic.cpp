@@ -1,0 +1,142 @@
+#include "admin/optionlogic.h"
+
+#include "platform/gui/desktop.h"
+#include "app/session/session.h"
+#include "platform/values/error.h"
+
+namespace hv::admin {
+
+OptionLogic::OptionLogic(AdminState &state) : m_state(state)
+{
+}
+
+void OptionLogic::show()
+{
+    Saved = false;
+    FocusPlaced = false;
+    hidden = false;
+    focus = Focus::None;
+    selectFocus = false;
+    if (m_view) {
+        m_view->refresh();
+        m_view->runModal();
+    }
+    hidden = true;
+}
+
+void OptionLogic::store(Recordset &rs)
+{
+    for (const auto &[name, text] : {std::pair{QStringLiteral("Item"), &item},
+                                     std::pair{QStringLiteral("Category"), &category},
+                                     std::pair{QStringLiteral("Value"), &value}})
+        tryStep([&] { rs.setValue(name, Variant(text->trimmed())); });
+    tryStep([&] { rs.update(); });
+    clearError();
+}
+
+void OptionLogic::prepareModify()
+{
+    caption = QStringLiteral("Modifying option");
+    item.clear();
+    category.clear();
+    value.clear();
+    if (m_state.rsOptions) {
+        Recordset &rs = *m_state.rsOptions;
+        tryStep([&] { item = fieldText(rs.value(QStringLiteral("Item"))); });
+        tryStep([&] { category = fieldText(rs.value(QStringLiteral("Category"))); });
+        tryStep([&] { value = fieldText(rs.value(QStringLiteral("Value"))); });
+        clearError();
+    }
+    Saved = false;
+    FocusPlaced = false;
+}
+
+void OptionLogic::prepareAddNew()
+{
+    caption = QStringLiteral("New option");
+    item.clear();
+    category.clear();
+    value.clear();
+    Saved = false;
+    FocusPlaced = false;
+}
+
+bool OptionLogic::Modify()
+{
+    prepareModify();
+    show();
+    if (!Saved || !m_state.rsOptions)
+        return false;
+    store(*m_state.rsOptions);
+    return true;
+}
+
+bool OptionLogic::AddNew()
+{
+    prepareAddNew();
+    show();
+    if (!Saved || !m_state.rsOptions)
+        return false;
+    const auto id = m_state.session().getUniqueID(m_state.ThisDatabase, QStringLiteral("OptionID"));
+    if (id.failed() || id.value <= 0) {
+        gui::Desktop::message(QStringLiteral("No new OptionID could be drawn; the option was not added\r\n")
+                                  + id.description,
+                              gui::Buttons::Ok, gui::Icon::Critical, AdminState::productName());
+        return false;
+    }
+    Recordset &rs = *m_state.rsOptions;
+    if (!tryStep([&] {
+            rs.addNew();
+            rs.setValue(QStringLiteral("OptionID"), Variant(id.value));
+        })) {
+        clearError();
+        return false;
+    }
+    store(rs);
+    return true;
+}
+
+void OptionLogic::firstPaint()
+{
+    if (FocusPlaced)
+        return;
+    FocusPlaced = true;
+    if (!item.isEmpty()) {
+        focus = Focus::Value;
+        selectFocus = true;
+    } else {
+        focus = Focus::Item;
+        selectFocus = false;
+    }
+}
+
+bool OptionLogic::save()
+{
+    const auto refuse = [&](const QString &text, Focus box) {
+        gui::Desktop::message(text, gui::Buttons::Ok, gui::Icon::Critical, caption);
+        focus = box;
+        selectFocus = false;
+        if (m_view)
+            m_view->refresh();
+        return false;
+    };
+    if (item.trimmed().isEmpty())
+        return refuse(QStringLiteral("You can not have a blank item field"), Focus::Item);
+    if (category.trimmed().isEmpty())
+        return refuse(QStringLiteral("You can not have a blank category field"), Focus::Category);
+    Saved = true;
+    hidden = true;
+    if (m_view)
+        m_view->refresh();
+    return true;
+}
+
+void OptionLogic::cancel()
+{
+    Saved = false;
+    hidden = true;
+    if (m_view)
+        m_view->refresh();
+}
+
+} // namespace hv::admin

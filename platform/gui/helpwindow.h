@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/gui/desktop.h"
+
+#include <QWidget>
+
+class QTextBrowser;
+class QToolButton;
+
+namespace hv::gui {
+
+// The program's own help window: the project's help pages in a text browser,
+// links between them followed inside the window, outside links handed to the
+// desktop. One window per program, raised again on every request.
+class HelpWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HelpWindow(QWidget *parent = nullptr);
+    ~HelpWindow() override;
+
+    // Shows a page of the help folder by its file name; an unknown name shows index.html.
+    bool showPage(const QString &page);
+    QString currentPage() const;
+    QTextBrowser *browser() const { return m_browser; }
+
+    // The program's one window, made on first use.
+    static HelpWindow *instance();
+
+private:
+    QTextBrowser *m_browser = nullptr;
+    QToolButton *m_back = nullptr;
+    QToolButton *m_forward = nullptr;
+    QToolButton *m_home = nullptr;
+};
+
+// The real desktop, with help shown in the program's help window instead of a browser.
+class HelpWindowDesktop : public RealDesktop
+{
+public:
+    bool help(const QString &page) override;
+};
+
+} // namespace hv::gui
