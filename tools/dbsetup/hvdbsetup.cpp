@@ -158,7 +158,7 @@ int runOnDataSource(const QString &dsn, DsnMode mode, const std::optional<QStrin
         if (!found.complete()) {
             err << QStringLiteral("A desktop joins only a database that is set up, and never creates or alters "
                                   "its tables; nothing was changed. Set it up first, from one desktop, with "
-                                  "HVdbsetup --dsn %1 --admin-password-stdin.")
+                                  "HVdbsetup --dsn %1 --uid <user> --password-stdin --admin-password-stdin.")
                        .arg(dsn)
                 << Qt::endl;
             return kRefused;
@@ -197,7 +197,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(HV_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Creates the Corvena database tables, views and seed rows."));
+    parser.setApplicationDescription(QStringLiteral("Sets up Corvena's databases: the embedded default, the data source "
+                                                   "of a shared server, its tables and first administrator, and a "
+                                                   "desktop's connection to it."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption defaultOption(QStringLiteral("default"),

@@ -4,6 +4,7 @@
 #include "platform/odbc/connectionstring.h"
 #include "platform/odbc/dialect.h"
 #include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
 #include "testsupport/pgserver.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
@@ -122,12 +123,14 @@ public:
         QStringList args = readmeLine.split(u' ', Qt::SkipEmptyParts);
         const QString program = args.takeFirst();
         EXPECT_EQ(program, QStringLiteral("build/bin/HVdbsetup"));
-        return run(QStringLiteral(HV_DBSETUP_PROGRAM), names(args), m_env, input);
+        return setup(names(args), input);
     }
     Outcome setup(const QStringList &args, const QByteArray &input = {}) const
     {
-        return run(QStringLiteral(HV_DBSETUP_PROGRAM), args, m_env, input);
+        return noted(run(QStringLiteral(HV_DBSETUP_PROGRAM), args, m_env, input));
     }
+    // Everything the set-up program said on this desktop.
+    const QString &transcript() const { return m_transcript; }
     Outcome desk(const QStringList &args, const QByteArray &password) const
     {
         return run(QStringLiteral(HV_OFFICEDESK_PROGRAM), args, m_env, password + '\n');
@@ -151,8 +154,15 @@ public:
     }
 
 private:
+    Outcome noted(const Outcome &r) const
+    {
+        m_transcript += r.out + r.err;
+        return r;
+    }
+
     QString m_root;
     QProcessEnvironment m_env;
+    mutable QString m_transcript;
 };
 
 class OfficeRecipe : public testing::Test
@@ -303,10 +313,12 @@ TEST_F(OfficeRecipe, TwoDesktopsShareOneDatabaseAsTheReadmeTellsIt)
     r = first.recipe(QStringLiteral("build/bin/HVdbsetup --dsn CorvenaServer --check"), names);
     EXPECT_TRUE(r.out.contains(QStringLiteral("1 accounts, 1 projects."))) << r.text();
 
-    // No password in clear in any file of either desktop.
+    // No password in clear in any file of either desktop, nor in what the set-up said.
     for (const Desktop *d : {&first, &second})
-        for (const QByteArray &secret : {kDbPassword, kAdminPassword})
+        for (const QByteArray &secret : {kDbPassword, kAdminPassword}) {
             EXPECT_EQ(d->filesHolding(QString::fromUtf8(secret)), QStringList()) << secret.toStdString();
+            EXPECT_FALSE(d->transcript().contains(QString::fromUtf8(secret))) << d->transcript().toStdString();
+        }
 
     // Requiring TLS, as the recipe shows: a server without it is refused.
     r = second.recipe(QStringLiteral("build/bin/HVdbsetup --add-server CorvenaServer --host db.example.org --port "
@@ -317,6 +329,7 @@ TEST_F(OfficeRecipe, TwoDesktopsShareOneDatabaseAsTheReadmeTellsIt)
     r = second.recipe(QStringLiteral("build/bin/HVdbsetup --dsn CorvenaServer --check"), names);
     EXPECT_NE(r.exitCode, 0) << r.text();
     EXPECT_TRUE(r.err.contains(QStringLiteral("SSL"), Qt::CaseInsensitive)) << r.text();
+    EXPECT_FALSE(r.err.contains(QString::fromUtf8(kDbPassword))) << r.text();
 }
 
 // Guards against a joining desktop that creates tables in an empty database,
@@ -357,6 +370,60 @@ TEST_F(OfficeRecipe, AJoiningDesktopNeverCreatesTheSchema)
     cs.add(QStringLiteral("PWD"), server.password);
     odbc::OdbcConnection look(cs.toString());
     EXPECT_EQ(look.tableNames(), QStringList());
+}
+
+struct Refusal
+{
+    const char *name;
+    bool withSchema;
+    QStringList args; // after --dsn <name>
+    QByteArray input;
+    int exitCode;
+    const char *says;
+};
+
+// Guards against a set-up that touches a database it should leave alone or
+// goes on with a request it cannot honour: each is refused with its reason,
+// and the database keeps its tables and gets no account.
+TEST(DataSourceSetUp, RefusesWhatItMayNotDoAndChangesNothing)
+{
+    const QString admin = QStringLiteral("--admin-password-stdin");
+    const QString uid = QStringLiteral("--uid");
+    const std::vector<Refusal> cases = {
+        {"set up twice", true, {admin}, "a password\n", 3,
+         "already holds the Corvena tables, so it was not set up again; nothing was changed."},
+        {"a new database without its administrator", false, {}, {}, 2, "needs its first administrator"},
+        {"a blank administrator's password", false, {admin}, "   \n", 2, "needs its first administrator"},
+        {"a join to a database without tables", false, {uid, QStringLiteral("tester"), QStringLiteral("--join")},
+         {}, 3, "never creates or alters its tables; nothing was changed."},
+        {"a join without its login", true, {QStringLiteral("--join")}, {}, 2, "joins with the database user"},
+        {"a check that would set a password", true, {QStringLiteral("--check"), admin}, "x\n", 2,
+         "never change the database"},
+        {"check and join at once", true, {QStringLiteral("--check"), QStringLiteral("--join")}, {}, 2,
+         "two different requests"},
+    };
+    for (const Refusal &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestDatabase db(test::TestEngine::SQLite, c.withSchema);
+        const Outcome r = run(QStringLiteral(HV_DBSETUP_PROGRAM), QStringList{QStringLiteral("--dsn"), db.dsn()} + c.args,
+                              QProcessEnvironment::systemEnvironment(), c.input);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.text();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.text();
+        const QStringList tables = db.connect()->tableNames();
+        EXPECT_EQ(tables.contains(QStringLiteral("Projects")), c.withSchema);
+        if (c.withSchema) {
+            auto connection = db.connect();
+            odbc::OdbcStatement users(*connection);
+            users.executeDirect(QStringLiteral("SELECT COUNT(*) FROM \"Users\""));
+            ASSERT_TRUE(users.fetch());
+            EXPECT_EQ(users.integer(1).value_or(-1), 0) << "no account was added";
+        }
+    }
+    const Outcome none = run(QStringLiteral(HV_DBSETUP_PROGRAM),
+                             {QStringLiteral("--dsn"), QStringLiteral("NoSuchSource"), QStringLiteral("--check")},
+                             QProcessEnvironment::systemEnvironment());
+    EXPECT_EQ(none.exitCode, 2) << none.text();
+    EXPECT_TRUE(none.err.contains(QStringLiteral("There is no data source \"NoSuchSource\""))) << none.text();
 }
 
 } // namespace
