@@ -372,6 +372,34 @@ TEST_F(OfficeRecipe, AJoiningDesktopNeverCreatesTheSchema)
     EXPECT_EQ(look.tableNames(), QStringList());
 }
 
+// Guards against a data source that talks in clear to a server that offers
+// TLS (the driver's own default is no TLS), and one that cannot connect when
+// TLS is required of a server that has it.
+TEST_F(OfficeRecipe, TheConnectionTakesTheServersTls)
+{
+    if (!test::PgServer::available())
+        GTEST_SKIP() << "the server programs (HV_TEST_PG_BIN) are not at hand";
+    test::PgServer tls(true);
+    const test::PgServerAddress &a = tls.address();
+    Desktop desk(QStringLiteral("desktop-tls"));
+    ASSERT_EQ(desk.setup({QStringLiteral("--register-drivers"), test::Sandbox::setupLibrary()}).exitCode, 0);
+    const QStringList source = {QStringLiteral("--add-server"), QStringLiteral("CorvenaServer"),
+                                QStringLiteral("--host"), a.host, QStringLiteral("--port"), a.port,
+                                QStringLiteral("--database"), QStringLiteral("postgres")};
+    const QStringList check = {QStringLiteral("--dsn"), QStringLiteral("CorvenaServer"), QStringLiteral("--uid"),
+                               a.user, QStringLiteral("--password-stdin"), QStringLiteral("--check")};
+    for (const QStringList &mode : {QStringList{}, QStringList{QStringLiteral("--sslmode"), QStringLiteral("require")}}) {
+        SCOPED_TRACE(mode.join(u' ').toStdString());
+        Outcome r = desk.setup(source + mode);
+        ASSERT_EQ(r.exitCode, 0) << r.text();
+        r = desk.setup(check, a.password.toUtf8() + '\n');
+        EXPECT_TRUE(r.out.contains(QStringLiteral("The connection is encrypted (TLS)."))) << r.text();
+        // The server's own database holds no Corvena tables: the check says so and fails.
+        EXPECT_EQ(r.exitCode, 1) << r.text();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("holds no Corvena tables"))) << r.text();
+    }
+}
+
 struct Refusal
 {
     const char *name;
