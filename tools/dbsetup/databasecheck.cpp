@@ -47,8 +47,9 @@ QStringList DatabaseCheck::lines(const QString &dataSource) const
     QStringList out;
     if (tls)
         out << (*tls ? QStringLiteral("The connection is encrypted (TLS).")
-                     : QStringLiteral("The connection is not encrypted: the server offers no TLS (with "
-                                      "--sslmode require this desktop refuses such a server)."));
+                     : QStringLiteral("The connection is not encrypted: the server offers no TLS, or the data source "
+                                      "does not ask for it (with --sslmode require it refuses a connection without "
+                                      "TLS)."));
     if (!anyTable)
         out << QStringLiteral("The data source \"%1\" holds no Corvena tables.").arg(dataSource);
     else if (!missing.isEmpty())
