@@ -15,6 +15,8 @@ packages=(
   libsqliteodbc odbc-postgresql postgresql
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev python3-aiosmtpd poppler-utils
+  # a TLS certificate for a test server
+  openssl
 )
 
 missing=()

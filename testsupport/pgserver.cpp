@@ -62,7 +62,7 @@ bool PgServer::available()
     return !bin.isEmpty() && QFile::exists(bin + QStringLiteral("/pg_ctl"));
 }
 
-PgServer::PgServer() : m_bin(qEnvironmentVariable("HV_TEST_PG_BIN"))
+PgServer::PgServer(bool offerTls) : m_bin(qEnvironmentVariable("HV_TEST_PG_BIN")), m_tls(offerTls)
 {
     // Not below the sandbox: the postgres user must be able to reach it.
     QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/hvpgtest-XXXXXX"));
@@ -84,6 +84,24 @@ PgServer::PgServer() : m_bin(qEnvironmentVariable("HV_TEST_PG_BIN"))
                                    m_address.user, QStringLiteral("-A"), QStringLiteral("scram-sha-256"),
                                    QStringLiteral("--pwfile=") + pw.fileName(), QStringLiteral("--encoding=UTF8"),
                                    QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
+    if (m_tls) {
+        // A self-signed certificate in the data folder, where the server looks for it.
+        const QString data = m_folder + QStringLiteral("/data");
+        QProcess openssl;
+        openssl.setProcessChannelMode(QProcess::MergedChannels);
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                       QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-keyout"), data + QStringLiteral("/server.key"), QStringLiteral("-out"),
+                       data + QStringLiteral("/server.crt")});
+        if (!openssl.waitForFinished(120000) || openssl.exitStatus() != QProcess::NormalExit
+            || openssl.exitCode() != 0)
+            throw std::runtime_error("openssl failed: " + openssl.readAll().toStdString());
+        QFile::setPermissions(data + QStringLiteral("/server.key"), QFile::ReadOwner | QFile::WriteOwner);
+        giveToPostgres(data + QStringLiteral("/server.key"));
+        giveToPostgres(data + QStringLiteral("/server.crt"));
+    }
     start();
 }
 
@@ -103,7 +121,8 @@ void PgServer::start()
     run(QStringLiteral("pg_ctl"),
         {QStringLiteral("-D"), m_folder + QStringLiteral("/data"), QStringLiteral("-l"),
          m_folder + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-o"),
-         QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off").arg(m_address.port, m_folder),
+         QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off%3")
+             .arg(m_address.port, m_folder, m_tls ? QStringLiteral(" -c ssl=on") : QString()),
          QStringLiteral("start")});
     m_running = true;
 }

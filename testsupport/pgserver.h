@@ -27,7 +27,9 @@ class PgServer
 {
 public:
     static bool available();
-    PgServer();  // initialised and started; throws std::runtime_error when it cannot be
+    // Initialised and started; throws std::runtime_error when it cannot be.
+    // With offerTls it takes TLS connections too, with a certificate of its own.
+    explicit PgServer(bool offerTls = false);
     ~PgServer(); // stopped and removed
     PgServer(const PgServer &) = delete;
     PgServer &operator=(const PgServer &) = delete;
@@ -43,6 +45,7 @@ private:
     QString m_folder;
     PgServerAddress m_address;
     bool m_running = false;
+    bool m_tls = false;
 };
 
 } // namespace hv::test
