@@ -482,8 +482,26 @@ Variant call(const Expression::Node &n, const ExpressionScope &scope)
     raiseError(errnum::InvalidProcedureCall);
 }
 
+thread_local int t_evaluationDepth = 0;
+
+struct DepthGuard
+{
+    DepthGuard()
+    {
+        if (++t_evaluationDepth > Expression::kMaxEvaluationDepth) {
+            --t_evaluationDepth;
+            raiseError(errnum::OutOfMemory,
+                       QStringLiteral("The formulas are nested more than %1 deep").arg(Expression::kMaxEvaluationDepth));
+        }
+    }
+    ~DepthGuard() { --t_evaluationDepth; }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+};
+
 Variant evalNode(const Expression::Node &n, const ExpressionScope &scope)
 {
+    const DepthGuard depth;
     auto a = [&](size_t i) { return arg(n, i, scope); };
     if (scope.checkpoint)
         scope.checkpoint();

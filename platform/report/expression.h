@@ -44,6 +44,10 @@ class Expression
 public:
     static constexpr int kMaxLength = 4000;
     static constexpr int kMaxDepth = 64;
+    // Operators nested while evaluating, formula references included: long
+    // chains of operators in formulas that use each other would otherwise
+    // run out of stack.
+    static constexpr int kMaxEvaluationDepth = 3000;
 
     Expression();
     ~Expression();

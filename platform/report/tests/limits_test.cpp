@@ -105,6 +105,9 @@ TEST(ReportLimits, RunawayDefinitionsEndAsTooLarge)
         // 8 to the 13th characters without a bound.
         {"nested Replace", QJsonObject{{"formulas", QJsonArray{QJsonObject{{"name", "r"}, {"expression", nested}}}}},
          "r", "sections.details.items[0]"},
+        // 100 formulas of 900 additions, each starting with the one before: 90,000 deep.
+        {"deep chain", QJsonObject{{"formulas", chain("1", "%1" + QStringLiteral(" + 1").repeated(900), 100)}}, "f99",
+         "sections.details.items[0]"},
         // 15 links of 4 matching rows each: 4 to the 15th rows without a bound.
         {"15-link join", QJsonObject{{"tables", tables}, {"links", links},
                                      {"formulas", QJsonArray{QJsonObject{{"name", "k"}, {"expression", "{T0.K}"}}}}},
