@@ -35,8 +35,11 @@ Variant DataRules::GetProject(const QString &ThisDatabase, const QString &Projec
 {
     ProjectRecord project;
     auto rs = std::make_shared<Recordset>();
-    openRecordset(rs, ThisDatabase, kProjectStatement, adUseClient, adOpenStatic, adLockReadOnly,
-                  {projectKey(ProjectID)});
+    // A recordset that did not open has nothing to read or close: the open's
+    // own error stays the current one, not "the object is closed".
+    if (!openRecordset(rs, ThisDatabase, kProjectStatement, adUseClient, adOpenStatic, adLockReadOnly,
+                       {projectKey(ProjectID)}))
+        return Variant(project);
     bool found = false;
     tryStep([&] { found = rs->recordCount() > 0; });
     if (found && tryStep([&] { rs->moveFirst(); }))
@@ -84,12 +87,12 @@ qint32 DataRules::CreateNewProject(const QString &ThisDatabase, const std::share
     // The connection string of the calling PutProject is used as it is, without a trace block.
     m_sqlString = odbc::sql("SELECT * FROM {Projects} WHERE {ProjectID} = 0");
     clearError();
-    tryStep([&] {
+    const bool opened = tryStep([&] {
         rs->setCursorLocation(adUseServer);
         rs->open(m_sqlString, m_connectionString, adOpenKeyset, adLockOptimistic);
     });
     TraceError(QStringLiteral("Open"));
-    if (!tryStep([&] { rs->addNew(); }))
+    if (!opened || !tryStep([&] { rs->addNew(); }))
         return 0;
     const QString connectionString = m_connectionString;
     const qint32 id = GetUniqueID(ThisDatabase, QStringLiteral("ProjectID"));
@@ -120,13 +123,14 @@ Variant DataRules::PutProject(const QString &ThisDatabase, const ProjectRecord &
     } else {
         m_sqlString = kProjectStatement;
         clearError();
-        tryStep([&] {
+        const bool opened = tryStep([&] {
             rs->setCursorLocation(adUseServer);
             rs->open(m_sqlString, m_connectionString, adOpenKeyset, adLockOptimistic, -1, {Variant(id)});
         });
         TraceError(QStringLiteral("Open"));
         qint32 count = -1;
-        tryStep([&] { count = rs->recordCount(); });
+        if (opened)
+            tryStep([&] { count = rs->recordCount(); });
         haveRow = count == 1 && tryStep([&] { rs->moveFirst(); });
     }
     qint32 result = 0;
@@ -142,7 +146,8 @@ Variant DataRules::PutProject(const QString &ThisDatabase, const ProjectRecord &
         m_trace.line(QStringLiteral("PutProject - ERROR did not retrieve record ") + QString::number(id));
     }
     DiagnosticDelay();
-    tryStep([&] { rs->close(); });
+    if (rs->state() != adStateClosed)
+        tryStep([&] { rs->close(); });
     return Variant(result);
 }
 

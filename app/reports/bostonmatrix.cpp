@@ -8,6 +8,10 @@
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace hv::reports {
 
 namespace {
@@ -24,9 +28,29 @@ float numberOrZero(Recordset &set, const QString &field)
         tryStep([&] { set.setValue(field, Variant(0)); });
         return 0;
     }
-    float result = 0;
-    tryStep([&] { result = csng(value); });
-    return result;
+    // Read as a double and held to the float range: a REAL column can hold
+    // more than a float, which would overflow.
+    double result = 0;
+    tryStep([&] { result = cdbl(value); });
+    if (std::isnan(result))
+        return 0;
+    const double limit = std::numeric_limits<float>::max();
+    return float(std::clamp(result, -limit, limit));
+}
+
+// A stored value may lie far outside what the chart shows (a REAL column holds
+// 1e9 or 3e38): complexity is held to the grid's 0 to 1, a value to half the
+// float range so that the largest minus the smallest still has a range.
+constexpr float kNpvLimit = std::numeric_limits<float>::max() / 2;
+
+float clampedNpv(float npv)
+{
+    return std::isnan(npv) ? 0.0f : std::clamp(npv, -kNpvLimit, kNpvLimit);
+}
+
+float clampedComplexity(float complexity)
+{
+    return std::isnan(complexity) ? 0.0f : std::clamp(complexity, 0.0f, 1.0f);
 }
 
 } // namespace
@@ -47,7 +71,10 @@ void BostonMatrix::scan()
         // A set in memory: only the range to find.
         m_smallest = m_largest = m_range = 0;
         for (int i = 0; i < m_items.size(); ++i) {
-            const float v = m_items.at(i).npv;
+            Item &item = m_items[i];
+            item.npv = clampedNpv(item.npv);
+            item.complexity = clampedComplexity(item.complexity);
+            const float v = item.npv;
             m_smallest = i == 0 ? v : std::min(m_smallest, v);
             m_largest = i == 0 ? v : std::max(m_largest, v);
         }
@@ -66,8 +93,8 @@ void BostonMatrix::scan()
         Item item;
         tryStep([&] { item.projectID = clng(set.value(QStringLiteral("ProjectID"))); });
         tryStep([&] { item.name = cstr(set.value(QStringLiteral("Name"))); });
-        item.npv = numberOrZero(set, kNpv);
-        item.complexity = numberOrZero(set, kComplexity);
+        item.npv = clampedNpv(numberOrZero(set, kNpv));
+        item.complexity = clampedComplexity(numberOrZero(set, kComplexity));
         tryStep([&] {
             const Variant p = set.value(kPriority);
             item.priority = p.isNull() ? 0 : clng(p);
@@ -106,7 +133,11 @@ QPointF BostonMatrix::place(const QRectF &grid, float npv, float complexity, flo
 qint32 BostonMatrix::priorityOf(float npv, float complexity, float smallest, float range)
 {
     const float n = range != 0 ? (npv - smallest) / range : 0.5f;
-    return clng(Variant((1.0f - complexity + n) * 50.0f));
+    const float priority = (1.0f - complexity + n) * 50.0f;
+    // Values that were not clamped give the nearest priority a Long holds, never an overflow.
+    if (std::isnan(priority))
+        return 50;
+    return clng(Variant(double(std::clamp(priority, -2147483648.0f, 2147483520.0f))));
 }
 
 QString BostonMatrix::label(const Item &item, int choice)

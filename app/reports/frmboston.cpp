@@ -224,15 +224,16 @@ bool FrmBoston::eventFilter(QObject *watched, QEvent *event)
     for (int i = 0; i < 3; ++i) {
         if (watched != m_labBar[i])
             continue;
-        auto *mouse = static_cast<QMouseEvent *>(event);
+        // Cast only once the type says it is a mouse event: every other event passes here too.
+        const auto mouse = [event] { return static_cast<QMouseEvent *>(event); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             m_dragging = true;
-            m_dragFrom = mouse->position().toPoint();
+            m_dragFrom = mouse()->position().toPoint();
             return true;
         case QEvent::MouseMove:
             if (m_dragging)
-                m_panels[i]->move(m_panels[i]->pos() + mouse->position().toPoint() - m_dragFrom);
+                m_panels[i]->move(m_panels[i]->pos() + mouse()->position().toPoint() - m_dragFrom);
             return true;
         case QEvent::MouseButtonRelease:
             m_dragging = false;

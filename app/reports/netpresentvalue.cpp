@@ -65,7 +65,12 @@ void NetPresentValue::calculate()
     double present = 0;
     for (qint32 i = 1; i <= m_periods; ++i)
         present += net(i) / std::pow(factor, i);
-    m_value = net(0) + present;
+    const double value = net(0) + present;
+    // Boxes that add up beyond the range of a double have no value to show or save.
+    if (std::isfinite(value))
+        m_value = value;
+    else
+        m_value.reset();
 }
 
 QString NetPresentValue::valueText() const

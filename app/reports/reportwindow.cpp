@@ -108,7 +108,9 @@ ReportWindow::ReportWindow(ReportContext &context, QWidget *parent)
             m_progress->setMinimumDuration(800);
             m_progress->setAutoReset(false);
         }
-        if (done == 0)
+        // The renderer also asks within its first row and before it, with nothing done yet:
+        // only a dialog left over from an earlier report starts again.
+        if (done == 0 && m_progress->value() > 0)
             m_progress->reset();
         m_progress->setValue(total > 0 ? int(done * 100 / total) : 0);
         QCoreApplication::processEvents();

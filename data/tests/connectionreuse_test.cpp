@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace hv;
 using hv::data::DataRules;
 using hv::test::PgServer;
@@ -80,4 +82,42 @@ TEST(ConnectionReuse, MemberCallsGoOnAfterTheServerRestarts)
     EXPECT_EQ(stored, id);
     EXPECT_EQ(storedName(db, id).toStdString(), "After") << "reported as stored, but the row was not written";
     EXPECT_EQ(nameRead().toStdString(), "After");
+}
+
+// Guards against a read or save while the server is down reporting "the object is closed"
+// instead of the connection's own error.
+TEST(ConnectionReuse, ServerDownReportsTheConnectionError)
+{
+    if (!PgServer::available()) {
+        if (qEnvironmentVariableIsSet("HV_TEST_REQUIRE_PG"))
+            FAIL() << "the test command promised PostgreSQL, but HV_TEST_PG_BIN names no server programs";
+        GTEST_SKIP() << "no PostgreSQL server programs for this run";
+    }
+    PgServer server;
+    TestDatabase db(server.address());
+    test::useDatabaseSettings("HVCorvena", db);
+    DataRules rules;
+    ProjectRecord project;
+    project.Name = QStringLiteral("Kept");
+    const qint32 id = rules.PutProject(db.dsn(), project).toLong();
+    ASSERT_GT(id, 0);
+    server.stop();
+
+    ProjectRecord existing = project;
+    existing.ProjectID = id;
+    const std::pair<const char *, std::function<void()>> calls[] = {
+        {"GetProject", [&] { EXPECT_EQ(rules.GetProject(db.dsn(), QString::number(id)).recordAs<ProjectRecord>()->ProjectID, 0); }},
+        {"PutProject of a stored project", [&] { EXPECT_EQ(rules.PutProject(db.dsn(), existing).toLong(), 0); }},
+        {"PutProject of a new project", [&] { EXPECT_EQ(rules.PutProject(db.dsn(), project).toLong(), 0); }},
+    };
+    for (const auto &[name, call] : calls) {
+        SCOPED_TRACE(name);
+        clearError();
+        call();
+        EXPECT_NE(currentError().number, 0);
+        EXPECT_NE(currentError().number, errnum::ObjectClosed) << currentError().description.toStdString();
+        EXPECT_FALSE(currentError().description.contains(u"not allowed when the object is closed"))
+            << currentError().description.toStdString();
+    }
+    server.start();
 }

@@ -169,7 +169,9 @@ TEST_P(MoreTablesTest, ReportsAndTemplatesAreChosenByTypeUserPhaseAndComplexity)
                "(15, 0, 2, 3, NULL), (16, 0, 2, 4, 0)");
     const auto ids = [](const Variant &v) {
         QList<qint32> out;
-        for (const auto &d : RecordArray<DocumentRecord>::fromVariant(v).rows())
+        // The array is kept for the loop: rows() is a view into it.
+        const auto documents = RecordArray<DocumentRecord>::fromVariant(v);
+        for (const auto &d : documents.rows())
             out << d.DocumentID;
         std::sort(out.begin(), out.end());
         return out;

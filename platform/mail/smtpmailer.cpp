@@ -21,8 +21,63 @@ void initialiseCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// An encoded word for header text that is not plain ASCII.
-QByteArray encodedHeader(const QString &text)
+// Header lines are folded before 78 characters where they can be: a mail
+// server refuses lines of more than 998, so a long subject or a long list of
+// recipients would stop the message.
+constexpr qsizetype kFoldAt = 78;
+constexpr qsizetype kLineLimit = 998;
+const QByteArray kFold = "\r\n ";
+
+// Encoded words of at most 75 characters for header text that is not plain
+// ASCII or cannot be folded; a character is never split between two words.
+QByteArray encodedWords(const QString &text)
+{
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray bytes = text.mid(i, n).toUtf8();
+        i += n - 1;
+        // 45 bytes make 60 base64 characters, 72 with the word's frame.
+        if (chunk.size() + bytes.size() > 45) {
+            words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+            chunk.clear();
+        }
+        chunk += bytes;
+    }
+    if (!chunk.isEmpty() || words.isEmpty())
+        words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+    return words.join(kFold);
+}
+
+// Plain ASCII text folded at its blanks; empty when a word is too long to fold.
+QByteArray foldedAscii(const QString &text, qsizetype used)
+{
+    QByteArray out;
+    qsizetype lineLength = used;
+    const QStringList words = text.split(u' ');
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QByteArray word = words.at(i).toLatin1();
+        if (i > 0) {
+            if (lineLength + 1 + word.size() > kFoldAt && lineLength > 1) {
+                out += kFold;
+                lineLength = 1;
+            } else {
+                out += ' ';
+                ++lineLength;
+            }
+        }
+        out += word;
+        lineLength += word.size();
+        if (lineLength > kLineLimit)
+            return {};
+    }
+    return out;
+}
+
+// The header text, stripped of line breaks, folded, and encoded where it is
+// not plain ASCII; used is the length of the header's name before it.
+QByteArray encodedHeader(const QString &text, qsizetype used)
 {
     const QString line = SmtpMailer::headerText(text);
     bool ascii = true;
@@ -30,9 +85,37 @@ QByteArray encodedHeader(const QString &text)
         if (c.unicode() > 126 || c.unicode() < 32)
             ascii = false;
     }
-    if (ascii)
-        return line.toLatin1();
-    return "=?UTF-8?B?" + line.toUtf8().toBase64() + "?=";
+    // Runs of blanks would be lost in folding; such a line is encoded instead.
+    if (ascii && !line.contains(QLatin1String("  "))) {
+        const QByteArray folded = foldedAscii(line, used);
+        if (!folded.isEmpty() || line.isEmpty())
+            return folded;
+    }
+    return encodedWords(line);
+}
+
+// Addresses in angle brackets, separated by commas, folded between addresses.
+QByteArray addressList(const QStringList &addresses, qsizetype used)
+{
+    QByteArray out;
+    qsizetype lineLength = used;
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        const QByteArray address = "<" + addresses.at(i).toUtf8() + ">";
+        if (i > 0) {
+            out += ',';
+            ++lineLength;
+            if (lineLength + 1 + address.size() > kFoldAt) {
+                out += kFold;
+                lineLength = 1;
+            } else {
+                out += ' ';
+                ++lineLength;
+            }
+        }
+        out += address;
+        lineLength += address.size();
+    }
+    return out;
 }
 
 struct CurlDeleter
@@ -178,11 +261,8 @@ MailResult SmtpMailer::send(const MailSettings &settings, const MailMessage &mes
     {
         curl_slist *list = nullptr;
         list = append(list, "From: <" + settings.sender.toUtf8() + ">");
-        QStringList toHeader;
-        for (const QString &to : message.to)
-            toHeader.append(u'<' + to + u'>');
-        list = append(list, "To: " + toHeader.join(QStringLiteral(", ")).toUtf8());
-        list = append(list, "Subject: " + encodedHeader(message.subject));
+        list = append(list, "To: " + addressList(message.to, 4));
+        list = append(list, "Subject: " + encodedHeader(message.subject, 9));
         list = append(list, "Date: "
                                 + QLocale::c()
                                       .toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t"))

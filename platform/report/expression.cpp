@@ -367,6 +367,18 @@ private:
 
 Variant evalNode(const Expression::Node &n, const ExpressionScope &scope);
 
+[[noreturn]] void textTooLong(const ExpressionScope &scope)
+{
+    raiseError(errnum::OutOfMemory, QStringLiteral("A text would be longer than %1 characters").arg(scope.maxTextLength));
+}
+
+Variant boundedText(Variant value, const ExpressionScope &scope)
+{
+    if (const QString *text = value.valueIf<QString>(); text && text->size() > scope.maxTextLength)
+        textTooLong(scope);
+    return value;
+}
+
 Variant arg(const Expression::Node &n, size_t i, const ExpressionScope &scope)
 {
     return evalNode(*n.args[i], scope);
@@ -394,7 +406,14 @@ Variant call(const Expression::Node &n, const ExpressionScope &scope)
         const Variant text = a(0);
         if (text.isNull())
             return text;
-        return Variant(replace(cstr(text), cstr(a(1)), cstr(a(2))));
+        const QString source = cstr(text), find = cstr(a(1)), with = cstr(a(2));
+        // The size is known before the text is built: nested replacements grow it geometrically.
+        if (!find.isEmpty() && with.size() > find.size()) {
+            const qsizetype hits = source.count(find);
+            if (hits > 0 && (scope.maxTextLength - source.size()) / hits < with.size() - find.size())
+                textTooLong(scope);
+        }
+        return Variant(replace(source, find, with));
     }
     if (f == u"instr")
         return inStr(a(0), a(1), CompareMode::Text);
@@ -463,9 +482,29 @@ Variant call(const Expression::Node &n, const ExpressionScope &scope)
     raiseError(errnum::InvalidProcedureCall);
 }
 
+thread_local int t_evaluationDepth = 0;
+
+struct DepthGuard
+{
+    DepthGuard()
+    {
+        if (++t_evaluationDepth > Expression::kMaxEvaluationDepth) {
+            --t_evaluationDepth;
+            raiseError(errnum::OutOfMemory,
+                       QStringLiteral("The formulas are nested more than %1 deep").arg(Expression::kMaxEvaluationDepth));
+        }
+    }
+    ~DepthGuard() { --t_evaluationDepth; }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+};
+
 Variant evalNode(const Expression::Node &n, const ExpressionScope &scope)
 {
+    const DepthGuard depth;
     auto a = [&](size_t i) { return arg(n, i, scope); };
+    if (scope.checkpoint)
+        scope.checkpoint();
     switch (n.op) {
     case Op::Literal:
         return n.value;
@@ -476,7 +515,7 @@ Variant evalNode(const Expression::Node &n, const ExpressionScope &scope)
     case Op::Summary:
         return scope.summary ? scope.summary(n.name) : Variant::null();
     case Op::Call:
-        return call(n, scope);
+        return boundedText(call(n, scope), scope);
     case Op::If:
         return isTrue(a(0)) ? a(1) : a(2);
     case Op::Neg:
@@ -484,7 +523,7 @@ Variant evalNode(const Expression::Node &n, const ExpressionScope &scope)
     case Op::Not:
         return opNot(a(0));
     case Op::Add:
-        return a(0) + a(1);
+        return boundedText(a(0) + a(1), scope);
     case Op::Sub:
         return a(0) - a(1);
     case Op::Mul:
@@ -494,7 +533,7 @@ Variant evalNode(const Expression::Node &n, const ExpressionScope &scope)
     case Op::Mod:
         return opMod(a(0), a(1));
     case Op::Concat:
-        return concat(a(0), a(1));
+        return boundedText(concat(a(0), a(1)), scope);
     case Op::Eq:
         return eq(a(0), a(1), CompareMode::Text);
     case Op::Ne:

@@ -19,6 +19,12 @@ struct ExpressionScope
     std::function<Variant(const QString &name)> summary;
     // The print date; "now" of the report run, so that one run shows one time.
     Date now;
+    // Longest text an operator may build; longer raises error 7 before the
+    // text is made, so that nested joins and replacements stay in memory.
+    qsizetype maxTextLength = 1'000'000;
+    // Called now and then while evaluating, so that a long formula can be
+    // cancelled; it may throw to stop the evaluation.
+    std::function<void()> checkpoint;
 };
 
 // An error of an expression with the column (from 1) where it was found.
@@ -38,6 +44,10 @@ class Expression
 public:
     static constexpr int kMaxLength = 4000;
     static constexpr int kMaxDepth = 64;
+    // Operators nested while evaluating, formula references included: long
+    // chains of operators in formulas that use each other would otherwise
+    // run out of stack.
+    static constexpr int kMaxEvaluationDepth = 3000;
 
     Expression();
     ~Expression();

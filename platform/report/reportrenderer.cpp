@@ -50,6 +50,19 @@ struct EvalFailure
     ErrorInfo info;
 };
 
+struct TooLarge
+{
+    QString what;
+    QString place;
+};
+
+struct Cancelled
+{
+};
+
+// Work between two looks at the cancel request: evaluated nodes and joined rows.
+constexpr qint64 kWorkPerPoll = 1 << 16;
+
 // A row of the linked tables: one row index per table of the definition (-1: none).
 using JoinedRow = std::vector<int>;
 
@@ -157,6 +170,11 @@ private:
                     joined.push_back(row);
                     continue;
                 }
+                // Each link multiplies the rows: a chain of links can give more than memory holds.
+                if (qint64(joined.size()) + matches.size() > m_options.maxRows)
+                    throw TooLarge{QStringLiteral("The links give more than %1 rows").arg(m_options.maxRows),
+                                   QStringLiteral("links")};
+                work(matches.size());
                 for (int m : matches) {
                     JoinedRow copy = row;
                     copy[size_t(to)] = m;
@@ -192,34 +210,88 @@ private:
     {
         ExpressionScope scope;
         scope.now = m_options.now;
+        scope.maxTextLength = m_options.maxTextLength;
         scope.field = [this, row](const QString &t, const QString &f) { return field(row, t, f); };
-        scope.formula = [this, row, instances](const QString &name) {
-            const ReportFormula *f = m_def.formula(name);
-            return f ? f->expression->evaluate(scopeFor(row, instances)) : Variant::null();
-        };
+        scope.formula = [this, row, instances](const QString &name) { return formulaValue(name, row, instances); };
         scope.summary = [this, instances](const QString &name) { return summaryValue(name, instances); };
+        scope.checkpoint = [this] { work(1); };
         return scope;
+    }
+
+    // A formula is computed once per row and group: formulas that use the one
+    // before twice would otherwise take time doubling with every link.
+    Variant formulaValue(const QString &name, const JoinedRow *row, const std::vector<int> *instances) const
+    {
+        if (row != m_memoRow || instances != m_memoInstances) {
+            m_memo.clear();
+            m_memoRow = row;
+            m_memoInstances = instances;
+        }
+        const QString key = name.toUpper();
+        if (const auto hit = m_memo.constFind(key); hit != m_memo.constEnd())
+            return *hit;
+        const ReportFormula *f = m_def.formula(name);
+        const Variant value = f ? f->expression->evaluate(scopeFor(row, instances)) : Variant::null();
+        m_memo.insert(key, value);
+        return value;
+    }
+
+    // Summaries change between the steps, and with them the formulas that read them.
+    void forgetFormulas()
+    {
+        m_memo.clear();
+        m_memoRow = nullptr;
+        m_memoInstances = nullptr;
+    }
+
+    // Counts work and now and then asks whether to go on.
+    void work(qint64 amount) const
+    {
+        m_work += amount;
+        if (m_work < kWorkPerPoll)
+            return;
+        m_work = 0;
+        if (m_options.progress && !m_options.progress(m_done, qint64(m_rows.size())))
+            throw Cancelled{};
     }
 
     Variant evaluate(const Expression &e, const JoinedRow *row, const std::vector<int> *instances,
                      const QString &place) const
     {
         Variant result;
-        if (!tryStep([&] { result = e.evaluate(scopeFor(row, instances)); })) {
-            EvalFailure failure{place, currentError()};
-            clearError();
-            throw failure;
-        }
+        if (!tryStep([&] { result = e.evaluate(scopeFor(row, instances)); }))
+            fail(place);
         return result;
+    }
+
+    // A selection or suppress formula: a value that is not true or false is
+    // an error of that formula, like any other.
+    bool condition(const Expression &e, const JoinedRow *row, const std::vector<int> *instances,
+                   const QString &place) const
+    {
+        bool result = false;
+        if (!tryStep([&] { result = isTrue(e.evaluate(scopeFor(row, instances))); }))
+            fail(place);
+        return result;
+    }
+
+    [[noreturn]] static void fail(const QString &place)
+    {
+        const ErrorInfo info = currentError();
+        clearError();
+        if (info.number == errnum::OutOfMemory)
+            throw TooLarge{info.description, place};
+        throw EvalFailure{place, info};
     }
 
     void selectRows()
     {
         if (!m_def.selection)
             return;
+        forgetFormulas();
         std::vector<JoinedRow> kept;
         for (const JoinedRow &row : m_rows) {
-            if (isTrue(evaluate(*m_def.selection, &row, nullptr, QStringLiteral("selection"))))
+            if (condition(*m_def.selection, &row, nullptr, QStringLiteral("selection")))
                 kept.push_back(row);
         }
         m_rows = std::move(kept);
@@ -229,6 +301,7 @@ private:
     {
         const size_t groupCount = size_t(m_def.groups.size());
         const size_t keyCount = groupCount + size_t(m_def.sort.size());
+        forgetFormulas();
         m_keys.assign(m_rows.size(), {});
         for (size_t r = 0; r < m_rows.size(); ++r) {
             m_keys[r].reserve(keyCount);
@@ -294,6 +367,7 @@ private:
 
     void computeSummaries()
     {
+        forgetFormulas();
         m_summaries.resize(size_t(m_def.summaries.size()));
         for (qsizetype s = 0; s < m_def.summaries.size(); ++s) {
             const ReportSummary &summary = m_def.summaries.at(s);
@@ -307,11 +381,8 @@ private:
                     continue;
                 ++a.count;
                 if (summary.function == SummaryFunction::Sum || summary.function == SummaryFunction::Average) {
-                    if (!tryStep([&] { a.sum = a.sum.isEmpty() ? v + Variant(qint16(0)) : a.sum + v; })) {
-                        EvalFailure failure{place, currentError()};
-                        clearError();
-                        throw failure;
-                    }
+                    if (!tryStep([&] { a.sum = a.sum.isEmpty() ? v + Variant(qint16(0)) : a.sum + v; }))
+                        fail(place);
                 }
                 if (a.minimum.isEmpty() || compareValues(v, a.minimum) < 0)
                     a.minimum = v;
@@ -387,7 +458,7 @@ private:
         out.kind = kind;
         out.groupLevel = level;
         *suppressed = section.suppress
-                      && isTrue(evaluate(*section.suppress, context.row, context.instances, place + ".suppress"));
+                      && condition(*section.suppress, context.row, context.instances, place + ".suppress");
         if (*suppressed)
             return out;
         double height = section.height;
@@ -504,6 +575,7 @@ private:
 
     void layout()
     {
+        forgetFormulas();
         m_result.title = m_title;
         m_result.pageSize = QSizeF(m_def.page.width, m_def.page.height);
         newPage();
@@ -515,6 +587,7 @@ private:
               QStringLiteral("sections.reportHeader"));
         const qint64 total = qint64(m_rows.size());
         for (size_t r = 0; r < m_rows.size(); ++r) {
+            m_done = qint64(r);
             if (m_options.progress && r % 200 == 0 && !m_options.progress(qint64(r), total)) {
                 cancelled = true;
                 return;
@@ -599,6 +672,11 @@ private:
     RenderedReport m_result;
     std::vector<std::pair<Context, Context>> m_pageContexts;
     double m_y = 0;
+    mutable QHash<QString, Variant> m_memo;
+    mutable const JoinedRow *m_memoRow = nullptr;
+    mutable const std::vector<int> *m_memoInstances = nullptr;
+    mutable qint64 m_work = 0;
+    qint64 m_done = 0;
 };
 
 } // namespace
@@ -606,15 +684,25 @@ private:
 std::optional<RenderedReport> ReportRenderer::render(const ReportDefinition &definition, const ReportData &data,
                                                      const RenderOptions &options, ReportError *error)
 {
+    const ReportError cancelled{rpterr::EvaluationFailed, QStringLiteral("The report was cancelled"), {}};
     try {
         Run run(definition, data, options);
         RenderedReport result = run.run();
         if (run.cancelled) {
             if (error)
-                *error = {rpterr::EvaluationFailed, QStringLiteral("The report was cancelled"), {}};
+                *error = cancelled;
             return std::nullopt;
         }
         return result;
+    } catch (const Cancelled &) {
+        if (error)
+            *error = cancelled;
+        return std::nullopt;
+    } catch (const TooLarge &failure) {
+        if (error)
+            *error = {rpterr::TooLarge, QStringLiteral("The report is too large: %1").arg(failure.what),
+                      failure.place};
+        return std::nullopt;
     } catch (const EvalFailure &failure) {
         if (error)
             *error = {rpterr::EvaluationFailed,

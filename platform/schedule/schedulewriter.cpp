@@ -32,9 +32,30 @@ QString numberText(const Variant &value)
     return QString::number(cdbl(value), 'g', 15);
 }
 
+// The text as XML 1.0 can hold it: a surrogate without its partner becomes
+// U+FFFD (written as it is, it stops the writer in the middle of the file),
+// and characters XML does not allow are left out, as the writer leaves them.
+QString xmlText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (c.isSurrogate()) {
+            out += QChar::ReplacementCharacter;
+        } else if ((c.unicode() >= 0x20 && c.unicode() < 0xFFFE) || c == u'\t' || c == u'\n' || c == u'\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void element(QXmlStreamWriter &xml, const char *name, const QString &text)
 {
-    xml.writeTextElement(QString::fromLatin1(name), text);
+    xml.writeTextElement(QString::fromLatin1(name), xmlText(text));
 }
 
 // Writes the element only for a value that converts; a value the format

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace hv;
 using hv::reports::BostonMatrix;
 
@@ -33,6 +35,16 @@ TEST(BostonMatrix, PriorityFromValueAndComplexity)
     for (const Case &c : cases)
         EXPECT_EQ(BostonMatrix::priorityOf(c.npv, c.complexity, c.smallest, c.range), c.priority)
             << c.npv << " " << c.complexity << " " << c.range;
+}
+
+// Guards against values handed in unclamped raising an overflow instead of giving a priority.
+TEST(BostonMatrix, PriorityOfExtremeValuesIsNoOverflow)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(BostonMatrix::priorityOf(0, 1e9f, 0, 1000), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(BostonMatrix::priorityOf(0, -1e9f, 0, 1000), 2147483520);
+    EXPECT_EQ(BostonMatrix::priorityOf(2e38f, 0.5f, -2e38f, inf), 50);
+    EXPECT_EQ(BostonMatrix::priorityOf(inf, 0.5f, -inf, inf), 50);
 }
 
 // Guards against points placed off their grid position, and a zero range

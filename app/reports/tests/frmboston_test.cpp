@@ -184,4 +184,26 @@ TEST_P(FrmBostonTest, AnalyseReturnsHowThePersonLeft)
     EXPECT_EQ(desktop.messages().size(), 1);
 }
 
+// Guards against a stored complexity or NPV range beyond the float range raising an
+// overflow out of the window instead of placing every project.
+TEST_P(FrmBostonTest, ExtremeValuesArePlacedWithoutAnError)
+{
+    add("Huge", 2e38, 1e9f);
+    add("Owed", -2e38, -1e9f);
+    clearError();
+    auto w = open();
+    const QImage chart = w->chart();
+    const QRectF grid = hv::reports::BostonMatrix::grid(QSizeF(chart.size()), 60, 20, 20, 60);
+    // Held to the grid: the largest value at the top right, the smallest at the bottom left.
+    EXPECT_EQ(chart.pixelColor(QPointF(grid.right(), grid.top()).toPoint() + QPoint(-1, 1)), QColor(255, 0, 0));
+    EXPECT_EQ(chart.pixelColor(QPointF(grid.left(), grid.bottom()).toPoint() + QPoint(1, -1)), QColor(255, 0, 0));
+    desktop.answer(gui::Answer::Yes);
+    w->close();
+    ASSERT_EQ(desktop.messages().size(), 1);
+    EXPECT_EQ(desktop.messages().last().text, "Save settings?");
+    // Big, Small and Middle stand near the middle of the value range now.
+    EXPECT_EQ(storedPriorities(), (QList<qint32>{75, 25, 62, 50, 50}));
+    EXPECT_EQ(currentError().number, 0) << currentError().description.toStdString();
+}
+
 HV_INSTANTIATE_ENGINE_TESTS(FrmBostonTest);

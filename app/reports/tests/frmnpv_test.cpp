@@ -106,3 +106,19 @@ TEST(FrmNPV, RateMinusOneShowsNoValue)
     EXPECT_EQ(shown(w), "");
     EXPECT_FALSE(w.findChild<QPushButton *>("Commands0")->isEnabled());
 }
+
+// Guards against the window ending the program, or offering Save, when the
+// boxes add up beyond the range of a double.
+TEST(FrmNPV, ValuesBeyondTheDoubleRangeShowNoValue)
+{
+    FrmNPV w(Variant(0.1), Variant(2));
+    w.show();
+    for (const char *name : {"txtReturn0", "txtReturn1"}) {
+        box(w, name)->selectAll();
+        QTest::keyClicks(box(w, name), "1e308");
+    }
+    EXPECT_EQ(shown(w), "");
+    EXPECT_FALSE(w.findChild<QPushButton *>("Commands0")->isEnabled());
+    w.findChild<QPushButton *>("Commands0")->click();
+    EXPECT_FALSE(w.accepted());
+}

@@ -82,3 +82,37 @@ TEST(NetPresentValue, RateMinusOneHasNoValue)
     EXPECT_FALSE(npv.canSave());
     EXPECT_EQ(npv.valueText(), "");
 }
+
+// Guards against boxes that add up beyond the range of a double giving an
+// infinite value to show or save, and against the value coming back once the
+// boxes are sound again.
+TEST(NetPresentValue, ValuesBeyondTheDoubleRangeHaveNoValue)
+{
+    const struct
+    {
+        const char *name;
+        int row;
+        const char *costs, *returns;
+    } cases[] = {
+        {"returns add up", 1, "0", "1e308"},
+        {"costs and returns apart", 1, "-1e308", "1e308"},
+        {"costs add up", 1, "1e308", "-1e308"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NetPresentValue npv(Variant(0.0), Variant(2));
+        npv.setReturns(0, "1e308");
+        npv.setCosts(c.row, c.costs);
+        npv.setReturns(c.row, c.returns);
+        npv.calculate();
+        EXPECT_FALSE(npv.value());
+        EXPECT_FALSE(npv.canSave());
+        EXPECT_EQ(npv.valueText(), "");
+        npv.setReturns(0, "1");
+        npv.setCosts(c.row, "0");
+        npv.setReturns(c.row, "0");
+        npv.calculate();
+        EXPECT_EQ(npv.value(), 1.0);
+        EXPECT_TRUE(npv.canSave());
+    }
+}

@@ -13,11 +13,34 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace hv::shell {
 
 namespace {
 
 const char *const kCrLf = "\r\n";
+
+// Why a file cannot be copied as a document, or empty when it can: only a
+// regular file the user may read is copied. Opening a FIFO waits for a writer
+// for ever, and a device gives no end. A symbolic link counts as its target.
+QString notCopyable(const QString &source)
+{
+    const QByteArray path = QFile::encodeName(source);
+    struct stat target = {};
+    if (::stat(path.constData(), &target) != 0)
+        return {};
+    if (S_ISREG(target.st_mode))
+        return ::access(path.constData(), R_OK) == 0 ? QString() : QStringLiteral("it cannot be read");
+    if (S_ISFIFO(target.st_mode))
+        return QStringLiteral("it is a named pipe, not a file");
+    if (S_ISSOCK(target.st_mode))
+        return QStringLiteral("it is a socket, not a file");
+    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
+        return QStringLiteral("it is a device, not a file");
+    return QStringLiteral("it is not a regular file");
+}
 
 bool isNetworkFileSystem(const QByteArray &type)
 {
@@ -129,6 +152,8 @@ QString CopyFileToFolder(const QString &source, const QString &folder, bool over
     const QFileInfo from(source);
     if (!from.exists() || from.isDir())
         return QStringLiteral("Error file does not exist.");
+    if (const QString why = notCopyable(source); !why.isEmpty())
+        return QStringLiteral("Error 75: Path/File access error: %1 is skipped: %2").arg(from.fileName(), why);
     QString target = folder;
     if (!target.endsWith(u'/'))
         target += u'/';

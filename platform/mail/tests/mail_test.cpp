@@ -46,7 +46,8 @@ TEST_F(MailTest, SendsOneMessageWithItsAttachment)
 {
     hv::mailtest::LocalSmtpServer server;
     ASSERT_TRUE(server.isRunning());
-    const QByteArray pdf("%PDF-1.4\n\x00\x01\x02 binary \xff", 24);
+    static const char bytes[] = "%PDF-1.4\n\x00\x01\x02 binary \xff";
+    const QByteArray pdf(bytes, sizeof bytes - 1);
     MailMessage m;
     m.to = {QStringLiteral("ann@example.org"), QStringLiteral("bob@example.org")};
     m.subject = QStringLiteral("Report on project Bridge – March");
@@ -84,6 +85,50 @@ TEST_F(MailTest, SubjectCannotAddHeaders)
     EXPECT_EQ(got["subject"].toString(), u"Report Bcc: eve@example.org X-Evil: 1");
     EXPECT_FALSE(got["data"].toString().contains(u"\nX-Evil"));
     EXPECT_FALSE(got["data"].toString().contains(u"\nBcc:"));
+}
+
+// Guards against header lines longer than a server takes stopping a message to many
+// recipients or with a long subject.
+TEST_F(MailTest, FoldsLongHeaders)
+{
+    hv::mailtest::LocalSmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    QStringList many;
+    for (int i = 0; i < 10000; ++i)
+        many.append(QStringLiteral("user%1@example.org").arg(i));
+    const QString words = QStringLiteral("Status of the project ").repeated(250).trimmed(); // 5,000 characters
+    const struct
+    {
+        const char *name;
+        QStringList to;
+        QString subject;
+    } cases[] = {
+        {"40 recipients", many.mid(0, 40), QStringLiteral("s")},
+        {"10,000 recipients", many, QStringLiteral("s")},
+        {"5,000 characters in words", {"ann@example.org"}, words.left(5000)},
+        {"5,000 characters in one word", {"ann@example.org"}, QString(5000, u'x')},
+        {"5,000 characters, not ASCII", {"ann@example.org"}, QStringLiteral("Ünïcødé 😀 ").repeated(500)},
+        {"blanks kept", {"ann@example.org"}, QStringLiteral("a  b ").repeated(300) + u'c'},
+    };
+    int sent = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MailMessage m;
+        m.to = c.to;
+        m.subject = c.subject;
+        m.body = QStringLiteral("text");
+        const MailResult result = SmtpMailer::send(localSettings(server.port()), m);
+        ASSERT_TRUE(result.ok()) << result.text.toStdString();
+        const auto messages = server.messages();
+        ASSERT_EQ(messages.size(), ++sent);
+        const QJsonObject got = messages.last();
+        EXPECT_EQ(got["to"].toArray().size(), c.to.size());
+        EXPECT_EQ(got["to"].toArray().last().toString(), c.to.last());
+        EXPECT_EQ(got["subject"].toString(), SmtpMailer::headerText(c.subject));
+        EXPECT_EQ(got["headerTo"].toString().count(u'@'), c.to.size());
+        for (const QString &line : got["data"].toString().split(QStringLiteral("\r\n")))
+            ASSERT_LE(line.size(), 998);
+    }
 }
 
 // Guards against sending when an address, the settings or the transport security are wrong.

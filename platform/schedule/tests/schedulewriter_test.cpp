@@ -95,3 +95,34 @@ TEST(ScheduleWriter, WritesAFileTheReaderReadsBack)
     EXPECT_FALSE(QFile::exists(blocked));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"plan.xml"});
 }
+
+// Guards against a name with a lone surrogate leaving a file that no reader can parse.
+TEST(ScheduleWriter, UnpairedSurrogatesReadBackReplaced)
+{
+    const QChar high(0xD83D), low(0xDE00), fffd(QChar::ReplacementCharacter);
+    const struct
+    {
+        QString name;
+        QString readBack;
+    } cases[] = {
+        {QString("a") + high + "b", QString("a") + fffd + "b"},
+        {QString("a") + low, QString("a") + fffd},
+        {QString(low) + high, QString(fffd) + fffd},
+        {QString("smile ") + high + low, QString("smile ") + high + low},
+        {QString("bell\x07"), QString("bell")},
+    };
+    QTemporaryDir dir;
+    ScheduleWriter::Plan plan;
+    plan.title = QString("Plan ") + high;
+    for (const auto &c : cases)
+        plan.tasks.append(line(c.name, 1));
+    const QString path = dir.filePath("plan.xml");
+    ScheduleWriter::write(path, plan);
+
+    const auto read = ScheduleProject::open(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->property("Title").toString(), QString("Plan ") + fffd);
+    ASSERT_EQ(read->tasks().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(read->tasks().at(i).Name.toString(), cases[i].readBack) << i;
+}

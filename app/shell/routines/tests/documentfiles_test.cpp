@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace hv;
 using namespace hv::shell;
 
@@ -262,4 +264,43 @@ TEST_P(TemplateCopyTest, OpenDocumentByID)
     OpenDocumentByID(*session.businessObject(), db().dsn(), id);
     EXPECT_EQ(desktop.opened(), QStringList{file});
 }
+// Guards against a template that is a FIFO hanging the creation of a project for ever, or a
+// device or link to one being copied without end.
+TEST_P(TemplateCopyTest, OnlyRegularFilesAreCopied)
+{
+    const QString templates = test::Sandbox::newFolder("special");
+    const QString folder = test::Sandbox::newFolder("project");
+    const QString pipe = templates + "/pipe.doc";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString brief = writeFile(templates + "/brief.doc", "brief");
+    ASSERT_TRUE(QFile::link(brief, templates + "/linked.doc"));
+    ASSERT_TRUE(QFile::link(pipe, templates + "/pipelink.doc"));
+    ASSERT_TRUE(QFile::link("/dev/zero", templates + "/zero.doc"));
+    for (const char *name : {"pipe.doc", "brief.doc", "linked.doc", "pipelink.doc", "zero.doc"})
+        addTemplate(templates + "/" + name, 1, 0);
+
+    ProjectRecord p;
+    p.Name = "Bridge";
+    p.PhaseID = 1;
+    p.Folder = folder;
+    p.ProjectID = session.businessObject()->PutProject(db().dsn(), p).toLong();
+    CopyTemplatesForProject(p, *session.businessObject(), db().dsn());
+
+    const QString crlf = "\r\n";
+    const auto skipped = [&](const QString &name, const QString &why) {
+        return "Failed to copy document " + templates + "/" + name + crlf + "    Reason, Error 75: Path/File access error: "
+               + name + " is skipped: " + why + crlf;
+    };
+    EXPECT_TRUE(p.Notes.contains(skipped("pipe.doc", "it is a named pipe, not a file"))) << p.Notes.toStdString();
+    EXPECT_TRUE(p.Notes.contains(skipped("pipelink.doc", "it is a named pipe, not a file"))) << p.Notes.toStdString();
+    EXPECT_TRUE(p.Notes.contains(skipped("zero.doc", "it is a device, not a file"))) << p.Notes.toStdString();
+    EXPECT_TRUE(p.Notes.contains("Copied document " + brief + crlf));
+    EXPECT_TRUE(p.Notes.contains("Copied document " + templates + "/linked.doc" + crlf));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System), QStringList({"brief.doc", "linked.doc"}));
+    QFile linked(folder + "/linked.doc");
+    ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(linked.readAll(), "brief");
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+}
+
 HV_INSTANTIATE_ENGINE_TESTS(TemplateCopyTest);
