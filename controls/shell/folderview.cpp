@@ -646,10 +646,12 @@ QStringList FolderView::subFolders(const QString &folder) const
     // Links to folders are never entered, so a loop of links ends here.
     if (!shellfs::isRealFolder(folder) || shellfs::isPseudoFolder(folder))
         return out;
+    const bool underMyComputer = sameText(m_pathRoot, myComputer());
     const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
     for (const QString &name : names) {
         const QString full = shellfs::joinPath(folder, name);
-        if (shellfs::isRealFolder(full))
+        // Under My Computer a mount point is its own drive node, not a folder of another.
+        if (shellfs::isRealFolder(full) && !(underMyComputer && shellfs::Volumes::find(full)))
             out << full;
     }
     return out;

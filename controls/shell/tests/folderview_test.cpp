@@ -277,6 +277,16 @@ TEST_F(FolderViewTest, MyComputerRootListsDrives)
     EXPECT_EQ(view->nodeByKey(path("usb"))->childCount(), 0);
     EXPECT_EQ(view->path(), "my computer");
 
+    // A volume mounted inside another is a drive of its own, not a folder of the other.
+    shellfs::Volume inner;
+    inner.rootPath = path("vol/Music");
+    inner.label = "Songs";
+    drives.list << inner;
+    view->setPathRoot("My Computer");
+    EXPECT_EQ(childTexts(path("vol")), QStringList{"Archive"});
+    EXPECT_EQ(view->nodeByKey(path("vol/Music"))->parent(), view->nodeByKey("My Computer"));
+    drives.list.removeLast();
+
     cancelAdds = 1; // the first drive
     view->setPathRoot("My Computer");
     EXPECT_EQ(view->nodeByKey(path("vol")), nullptr);
