@@ -5,6 +5,7 @@
 #include "controls/shell/fileicon.h"
 #include "controls/shell/filesys.h"
 #include "controls/shell/propertiesdialog.h"
+#include "platform/gui/colors.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/twips.h"
 #include "platform/shellfs/fileentry.h"
@@ -143,7 +144,7 @@ FolderView::FolderView(QWidget *parent) : Control(parent)
     m_tree->setDropIndicatorShown(false);
     m_tree->setContextMenuPolicy(Qt::NoContextMenu);
     m_tree->setItemDelegate(new FolderLabelDelegate(this));
-    m_tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    applyLabelEditMode();
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
@@ -306,7 +307,21 @@ void FolderView::setAllowLabelEdit(bool on)
 {
     m_allowLabelEdit = on;
     m_labelEdit = on ? 0 : 1;
+    applyLabelEditMode();
     notify(QStringLiteral("AllowLabelEdit"));
+}
+
+void FolderView::applyLabelEditMode()
+{
+    // Manual mode: a click opens no editor; the commands still may.
+    m_tree->setEditTriggers(m_labelEdit == 0 ? QAbstractItemView::SelectedClicked : QAbstractItemView::NoEditTriggers);
+}
+
+void FolderView::applyForeColor()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, gui::colorFromStored(m_foreColor, p));
+    setPalette(p);
 }
 
 void FolderView::readProperties(const PropertyBag &bag)
@@ -347,6 +362,8 @@ void FolderView::readProperties(const PropertyBag &bag)
     m_tree->setFrameShape(m_borderStyle == 0 ? QFrame::NoFrame : QFrame::StyledPanel);
     m_tree->setFrameShadow(m_appearance == 0 ? QFrame::Plain : QFrame::Sunken);
     m_tree->setAllColumnsShowFocus(m_fullRowSelect);
+    applyLabelEditMode();
+    applyForeColor();
     m_refreshTimer->setInterval(interval);
     if (interval > 0)
         m_refreshTimer->start();
@@ -894,6 +911,7 @@ void FolderView::setBackColor(quint32)
 void FolderView::setForeColor(quint32 color)
 {
     m_foreColor = color;
+    applyForeColor();
     notify(QStringLiteral("ForeColor"));
 }
 
@@ -1302,6 +1320,9 @@ QVariant FolderView::deleteFolder(bool permanent)
 
 QVariant FolderView::properties()
 {
+    // A root name or a vanished folder has no properties to show.
+    if (!shellfs::isRealFolder(m_path))
+        return {};
     PropertiesDialog::showFile(m_path, QFileInfo(m_path).fileName(), this);
     return {};
 }
@@ -1318,7 +1339,7 @@ void FolderView::setDragData(QMimeData *data)
 
 void FolderView::startRename()
 {
-    if (!m_allowLabelEdit || m_labelEdit != 0)
+    if (!m_allowLabelEdit)
         return;
     if (QTreeWidgetItem *selected = selectedNode())
         m_tree->editItem(selected, 0);
@@ -1327,8 +1348,6 @@ void FolderView::startRename()
 bool FolderView::labelEditStarting()
 {
     m_dragMoveCountdown = 2;
-    if (!m_allowLabelEdit || m_labelEdit != 0)
-        return false;
     if (shellfs::Volumes::find(nodePath(selectedNode())))
         return false;
     bool cancel = false;

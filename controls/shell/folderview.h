@@ -250,6 +250,8 @@ private:
     void showNodePopup(QTreeWidgetItem *node);
     void buildMenus();
     void resetDragState();
+    void applyLabelEditMode();
+    void applyForeColor();
     void mousePressed(QMouseEvent *event);
     void mouseMoved(QMouseEvent *event);
 

@@ -228,6 +228,15 @@ TEST_F(FolderViewTest, NewInstanceDefaultsAndPropertyBag)
     EXPECT_EQ(loaded.refreshInterval(), 500);
     EXPECT_TRUE(loaded.autoFillSubFolders());
     EXPECT_EQ(loaded.pathRoot(), path("tree"));
+
+    // A stored pair that disagrees loads as stored.
+    PropertyBag pair;
+    pair.write("LabelEdit", 1, 0);
+    FolderView disagreeing;
+    disagreeing.readProperties(pair);
+    EXPECT_TRUE(disagreeing.allowLabelEdit());
+    EXPECT_EQ(disagreeing.labelEditMode(), 1);
+    EXPECT_EQ(disagreeing.tree()->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 // ---- engine ---------------------------------------------------------------------
@@ -245,6 +254,12 @@ TEST_F(FolderViewTest, FolderRootFirstLevelAndHiddenFolders)
     EXPECT_EQ(eventsLike("AfterAddItem").size(), 3);
     // One level only: Alpha's child is read when Alpha is clicked or expanded.
     EXPECT_EQ(view->nodeByKey(path("tree/Alpha/One")), nullptr);
+
+    // A link to a folder is not followed: a loop of links ends at once.
+    ASSERT_TRUE(QFile::link(path("tree"), path("tree/Beta/Loop")));
+    view->nodeByKey(path("tree/Beta"))->setExpanded(true);
+    EXPECT_EQ(view->nodeByKey(path("tree/Beta/Loop")), nullptr);
+    QFile::remove(path("tree/Beta/Loop"));
 
     view->setAllowHiddenFolders(true);
     view->setPathRoot(path("tree"));
