@@ -157,7 +157,7 @@ FolderView::FolderView(QWidget *parent) : Control(parent)
             applyNodeIcon(node);
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *, QTreeWidgetItem *previous) {
-        if (previous && m_nodes.contains(previous))
+        if (previous && m_live.contains(previous))
             applyNodeIcon(previous);
     });
 
@@ -483,6 +483,7 @@ QTreeWidgetItem *FolderView::addNode(QTreeWidgetItem *relative, const QString &k
     else
         m_tree->addTopLevelItem(node);
     m_nodes.append(node);
+    m_live.insert(node);
     if (!key.isEmpty())
         m_byKey.insert(key, node);
     return node;
@@ -490,11 +491,12 @@ QTreeWidgetItem *FolderView::addNode(QTreeWidgetItem *relative, const QString &k
 
 void FolderView::removeNode(QTreeWidgetItem *node)
 {
-    if (!node || !m_nodes.contains(node))
+    if (!node || !m_live.contains(node))
         return;
     while (node->childCount() > 0)
         removeNode(node->child(0));
     m_nodes.removeOne(node);
+    m_live.remove(node);
     const QString key = keyOf(node);
     if (m_byKey.value(key) == node)
         m_byKey.remove(key);
@@ -507,6 +509,7 @@ void FolderView::clearNodes()
 {
     m_tree->clear();
     m_nodes.clear();
+    m_live.clear();
     m_byKey.clear();
     m_popupNode = nullptr;
 }
@@ -677,11 +680,11 @@ QStringList FolderView::subFolders(const QString &folder) const
 void FolderView::fillSubFolders(QTreeWidgetItem *relative, const QString &folder)
 {
     for (const QString &sub : subFolders(folder)) {
-        if (!m_nodes.contains(relative))
+        if (!m_live.contains(relative))
             return;
         addFolderNode(sub, relative);
     }
-    if (m_nodes.contains(relative))
+    if (m_live.contains(relative))
         removeVanishedChildren(relative);
 }
 
@@ -704,7 +707,7 @@ bool FolderView::isNodeAvailable(const QTreeWidgetItem *node) const
 
 void FolderView::fillExpandedNode(QTreeWidgetItem *node)
 {
-    if (!node || !m_nodes.contains(node))
+    if (!node || !m_live.contains(node))
         return;
     const QString key = keyOf(node);
     if (sameText(key, myComputer()) || sameText(key, myFolders()))
@@ -715,20 +718,20 @@ void FolderView::fillExpandedNode(QTreeWidgetItem *node)
         return;
     }
     fillSubFolders(node, key);
-    if (m_autoFill && m_nodes.contains(node)) {
+    if (m_autoFill && m_live.contains(node)) {
         const int n = node->childCount();
         QList<QTreeWidgetItem *> children;
         for (int i = 0; i < n; ++i)
             children << node->child(i);
         for (QTreeWidgetItem *child : children)
-            if (m_nodes.contains(child))
+            if (m_live.contains(child))
                 fillSubFolders(child, keyOf(child));
     }
 }
 
 void FolderView::nodeClicked(QTreeWidgetItem *node)
 {
-    if (!node || !m_nodes.contains(node))
+    if (!node || !m_live.contains(node))
         return;
     m_itemIndex = indexOf(node);
     const QString key = keyOf(node);
@@ -736,13 +739,13 @@ void FolderView::nodeClicked(QTreeWidgetItem *node)
     // refresh pass: only a folder's children are checked against the disk.
     if (shellfs::isRealFolder(key))
         fillSubFolders(node, key);
-    if (m_nodes.contains(node))
+    if (m_live.contains(node))
         setPathFromNode(node);
 }
 
 void FolderView::setPathFromNode(QTreeWidgetItem *node)
 {
-    if (!node || !m_nodes.contains(node))
+    if (!node || !m_live.contains(node))
         return;
     const QString key = keyOf(node);
     if (key.isEmpty() || sameText(key, m_path))
@@ -819,11 +822,11 @@ void FolderView::refresh()
 {
     const QList<QTreeWidgetItem *> present = m_nodes;
     for (QTreeWidgetItem *n : present)
-        if (m_nodes.contains(n))
+        if (m_live.contains(n))
             refreshNodeState(n);
     const QList<QTreeWidgetItem *> now = m_nodes;
     for (QTreeWidgetItem *n : now) {
-        if (!m_nodes.contains(n))
+        if (!m_live.contains(n))
             continue;
         bool visible = true;
         for (QTreeWidgetItem *p = n->parent(); p; p = p->parent())
@@ -864,7 +867,7 @@ void FolderView::addMissingSubFolders(QTreeWidgetItem *node)
     if (isVirtualRootKey(key) && key != m_myDocumentsPath)
         return;
     for (const QString &sub : subFolders(key)) {
-        if (!m_nodes.contains(node))
+        if (!m_live.contains(node))
             return;
         if (!m_byKey.contains(sub))
             addFolderNode(sub, node);
@@ -1251,7 +1254,7 @@ int FolderView::createSubFolder(const QString &name)
         return 0;
     qint32 reported = index;
     emit afterAddItem(reported);
-    if (name.isEmpty() && m_nodes.contains(added)) {
+    if (name.isEmpty() && m_live.contains(added)) {
         parent->setExpanded(true);
         selectNode(added);
         m_itemIndex = indexOf(added);
@@ -1362,7 +1365,7 @@ bool FolderView::labelEditFinished(QTreeWidgetItem *node, QString &text)
     bool cancel = false;
     emit afterLabelEdit(cancel, text);
     m_dragMoveCountdown = 2;
-    if (cancel || !m_nodes.contains(node))
+    if (cancel || !m_live.contains(node))
         return false;
     m_itemIndex = indexOf(node);
     return !renameSelected(text);
@@ -1470,7 +1473,7 @@ bool FolderView::eventFilter(QObject *watched, QEvent *event)
             resetDragState();
             if (m_tree->viewport()->rect().contains(me->position().toPoint()))
                 emit click();
-            if (left && under && m_nodes.contains(under)) {
+            if (left && under && m_live.contains(under)) {
                 emit nodeClick(under);
                 nodeClicked(under);
             }
@@ -1562,11 +1565,11 @@ void FolderView::mousePressed(QMouseEvent *event)
         selectNode(under);
         emit nodeClick(under);
         nodeClicked(under);
-        if (m_nodes.contains(under)) {
+        if (m_live.contains(under)) {
             bool cancel = false;
             QString key = keyOf(under);
             emit beforePopup(cancel, key);
-            if (!cancel && m_nodes.contains(under))
+            if (!cancel && m_live.contains(under))
                 showNodePopup(under);
         }
     }
@@ -1590,7 +1593,7 @@ void FolderView::mouseMoved(QMouseEvent *event)
         return;
     selectNode(under);
     setPathFromNode(under);
-    if (m_oleDragMode == 1 && m_nodes.contains(under)) {
+    if (m_oleDragMode == 1 && m_live.contains(under)) {
         if (m_dragMoveCountdown != 0)
             --m_dragMoveCountdown;
         else
@@ -1735,7 +1738,7 @@ void FolderView::hoverTick()
         m_hoverCount = 0;
         if (!under->isExpanded()) {
             fillExpandedNode(under);
-            if (m_nodes.contains(under))
+            if (m_live.contains(under))
                 under->setExpanded(true);
         }
     }
@@ -1786,7 +1789,7 @@ void FolderView::dragDrop(QDropEvent *event)
             } else {
                 moveFiles(m_tree, files, destination);
             }
-            if (m_nodes.contains(target))
+            if (m_live.contains(target))
                 fillExpandedNode(target);
         }
         if (QTreeWidgetItem *restore = m_byKey.value(m_dropRestoreKey))

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -271,7 +272,8 @@ private:
     QTimer *m_hoverTimer;
     QMenu *m_popOnFolder;
     QMenu *m_popOnDrive;
-    QList<QTreeWidgetItem *> m_nodes;
+    QList<QTreeWidgetItem *> m_nodes; // in the order added: index - 1
+    QSet<QTreeWidgetItem *> m_live;   // the nodes not yet removed
     QHash<QString, QTreeWidgetItem *> m_byKey;
 
     // Stored properties.
