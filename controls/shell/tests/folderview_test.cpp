@@ -345,6 +345,40 @@ TEST_F(FolderViewTest, MyFoldersEntriesAndUnavailableMarks)
     EXPECT_TRUE(events.isEmpty());
 }
 
+// Guards against a My Documents root keyed by name, and an expansion that reads too little.
+TEST_F(FolderViewTest, MyDocumentsRootAndAutoFill)
+{
+    mkdir("docs/Letters/2026");
+    showAt("My Documents");
+    QTreeWidgetItem *top = view->nodeByKey(path("docs"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->text(0), "My Documents");
+    EXPECT_EQ(view->path(), "My Documents");
+    EXPECT_EQ(childTexts(path("docs")), QStringList{"Letters"});
+
+    showAt(path("tree"));
+    view->setAutoFillSubFolders(true);
+    view->nodeByKey(path("tree"))->setExpanded(false);
+    view->nodeByKey(path("tree"))->setExpanded(true);
+    EXPECT_NE(view->nodeByKey(path("tree/Alpha/One")), nullptr); // the grandchildren too
+
+    // Item members on a valid index; SelectedItem moves no Path and raises nothing.
+    const int beta = view->indexOf(view->nodeByKey(path("tree/Beta")));
+    events.clear();
+    view->setSelectedItem(beta);
+    EXPECT_EQ(view->selectedItem(), beta);
+    view->setItemIndex(beta);
+    EXPECT_TRUE(view->itemSelected());
+    view->setItemTag("kept");
+    EXPECT_EQ(view->itemTag(), "kept");
+    view->setItemIcon("My Folders");
+    EXPECT_EQ(view->itemIcon(), "My Folders");
+    EXPECT_EQ(view->path(), path("tree"));
+    EXPECT_TRUE(events.isEmpty());
+    view->setSelectedItem(999);
+    EXPECT_EQ(view->selectedItem(), beta);
+}
+
 // Guards against a refresh pass that misses added or removed folders and drives.
 TEST_F(FolderViewTest, RefreshPassAddsAndRemoves)
 {
@@ -572,6 +606,13 @@ TEST_F(FolderViewTest, DeleteAsksAndReports)
     EXPECT_FALSE(QFileInfo(path("tree/Beta")).exists());
     EXPECT_FALSE(QDir(path("Trash/files")).exists("Beta"));
     EXPECT_TRUE(QDir(path("Trash/files")).exists("Alpha"));
+    // Ctrl+Shift+Delete goes to the trash.
+    mkdir("tree/Gamma");
+    view->refresh();
+    selectKey(path("tree/Gamma"));
+    desktop.answer(gui::Answer::Yes);
+    QTest::keyClick(view->tree(), Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(QDir(path("Trash/files")).exists("Gamma"));
 
     showAt("My Computer");
     selectKey(path("vol"));
