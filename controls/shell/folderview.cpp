@@ -77,6 +77,9 @@ class FolderTree : public QTreeWidget
 public:
     FolderTree(FolderView *owner) : QTreeWidget(owner), m_owner(owner) {}
 
+    // Opens a node's editor unless the control refuses; a refusal is quiet.
+    bool startEdit(QTreeWidgetItem *node) { return edit(indexFromItem(node), AllEditTriggers, nullptr); }
+
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
     {
@@ -1345,7 +1348,7 @@ void FolderView::startRename()
     if (!m_allowLabelEdit)
         return;
     if (QTreeWidgetItem *selected = selectedNode())
-        m_tree->editItem(selected, 0);
+        m_tree->startEdit(selected);
 }
 
 bool FolderView::labelEditStarting()
