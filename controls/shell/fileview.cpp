@@ -1036,7 +1036,10 @@ QVariant FileView::goUp()
             if (m_path == m_myDocumentsPath)
                 go = false;
         } else if (m_limitToRoot) {
-            if (parent.left(m_pathRoot.size()) != m_pathRoot)
+            // Whole components: /data is not inside /dat.
+            const QString rootPath = QDir::cleanPath(m_pathRoot);
+            const QString within = rootPath.endsWith(u'/') ? rootPath : rootPath + u'/';
+            if (parent != rootPath && !parent.startsWith(within))
                 go = false;
         }
     }

@@ -1,6 +1,7 @@
 #include "controls/shell/shellgallery.h"
 
 #include "controls/shell/fileview.h"
+#include "controls/shell/folderview.h"
 #include "controls/shell/propertiesdialog.h"
 #include "platform/gui/gallery.h"
 #include "platform/shellfs/fileentry.h"
@@ -9,8 +10,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace hv::controls::shell {
 
@@ -106,6 +111,80 @@ QWidget *myComputerPage(const gui::GalleryContext &)
     return page;
 }
 
+// A folder tree page; `open` lists the folders shown expanded and `current`
+// the one selected, set each time the tree is rebuilt (on every show).
+QWidget *folderViewPage(const QString &title, const std::function<void(FolderView *, QObject *)> &setUp)
+{
+    auto *page = new QWidget;
+    page->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *tree = new FolderView(page);
+    tree->setBorderStyle(1);
+    layout->addWidget(tree);
+    page->setMinimumSize(340, 340);
+    setUp(tree, page);
+    return page;
+}
+
+void expandOnPaint(FolderView *tree, const QStringList &open, const QString &current)
+{
+    QObject::connect(tree, &FolderView::afterPaint, tree, [tree, open, current] {
+        for (const QString &key : open)
+            if (QTreeWidgetItem *node = tree->nodeByKey(key))
+                node->setExpanded(true);
+        if (QTreeWidgetItem *node = tree->nodeByKey(current)) {
+            tree->setSelectedItem(tree->indexOf(node));
+            tree->setItemIndex(tree->indexOf(node));
+        }
+    });
+}
+
+QWidget *folderTreePage(const gui::GalleryContext &)
+{
+    return folderViewPage(QStringLiteral("FolderView: a project folder"), [](FolderView *tree, QObject *owner) {
+        auto *folder = new FixtureFolder(owner);
+        const QDir dir(folder->path());
+        for (const char *sub : {"Minutes/2025", "Minutes/2026", "Reports/Quarterly", "Reports/Quarterly/Q1",
+                                "Reports/Annual", "Templates/Letters", "Templates/Slides"})
+            dir.mkpath(QString::fromLatin1(sub));
+        tree->setAutoFillSubFolders(true);
+        expandOnPaint(tree, {folder->path(), dir.filePath(QStringLiteral("Minutes")), dir.filePath(QStringLiteral("Reports"))},
+                      dir.filePath(QStringLiteral("Reports/Quarterly")));
+        tree->setPathRoot(folder->path());
+    });
+}
+
+QWidget *folderMyComputerPage(const gui::GalleryContext &)
+{
+    static GalleryVolumes volumes;
+    shellfs::Volumes::setSource(&volumes);
+    return folderViewPage(QStringLiteral("FolderView: My Computer"), [](FolderView *tree, QObject *owner) {
+        QObject::connect(owner, &QObject::destroyed, [] { shellfs::Volumes::setSource(nullptr); });
+        expandOnPaint(tree, {FolderView::myComputer()}, FolderView::myComputer());
+        tree->setPathRoot(FolderView::myComputer());
+    });
+}
+
+QWidget *folderMyFoldersPage(const gui::GalleryContext &)
+{
+    return folderViewPage(QStringLiteral("FolderView: My Folders"), [](FolderView *tree, QObject *owner) {
+        auto *folder = new FixtureFolder(owner);
+        // A second folder beside the project, removed with it.
+        const QDir beside = QFileInfo(folder->path()).dir();
+        beside.mkpath(QStringLiteral("Budget Archive/2024"));
+        beside.mkpath(QStringLiteral("Budget Archive/2025"));
+        const QStringList entries = {folder->path(), beside.filePath(QStringLiteral("Budget Archive")),
+                                     QStringLiteral("/mnt/projects/Harbour archive")};
+        // The host hands its list over each time the root is rebuilt.
+        QObject::connect(tree, &FolderView::afterPaint, tree, [tree, entries] {
+            for (const QString &entry : entries)
+                tree->addNewFolder(entry);
+        });
+        tree->setPathRoot(FolderView::myFolders());
+    });
+}
+
 QWidget *propertiesPage(const gui::GalleryContext &)
 {
     auto *dialog = new PropertiesDialog;
@@ -132,6 +211,9 @@ void addShellControlsGalleryPages()
                        }});
     gui::Gallery::add({QStringLiteral("FileViewMyComputer"), myComputerPage});
     gui::Gallery::add({QStringLiteral("FileProperties"), propertiesPage});
+    gui::Gallery::add({QStringLiteral("FolderViewFolder"), folderTreePage});
+    gui::Gallery::add({QStringLiteral("FolderViewMyComputer"), folderMyComputerPage});
+    gui::Gallery::add({QStringLiteral("FolderViewMyFolders"), folderMyFoldersPage});
 }
 
 } // namespace hv::controls::shell

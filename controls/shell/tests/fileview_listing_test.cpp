@@ -242,8 +242,8 @@ TEST_F(FileViewTest, NavigationAndVirtualRoots)
     view->goUp();
     EXPECT_EQ(view->path(), path("data"));
     view->setPath(path("database/X"));
-    view->goUp(); // only the first characters are compared
-    EXPECT_EQ(view->path(), path("database"));
+    view->goUp(); // whole components: database is not inside data
+    EXPECT_EQ(view->path(), path("database/X"));
     view->setLimitToRoot(false);
     view->setPath(path("data"));
     view->goUp();

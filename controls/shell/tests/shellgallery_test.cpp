@@ -17,7 +17,7 @@ TEST(ShellGallery, EveryPageBuildsAndWritesItsPicture)
     hv::gui::Gallery::clear();
     hv::controls::shell::addShellControlsGalleryPages();
     const auto pages = hv::gui::Gallery::pages();
-    ASSERT_EQ(pages.size(), 6);
+    ASSERT_EQ(pages.size(), 9);
     QTemporaryDir temp;
     const QString folder = qEnvironmentVariableIsSet("HV_GALLERY_OUT") ? qEnvironmentVariable("HV_GALLERY_OUT") : temp.path();
     QDir().mkpath(folder);

@@ -1,5 +1,5 @@
-#include "report/report.h"
-#include "values/conversion.h"
+#include "platform/report/report.h"
+#include "platform/values/conversion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

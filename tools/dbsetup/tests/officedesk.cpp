@@ -4,8 +4,8 @@
 //   hvofficedesk save <dsn> <user> <project name>   (password on standard input)
 //   hvofficedesk list <dsn> <user>                  (one project name a line)
 #include "app/session/session.h"
-#include "business/businessrules.h"
-#include "LogonDB/business/businessrules.h"
+#include "business/interface/projectbusiness.h"
+#include "LogonDB/business/interface/logonbusiness.h"
 #include "platform/recordset/recordset.h"
 #include "platform/values/conversion.h"
 #include "records/projectrecord.h"
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
     std::shared_ptr<Recordset> userRecord;
     const auto logon = session.validLogon(dsn, user, password, userRecord);
     session.releaseLogonObject();
-    if (logon.failed() || clng(logon.value) != logon::BusinessRules::LogonOK) {
+    if (logon.failed() || clng(logon.value) != logon::LogonBusiness::LogonOK) {
         err << "logon refused: " << (logon.failed() ? logon.errorText() : cstr(logon.value)) << Qt::endl;
         return 1;
     }
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         project.Name = args.at(3);
         project.Manager = user;
         project.StatusID = 1;
-        const auto id = session.call([&](business::BusinessRules &b) { return b.PutProject(dsn, project); });
+        const auto id = session.call([&](business::ProjectBusiness &b) { return b.PutProject(dsn, project); });
         if (id.failed() || clng(id.value) <= 0) {
             err << "the project was not saved: " << id.errorText() << Qt::endl;
             return 1;
@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     const auto rows = session.call(
-        [&](business::BusinessRules &b) { return b.GetProjectSummaryRS(dsn, QString()).objectAs<Recordset>(); });
+        [&](business::ProjectBusiness &b) { return b.GetProjectSummaryRS(dsn, QString()).objectAs<Recordset>(); });
     if (rows.failed() || !rows.value) {
         err << "the project list could not be read: " << rows.errorText() << Qt::endl;
         return 1;
