@@ -5,8 +5,10 @@
 #include "platform/values/dates.h"
 #include "platform/values/error.h"
 #include "platform/values/variantarray.h"
+#include "utility/changepassworddialog.h"
 #include "utility/connectionsmanagerdialog.h"
 #include "utility/holdingsdialog.h"
+#include "utility/logondialog.h"
 #include "utility/tokeneditordialog.h"
 #include "utility/tokenstore.h"
 
@@ -103,6 +105,31 @@ QWidget *holdingsPage(const gui::GalleryContext &)
     return dialog;
 }
 
+QWidget *logonPage(const gui::GalleryContext &context)
+{
+    auto *logic = new LogonDialogLogic;
+    logic->Preferences(Variant(QStringLiteral("Corvena")), Variant(QStringLiteral("Halvenor Systems")),
+                       Variant(qint32(0)), Variant(qint32(1)));
+    logic->conName = QStringLiteral("Head office");
+    logic->dsn = context.dsn;
+    auto *dialog = withOwnLogic(logic, new LogonDialog(*logic));
+    logic->prepare();
+    logic->username = context.userName.toLower();
+    logic->password = QStringLiteral("password");
+    dialog->refresh();
+    return dialog;
+}
+
+QWidget *changePasswordPage(const gui::GalleryContext &)
+{
+    auto *logic = new ChangePasswordLogic;
+    auto *dialog = withOwnLogic(logic, new ChangePasswordDialog(*logic));
+    logic->prepareExpired(QStringLiteral("expired"));
+    logic->boxes[1] = QStringLiteral("chosen");
+    dialog->refresh();
+    return dialog;
+}
+
 } // namespace
 
 void addUtilityGalleryPages()
@@ -110,6 +137,8 @@ void addUtilityGalleryPages()
     gui::Gallery::add({QStringLiteral("utility-connections-manager"), connectionsPage});
     gui::Gallery::add({QStringLiteral("utility-token-editor"), tokenEditorPage});
     gui::Gallery::add({QStringLiteral("utility-token-holdings"), holdingsPage});
+    gui::Gallery::add({QStringLiteral("utility-logon"), logonPage});
+    gui::Gallery::add({QStringLiteral("utility-change-password"), changePasswordPage});
 }
 
 } // namespace hv::utility

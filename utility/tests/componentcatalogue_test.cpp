@@ -165,7 +165,8 @@ TEST_F(Catalogue, TheBuiltLibraryInstallsFromItsManifest)
     for (const auto &c : *classes)
         progIds.append(c.progId);
     EXPECT_EQ(progIds, (QStringList{QStringLiteral("HVutility.MyComputer"), QStringLiteral("HVutility.Manage"),
-                                    QStringLiteral("HVutility.Database")}));
+                                    QStringLiteral("HVutility.Database"), QStringLiteral("HVutility.Logon"),
+                                    QStringLiteral("HVdb2.Data")}));
     const QString key =
         computer->MTSaddNewPackage(QStringLiteral("Halvenor"), QStringLiteral("u"), QStringLiteral("p"));
     // The answer names the last class the library brought.

@@ -8,7 +8,7 @@
 
 namespace hv::test {
 
-TokenSource::TokenSource(TestDatabase &db) : m_db(db), m_dsn(db.dsn())
+KeptCredentialsSource::KeptCredentialsSource(TestDatabase &db) : m_dsn(db.dsn())
 {
     if (db.engine() == TestEngine::PostgreSQL) {
         auto connection = db.connect();
@@ -17,7 +17,7 @@ TokenSource::TokenSource(TestDatabase &db) : m_db(db), m_dsn(db.dsn())
         statement.fetch();
         const QString database = statement.text(1).value_or(QString());
         const PgServerAddress server = PgServerAddress::fromEnvironment();
-        m_dsn = db.dsn() + QStringLiteral("_tokens");
+        m_dsn = db.dsn() + QStringLiteral("_kept");
         odbc::OdbcInstaller::addDataSource(QStringLiteral("PostgreSQL Unicode"), m_dsn,
                                            {{QStringLiteral("Servername"), server.host},
                                             {QStringLiteral("Port"), server.port},
@@ -26,16 +26,22 @@ TokenSource::TokenSource(TestDatabase &db) : m_db(db), m_dsn(db.dsn())
                                             {QStringLiteral("Password"), server.password}});
         m_alias = true;
     }
+}
+
+KeptCredentialsSource::~KeptCredentialsSource()
+{
+    if (m_alias)
+        odbc::OdbcInstaller::removeDataSource(QStringLiteral("PostgreSQL Unicode"), m_dsn);
+}
+
+TokenSource::TokenSource(TestDatabase &db) : m_db(db), m_source(db), m_dsn(m_source.dsn())
+{
     QString error;
     if (!utility::xdatabase::createTokensTable(m_dsn, &error))
         ADD_FAILURE() << "the Tokens table cannot be made: " << error.toStdString();
 }
 
-TokenSource::~TokenSource()
-{
-    if (m_alias)
-        odbc::OdbcInstaller::removeDataSource(QStringLiteral("PostgreSQL Unicode"), m_dsn);
-}
+TokenSource::~TokenSource() = default;
 
 QStringList TokenSource::names() const
 {

@@ -8,6 +8,23 @@
 
 namespace hv::test {
 
+// A data source that the utility library can open with its empty user and
+// password: the test database's own on SQLite, on PostgreSQL a second data
+// source that keeps the test server's credentials, as an installation's does.
+class KeptCredentialsSource
+{
+public:
+    explicit KeptCredentialsSource(TestDatabase &db);
+    ~KeptCredentialsSource();
+    KeptCredentialsSource(const KeptCredentialsSource &) = delete;
+    KeptCredentialsSource &operator=(const KeptCredentialsSource &) = delete;
+    const QString &dsn() const { return m_dsn; }
+
+private:
+    QString m_dsn;
+    bool m_alias = false;
+};
+
 // A test database with table Tokens, and a data source that the token store
 // can open with its empty user and password: on PostgreSQL a second data
 // source that keeps the test server's credentials, as an installation's does.
@@ -28,8 +45,8 @@ public:
 
 private:
     TestDatabase &m_db;
+    KeptCredentialsSource m_source;
     QString m_dsn;
-    bool m_alias = false;
 };
 
 } // namespace hv::test

@@ -37,7 +37,7 @@ TEST(UtilityGallery, PagesBuildAndPaint)
     const QString folder = test::Sandbox::newFolder(QStringLiteral("gallery"));
     const gui::GalleryContext context{source.dsn(), QStringLiteral("Administrator"), folder};
     const auto pages = gui::Gallery::pages();
-    ASSERT_EQ(pages.size(), 3);
+    ASSERT_EQ(pages.size(), 5);
     for (const gui::GalleryPage &page : pages) {
         std::unique_ptr<QWidget> widget(page.make(context));
         ASSERT_NE(widget, nullptr) << page.name.toStdString();
