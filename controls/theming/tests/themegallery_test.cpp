@@ -1,40 +1,20 @@
 #include "controls/theming/themegallery.h"
 #include "controls/theming/wand.h"
-#include "platform/gui/gallery.h"
 
-#include <QDir>
-#include <QImage>
-#include <QTemporaryDir>
-#include <QWidget>
+#include "platform/gui/gallery.h"
+#include "testsupport/gallerypages.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 // Guards against a theming gallery page that fails to build or paints nothing.
 TEST(ThemingGallery, EveryPageBuildsAndWritesItsPicture)
 {
     hv::gui::Gallery::clear();
     hv::controls::addThemingGalleryPages();
-    const auto pages = hv::gui::Gallery::pages();
-    ASSERT_EQ(pages.size(), 3);
-    QTemporaryDir temp;
-    // HV_GALLERY_OUT keeps the pictures for a person to look at.
-    const QString folder = qEnvironmentVariableIsSet("HV_GALLERY_OUT") ? qEnvironmentVariable("HV_GALLERY_OUT")
-                                                                        : temp.path();
-    QDir().mkpath(folder);
-    for (const auto &page : pages) {
-        std::unique_ptr<QWidget> widget(page.make(hv::gui::GalleryContext{{}, {}, folder}));
-        ASSERT_TRUE(widget) << page.name.toStdString();
-        const QString file = QDir(folder).filePath(page.name + QStringLiteral(".png"));
-        ASSERT_TRUE(hv::gui::Gallery::writePng(widget.get(), file)) << page.name.toStdString();
-        const QImage image(file);
-        EXPECT_GE(image.width(), 300) << page.name.toStdString();
-        EXPECT_GE(image.height(), 200) << page.name.toStdString();
-        if (page.name.contains(QLatin1String("wand"))) {
+    hv::test::expectGalleryPagesPaint(3, QSize(300, 200), [](const hv::gui::GalleryPage &page, QWidget *) {
+        if (page.name.contains(QLatin1String("wand")))
             EXPECT_GT(hv::controls::Wand::current().liveCount(), 5) << "particles to see";
-        }
-    }
+    });
     hv::controls::Wand::current().reset();
     hv::gui::Gallery::clear();
 }

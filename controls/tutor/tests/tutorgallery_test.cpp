@@ -1,36 +1,15 @@
 #include "controls/tutor/tutorgallery.h"
 
 #include "platform/gui/gallery.h"
-
-#include <QDir>
-#include <QImage>
-#include <QTemporaryDir>
-#include <QWidget>
+#include "testsupport/gallerypages.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 // Guards against a gallery page of the tutorial control that fails to build or paints nothing.
 TEST(TutorGallery, EveryPageBuildsAndWritesItsPicture)
 {
     hv::gui::Gallery::clear();
     hv::controls::addTutorGalleryPages();
-    const auto pages = hv::gui::Gallery::pages();
-    ASSERT_EQ(pages.size(), 3);
-    QTemporaryDir temp;
-    // HV_GALLERY_OUT keeps the pictures for a person to look at.
-    const QString folder = qEnvironmentVariableIsSet("HV_GALLERY_OUT") ? qEnvironmentVariable("HV_GALLERY_OUT")
-                                                                        : temp.path();
-    QDir().mkpath(folder);
-    for (const auto &page : pages) {
-        std::unique_ptr<QWidget> widget(page.make(hv::gui::GalleryContext{{}, {}, folder}));
-        ASSERT_TRUE(widget) << page.name.toStdString();
-        const QString file = QDir(folder).filePath(page.name + QStringLiteral(".png"));
-        ASSERT_TRUE(hv::gui::Gallery::writePng(widget.get(), file)) << page.name.toStdString();
-        const QImage image(file);
-        EXPECT_GE(image.width(), 400) << page.name.toStdString();
-        EXPECT_GE(image.height(), 300) << page.name.toStdString();
-    }
+    hv::test::expectGalleryPagesPaint(3, QSize(400, 300));
     hv::gui::Gallery::clear();
 }
