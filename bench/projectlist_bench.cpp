@@ -1,7 +1,7 @@
 // Opening the project list window on 10,000 projects (fetch, item model,
 // first paint offscreen) against the bare GetProjectSummary call it makes and
 // against the floor: the native read of the same rows into a plain table
-// model, shown and painted the same way.
+// model, shown in the same kind of view and painted.
 #include "bench/benchdatabase.h"
 
 #include "business/businessrules.h"
@@ -18,7 +18,7 @@
 #include <QApplication>
 #include <QAbstractTableModel>
 #include <QPixmap>
-#include <QTableView>
+#include <QTreeView>
 
 #include <sqlite3.h>
 
@@ -81,7 +81,11 @@ void BM_NativeIntoTableModel(benchmark::State &state)
             }
         }
         sqlite3_finalize(stmt);
-        QTableView view;
+        // Shown as the list's details view shows its rows (a QTableView would
+        // measure every row's height and make the floor slower than the list).
+        QTreeView view;
+        view.setRootIsDecorated(false);
+        view.setUniformRowHeights(true);
         view.resize(1000, 700);
         view.setModel(&model);
         const QPixmap painted = view.grab();
