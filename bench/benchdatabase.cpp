@@ -20,7 +20,49 @@ using hv::test::TestDatabase;
 
 namespace {
 std::map<hv::test::TestEngine, std::unique_ptr<TestDatabase>> databases;
+
+// The floors keep their connections open across calls, as the project's pool
+// does: a floor that reconnects each time measures the connect, not the read.
+struct KeptOdbc
+{
+    SQLHENV env = SQL_NULL_HANDLE;
+    SQLHDBC dbc = SQL_NULL_HANDLE;
+};
+std::map<QByteArray, KeptOdbc> keptOdbc;
+std::map<QByteArray, sqlite3 *> keptSqlite;
+
+SQLHDBC keptOdbcConnection(SQLHENV env, const QByteArray &cs)
+{
+    KeptOdbc &kept = keptOdbc[cs];
+    if (kept.dbc == SQL_NULL_HANDLE) {
+        kept.env = env;
+        SQLAllocHandle(SQL_HANDLE_DBC, env, &kept.dbc);
+        SQLDriverConnect(kept.dbc, nullptr, (SQLCHAR *)cs.constData(), SQL_NTS, nullptr, 0, nullptr,
+                         SQL_DRIVER_NOPROMPT);
+    }
+    return kept.dbc;
+}
+
+sqlite3 *keptSqliteConnection(const QByteArray &path)
+{
+    sqlite3 *&handle = keptSqlite[path];
+    if (!handle)
+        sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    return handle;
+}
 } // namespace
+
+void closeKeptFloorConnections()
+{
+    for (auto &[cs, kept] : keptOdbc) {
+        SQLDisconnect(kept.dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, kept.dbc);
+    }
+    keptOdbc.clear();
+    for (auto &[path, handle] : keptSqlite)
+        sqlite3_close(handle);
+    keptSqlite.clear();
+}
 
 TestDatabase &benchDatabase(int projects, hv::test::TestEngine engine)
 {
@@ -53,6 +95,7 @@ TestDatabase &benchDatabase(int projects, hv::test::TestEngine engine)
 
 void releaseBenchDatabase()
 {
+    closeKeptFloorConnections();
     databases.clear();
 }
 
@@ -89,11 +132,8 @@ bool RatioReporter::printRatios(const QList<std::tuple<QString, QString, double>
 
 long bareOdbcFetch(void *environment, const QByteArray &cs, const char *sql, const char *textParameter)
 {
-    SQLHENV env = environment;
-    SQLHDBC dbc;
+    SQLHDBC dbc = keptOdbcConnection(environment, cs);
     SQLHSTMT stmt;
-    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    SQLDriverConnect(dbc, nullptr, (SQLCHAR *)cs.constData(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
     SQLLEN parameterLength = textParameter ? SQLLEN(std::strlen(textParameter)) : 0;
     if (textParameter) {
@@ -106,8 +146,6 @@ long bareOdbcFetch(void *environment, const QByteArray &cs, const char *sql, con
     }
     const long rows = bareOdbcRead(stmt);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    SQLDisconnect(dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     return rows;
 }
 
@@ -166,8 +204,7 @@ long bareOdbcRead(void *statement)
 
 long nativeSqliteFetch(const QByteArray &path, const char *sql, const char *textParameter)
 {
-    sqlite3 *handle = nullptr;
-    sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3 *handle = keptSqliteConnection(path);
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr);
     if (textParameter)
@@ -192,6 +229,5 @@ long nativeSqliteFetch(const QByteArray &path, const char *sql, const char *text
         }
     }
     sqlite3_finalize(stmt);
-    sqlite3_close(handle);
     return rows;
 }

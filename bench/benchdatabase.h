@@ -16,13 +16,16 @@ void releaseBenchDatabase();
 // The floors: the same statement read with the bare ODBC API into C buffers
 // (one fixed C type per SQL type, every NULL indicator checked), and with the
 // native SQLite library. An optional text parameter is bound to the one "?".
-// Both return the number of rows read.
+// Both return the number of rows read. Each keeps its connection (by
+// connection string or path) open across calls, as the project's pool does,
+// until closeKeptFloorConnections() or releaseBenchDatabase().
 long bareOdbcFetch(void *environment, const QByteArray &connectionString, const char *sql,
                    const char *textParameter = nullptr);
 // What bareOdbcFetch does with a statement that has run: reads every column of
 // every row with its fixed C type; returns the number of rows.
 long bareOdbcRead(void *statement);
 long nativeSqliteFetch(const QByteArray &path, const char *sql, const char *textParameter = nullptr);
+void closeKeptFloorConnections();
 
 // Keeps each benchmark's time (the median of its repetitions, when repeated)
 // and prints every ratio to its floor at the end.

@@ -1,5 +1,7 @@
 // Opening the project list window on 10,000 projects (fetch, item model,
-// first paint offscreen) against the bare GetProjectSummary call it makes.
+// first paint offscreen) against the bare GetProjectSummary call it makes and
+// against the floor: the native read of the same rows into a plain table
+// model, shown in the same kind of view and painted.
 #include "bench/benchdatabase.h"
 
 #include "business/businessrules.h"
@@ -9,10 +11,16 @@
 #include "app/session/session.h"
 #include "app/shell/programstate.h"
 #include "app/shell/summarywindow.h"
+#include "data/datarules.h"
+#include "platform/odbc/odbcinstaller.h"
 #include "testsupport/sandbox.h"
 
 #include <QApplication>
+#include <QAbstractTableModel>
 #include <QPixmap>
+#include <QTreeView>
+
+#include <sqlite3.h>
 
 #include <malloc.h>
 
@@ -22,6 +30,70 @@ constexpr int kProjects = 10000;
 
 hv::session::Session *g_session = nullptr;
 hv::shell::ProgramState *g_state = nullptr;
+QByteArray g_statement; // the summary statement as the data component runs it
+
+// Every row and column as the engine gives it, nothing more.
+class PlainTableModel : public QAbstractTableModel
+{
+public:
+    std::vector<QVariant> cells;
+    int columns = 0;
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || columns == 0 ? 0 : int(cells.size() / columns);
+    }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : columns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return cells[size_t(index.row()) * columns + index.column()];
+    }
+};
+
+void BM_NativeIntoTableModel(benchmark::State &state)
+{
+    auto &db = benchDatabase(kProjects);
+    const QByteArray path = hv::odbc::OdbcInstaller::dataSourceAttribute(db.dsn(), "Database").toUtf8();
+    sqlite3 *handle = nullptr;
+    sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READONLY, nullptr); // kept, as the pool keeps its own
+    for (auto _ : state) {
+        PlainTableModel model;
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(handle, g_statement.constData(), -1, &stmt, nullptr);
+        model.columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < model.columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER:
+                    model.cells.emplace_back(qint64(sqlite3_column_int64(stmt, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    model.cells.emplace_back(sqlite3_column_double(stmt, c));
+                    break;
+                case SQLITE_NULL:
+                    model.cells.emplace_back();
+                    break;
+                default:
+                    model.cells.emplace_back(QString::fromUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c)));
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+        // Shown as the list's details view shows its rows (a QTableView would
+        // measure every row's height and make the floor slower than the list).
+        QTreeView view;
+        view.setRootIsDecorated(false);
+        view.setUniformRowHeights(true);
+        view.resize(1000, 700);
+        view.setModel(&model);
+        const QPixmap painted = view.grab();
+        if (model.rowCount() != kProjects || painted.isNull())
+            state.SkipWithError("table not filled");
+    }
+    sqlite3_close(handle);
+}
 
 void BM_BareGetProjectSummary(benchmark::State &state)
 {
@@ -51,6 +123,7 @@ void BM_OpenProjectList(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_NativeIntoTableModel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareGetProjectSummary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_OpenProjectList)->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -61,6 +134,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     auto &db = benchDatabase(kProjects);
+    {
+        hv::data::DataRules rules;
+        rules.GetProjectSummary(db.dsn(), "");
+        g_statement = rules.SQLstring().toUtf8();
+    }
     hv::gui::ScriptedDesktop desktop;
     hv::gui::Desktop::install(&desktop);
     {
@@ -79,8 +157,9 @@ int main(int argc, char **argv)
         malloc_trim(0);
         RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.printRatios({{"BM_OpenProjectList/3", "BM_BareGetProjectSummary", 1.5},
-                              {"BM_OpenProjectList/0", "BM_BareGetProjectSummary", 1.5}});
+        reporter.printRatios({{"BM_OpenProjectList/3", "BM_NativeIntoTableModel", 1.5},
+                              {"BM_OpenProjectList/0", "BM_NativeIntoTableModel", 1.5},
+                              {"BM_BareGetProjectSummary", "BM_NativeIntoTableModel", 0}});
     }
     hv::gui::Desktop::install(nullptr);
     releaseBenchDatabase();

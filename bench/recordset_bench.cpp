@@ -56,6 +56,7 @@ void BM_BareOdbc(benchmark::State &state)
         if (bareOdbcFetch(env, cs, kJoin) != kProjects)
             state.SkipWithError("wrong row count");
     }
+    closeKeptFloorConnections(); // before their environment goes
     SQLFreeHandle(SQL_HANDLE_ENV, env);
 }
 

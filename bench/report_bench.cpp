@@ -70,6 +70,7 @@ void BM_ProjectListBareOdbc(benchmark::State &state)
         if (bareOdbcFetch(env, cs, kStatement) != kProjects)
             state.SkipWithError("wrong row count");
     }
+    closeKeptFloorConnections(); // before their environment goes
     SQLFreeHandle(SQL_HANDLE_ENV, env);
 }
 

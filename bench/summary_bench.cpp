@@ -54,6 +54,25 @@ void BM_SummaryBareOdbc(benchmark::State &state)
         if (bareOdbcFetch(env, cs, s.statement.constData(), s.parameter) != s.rows)
             state.SkipWithError("wrong row count");
     }
+    closeKeptFloorConnections(); // before their environment goes
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+}
+
+// The floor as it was: a new connection for every read. Kept to show how much
+// of the old ratio was the connect.
+void BM_SummaryBareOdbcReconnecting(benchmark::State &state)
+{
+    const Search &s = searches[state.range(0)];
+    auto &db = benchDatabase(kProjects);
+    const QByteArray cs = db.connectionString().toUtf8();
+    SQLHENV env;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    for (auto _ : state) {
+        if (bareOdbcFetch(env, cs, s.statement.constData(), s.parameter) != s.rows)
+            state.SkipWithError("wrong row count");
+        closeKeptFloorConnections();
+    }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
 }
 
@@ -72,6 +91,7 @@ void BM_SummaryNativeSqlite(benchmark::State &state)
 
 BENCHMARK(BM_GetProjectSummary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SummaryBareOdbc)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SummaryBareOdbcReconnecting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SummaryNativeSqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
@@ -93,7 +113,9 @@ int main(int argc, char **argv)
     reporter.printRatios({{"BM_GetProjectSummary/0", "BM_SummaryBareOdbc/0", 0},
                           {"BM_GetProjectSummary/0", "BM_SummaryNativeSqlite/0", 0},
                           {"BM_GetProjectSummary/1", "BM_SummaryBareOdbc/1", 0},
-                          {"BM_GetProjectSummary/1", "BM_SummaryNativeSqlite/1", 0}});
+                          {"BM_GetProjectSummary/1", "BM_SummaryNativeSqlite/1", 0},
+                          {"BM_GetProjectSummary/0", "BM_SummaryBareOdbcReconnecting/0", 0},
+                          {"BM_GetProjectSummary/1", "BM_SummaryBareOdbcReconnecting/1", 0}});
     releaseBenchDatabase();
     return 0;
 }

@@ -23,11 +23,30 @@ int ProjectListModel::columnCount(const QModelIndex &parent) const
 const QString &ProjectListModel::text(const Row &row, int column) const
 {
     const auto c = static_cast<size_t>(column);
-    if (!row.made[c]) {
-        row.texts[c] = SummaryLogic::columnText(row.project, column);
-        row.made[c] = true;
+    if (!row.texts)
+        row.texts = std::make_unique<std::array<QString, 23>>();
+    const std::uint32_t bit = 1u << c;
+    if (!(row.made & bit)) {
+        (*row.texts)[c] = SummaryLogic::columnText(row.project, column);
+        row.made |= bit;
     }
-    return row.texts[c];
+    return (*row.texts)[c];
+}
+
+const QString &ProjectListModel::sortKey(int row, int column) const
+{
+    auto &keys = m_sortKeys[static_cast<size_t>(column)];
+    if (keys.size() != m_rows.size()) {
+        keys.clear();
+        keys.reserve(m_rows.size());
+        for (const Row &r : m_rows) {
+            // A text already made is reused; others are made for the key alone.
+            const bool made = r.made & (1u << column);
+            keys.push_back((made ? (*r.texts)[static_cast<size_t>(column)] : SummaryLogic::columnText(r.project, column))
+                               .toCaseFolded());
+        }
+    }
+    return keys[static_cast<size_t>(row)];
 }
 
 QIcon ProjectListModel::iconFor(const QString &key) const
@@ -87,6 +106,7 @@ void ProjectListModel::setProjects(std::vector<ProjectSummaryRecord> projects)
     beginResetModel();
     m_rows.clear();
     m_byId.clear();
+    rowsChanged();
     m_rows.reserve(projects.size());
     for (auto &p : projects) {
         // A record whose ID is not above 0 is never shown; a repeated ID updates its row.
@@ -94,11 +114,11 @@ void ProjectListModel::setProjects(std::vector<ProjectSummaryRecord> projects)
             continue;
         const auto found = m_byId.constFind(p.ProjectID);
         if (found != m_byId.constEnd()) {
-            m_rows[static_cast<size_t>(*found)] = Row{std::move(p), {}, {}};
+            m_rows[static_cast<size_t>(*found)] = Row(std::move(p));
             continue;
         }
         m_byId.insert(p.ProjectID, static_cast<int>(m_rows.size()));
-        m_rows.push_back(Row{std::move(p), {}, {}});
+        m_rows.emplace_back(std::move(p));
     }
     endResetModel();
 }
@@ -109,14 +129,20 @@ int ProjectListModel::showProject(const ProjectSummaryRecord &project)
         return -1;
     const int existing = rowOf(project.ProjectID);
     if (existing >= 0) {
-        m_rows[static_cast<size_t>(existing)] = Row{project, {}, {}};
+        m_rows[static_cast<size_t>(existing)] = Row(project);
+        for (int c = 0; c < SummaryLogic::ColumnCount; ++c)
+            if (auto &keys = m_sortKeys[static_cast<size_t>(c)]; keys.size() == m_rows.size())
+                keys[static_cast<size_t>(existing)] = SummaryLogic::columnText(project, c).toCaseFolded();
         emit dataChanged(index(existing, 0), index(existing, SummaryLogic::ColumnCount - 1));
         return existing;
     }
     const int row = static_cast<int>(m_rows.size());
     beginInsertRows({}, row, row);
-    m_rows.push_back(Row{project, {}, {}});
+    m_rows.emplace_back(project);
     m_byId.insert(project.ProjectID, row);
+    for (int c = 0; c < SummaryLogic::ColumnCount; ++c)
+        if (auto &keys = m_sortKeys[static_cast<size_t>(c)]; keys.size() + 1 == m_rows.size())
+            keys.push_back(SummaryLogic::columnText(project, c).toCaseFolded());
     endInsertRows();
     return row;
 }
@@ -128,6 +154,9 @@ bool ProjectListModel::removeProject(qint32 projectId)
         return false;
     beginRemoveRows({}, row, row);
     m_rows.erase(m_rows.begin() + row);
+    for (auto &keys : m_sortKeys)
+        if (keys.size() == m_rows.size() + 1)
+            keys.erase(keys.begin() + row);
     m_byId.clear();
     for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
         m_byId.insert(m_rows[static_cast<size_t>(i)].project.ProjectID, i);
@@ -143,6 +172,24 @@ int ProjectListModel::rowOf(qint32 projectId) const
 qint32 ProjectListModel::projectId(int row) const
 {
     return row >= 0 && row < rowCount() ? m_rows[static_cast<size_t>(row)].project.ProjectID : 0;
+}
+
+ProjectListSortModel::ProjectListSortModel(QObject *parent) : QSortFilterProxyModel(parent)
+{
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    setSortLocaleAware(false);
+}
+
+bool ProjectListSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const auto *model = qobject_cast<const ProjectListModel *>(sourceModel());
+    if (!model || sortRole() != Qt::DisplayRole || sortCaseSensitivity() != Qt::CaseInsensitive || isSortLocaleAware())
+        return QSortFilterProxyModel::lessThan(left, right);
+    // Folded keys compared code unit by code unit: the order of a
+    // case-insensitive comparison of the texts.
+    return QString::compare(model->sortKey(left.row(), left.column()), model->sortKey(right.row(), right.column()),
+                            Qt::CaseSensitive)
+           < 0;
 }
 
 } // namespace hv::shell

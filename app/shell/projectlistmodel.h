@@ -5,15 +5,20 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
+#include <QSortFilterProxyModel>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace hv::shell {
 
 // The items of the project list: one row per shown project, keyed by its ID,
 // with the 23 columns of the list (the last seven the hidden sort twins).
-// Texts are made when first asked for, so a long list fills quickly.
+// Each project is held once; texts are made when first asked for (and only
+// rows that were shown hold any), so a long list fills quickly and stays
+// small. A column's sort keys are made once, for all rows, on its first sort.
 class ProjectListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -40,20 +45,38 @@ public:
     int rowOf(qint32 projectId) const;
     qint32 projectId(int row) const;
     const ProjectSummaryRecord &project(int row) const { return m_rows[static_cast<size_t>(row)].project; }
+    // The row's text of that column, case-folded: what the list sorts by.
+    // Made for every row of the column at once and kept until the rows change.
+    const QString &sortKey(int row, int column) const;
 
 private:
     struct Row
     {
+        explicit Row(ProjectSummaryRecord p) : project(std::move(p)) {}
         ProjectSummaryRecord project;
-        mutable std::array<QString, 23> texts;
-        mutable std::array<bool, 23> made{};
+        mutable std::unique_ptr<std::array<QString, 23>> texts; // none until the row is shown
+        mutable std::uint32_t made = 0; // one bit per column
     };
     const QString &text(const Row &row, int column) const;
     QIcon iconFor(const QString &key) const;
+    void rowsChanged() { m_sortKeys = {}; }
 
     std::vector<Row> m_rows;
     QHash<qint32, int> m_byId;
     mutable QHash<QString, QIcon> m_icons;
+    mutable std::array<std::vector<QString>, 23> m_sortKeys;
+};
+
+// The list's sorted view: compares the keys the model made once instead of
+// making and comparing two texts for each comparison.
+class ProjectListSortModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit ProjectListSortModel(QObject *parent = nullptr);
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 };
 
 } // namespace hv::shell

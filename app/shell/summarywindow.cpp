@@ -95,7 +95,7 @@ void UpDownBox::fixup(QString &input) const
 }
 
 FrmSummary::FrmSummary(ProgramState &state, QWidget *parent)
-    : QWidget(parent), m_state(state), m_model(new ProjectListModel(this)), m_sorted(new QSortFilterProxyModel(this))
+    : QWidget(parent), m_state(state), m_model(new ProjectListModel(this)), m_sorted(new ProjectListSortModel(this))
 {
     setObjectName(QStringLiteral("frmSummary"));
     setWindowTitle(QStringLiteral("Project summary"));

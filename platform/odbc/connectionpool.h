@@ -17,11 +17,14 @@ struct PoolSlot;
 // out again it must still reach the same database: the data source must read
 // as it did, a SQLite database must still be the same file (a file replaced
 // under the same path is opened afresh), and a server connection idle for more than a moment
-// is asked a trivial question first. Idle connections are closed after a while.
+// is asked a trivial question first (one round trip; a connection the server
+// dropped fails it and is closed). Because of that check a kept connection
+// outlives a user's pauses: a click after ten idle minutes must not pay a new
+// server backend. Idle connections are closed only after an hour.
 class ConnectionPool
 {
 public:
-    static constexpr std::chrono::seconds idleLimit{30};
+    static constexpr std::chrono::minutes idleLimit{60};
     static constexpr std::chrono::milliseconds checkAfter{250};
     static constexpr int maxIdlePerString = 4;
     static constexpr int maxIdle = 16;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
 
 using namespace hv::odbc;
 using hv::test::EngineTest;
@@ -69,6 +70,26 @@ TEST_P(ConnectionPoolTest, ReusesConnectionsButNeverOneWithAnOpenTransaction)
     EXPECT_EQ(ConnectionPool::idleCount(), 1);
     ConnectionPool::closeIdle(std::chrono::milliseconds(0));
     EXPECT_EQ(ConnectionPool::idleCount(), 0);
+}
+
+// A user who reads a project for some minutes must not pay a new connection
+// on the next click: a connection idle past the quick-reuse moment is checked
+// and handed out again, not closed for its age.
+TEST_P(ConnectionPoolTest, ConnectionIdleThroughAUsersPauseIsCheckedAndReused)
+{
+    static_assert(ConnectionPool::idleLimit >= std::chrono::minutes(10));
+    SQLHDBC first = nullptr;
+    {
+        PooledConnection c(db().connectionString());
+        first = c->handle();
+    }
+    // Past the moment after which a server connection is asked before reuse.
+    ConnectionPool::closeIdle(std::chrono::minutes(10));
+    std::this_thread::sleep_for(ConnectionPool::checkAfter + std::chrono::milliseconds(50));
+    PooledConnection again(db().connectionString());
+    EXPECT_TRUE(again.reused());
+    EXPECT_EQ(again->handle(), first);
+    EXPECT_EQ(count(*again, "SELECT COUNT(*) FROM \"Marker\""), 0);
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(ConnectionPoolTest);
