@@ -14,6 +14,15 @@
 
 namespace hv::controls::shell::test {
 
+// Writes a file of `bytes` bytes at `path`, making its folders.
+inline void touch(const QString &path, int bytes = 1)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(bytes, 'x'));
+}
+
 // Volumes a test decides on.
 class FakeVolumes : public shellfs::VolumeSource
 {
@@ -60,13 +69,7 @@ protected:
 
     void mkdir(const QString &relative) { QDir().mkpath(path(relative)); }
 
-    void write(const QString &relative, int bytes = 1)
-    {
-        QDir().mkpath(QFileInfo(path(relative)).path());
-        QFile f(path(relative));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(bytes, 'x'));
-    }
+    void write(const QString &relative, int bytes = 1) { touch(path(relative), bytes); }
 
     QTemporaryDir temp;
     QString root;
