@@ -3,8 +3,10 @@
 #include "controls/shell/clipfile.h"
 #include "controls/shell/collect.h"
 #include "controls/shell/commonfile.h"
+#include "controls/shell/dragdrop.h"
 #include "controls/shell/fileicon.h"
 #include "controls/shell/filesys.h"
+#include "controls/shell/popupmenu.h"
 #include "controls/shell/propertiesdialog.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/desktop.h"
@@ -251,55 +253,19 @@ FileView::~FileView()
 
 void FileView::buildMenus()
 {
-    auto makeMenu = [this](const QString &name, const QStringList &entries, QList<int> disabled,
-                           const std::function<void(int)> &handler) {
-        auto *menu = new QMenu(this);
-        menu->setObjectName(name);
-        for (int i = 0; i < entries.size(); ++i) {
-            if (entries[i] == QStringLiteral("-")) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction *a = menu->addAction(entries[i]);
-            a->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
-            a->setEnabled(!disabled.contains(i));
-            connect(a, &QAction::triggered, this, [handler, i] {
-                try {
-                    handler(i);
-                } catch (const RaisedError &) {
-                    // The pop-up entries raise nothing to the host.
-                }
-            });
-        }
-        return menu;
-    };
-    m_popOnFile = makeMenu(QStringLiteral("popOnFile"),
-                           {"&Open", "&Print", "-", "Cu&t", "&Copy", "-", "Create &Shortcut", "&Delete", "Rena&me", "-", "Prope&rties"},
-                           {6}, [this](int i) { popupFile(i); });
-    m_popView = makeMenu(QStringLiteral("popView"), {"Lar&ge Icons", "S&mall Icons", "&List", "&Details"}, {},
-                         [this](int i) { popupView(i); });
+    m_popOnFile = makePopupMenu(this, QStringLiteral("popOnFile"),
+                                {"&Open", "&Print", "-", "Cu&t", "&Copy", "-", "Create &Shortcut", "&Delete", "Rena&me", "-", "Prope&rties"},
+                                {6}, [this](int i) { popupFile(i); });
+    m_popView = makePopupMenu(this, QStringLiteral("popView"), {"Lar&ge Icons", "S&mall Icons", "&List", "&Details"}, {},
+                              [this](int i) { popupView(i); });
     m_popOnBack = new QMenu(this);
     m_popOnBack->setObjectName(QStringLiteral("popOnBack"));
     QAction *viewEntry = m_popOnBack->addMenu(m_popView);
     viewEntry->setText(QStringLiteral("&View"));
     viewEntry->setObjectName(QStringLiteral("popOnBack_0"));
     const QStringList back = {"&View", "-", "R&efresh", "-", "&Paste", "Paste &Shortcut", "&Undo", "-", "Ne&w Folder", "-", "P&roperties"};
-    for (int i = 1; i < back.size(); ++i) {
-        if (back[i] == QStringLiteral("-")) {
-            m_popOnBack->addSeparator();
-            continue;
-        }
-        QAction *a = m_popOnBack->addAction(back[i]);
-        a->setObjectName(QStringLiteral("popOnBack_%1").arg(i));
-        a->setEnabled(i != 5 && i != 6);
-        connect(a, &QAction::triggered, this, [this, i] {
-            try {
-                popupBack(i);
-            } catch (const RaisedError &) {
-            }
-        });
-    }
-    m_popOnDrive = makeMenu(QStringLiteral("popOnDrive"), {"P&roperties"}, {}, [this](int) {
+    addPopupEntries(m_popOnBack, this, back, {5, 6}, [this](int i) { popupBack(i); }, 1);
+    m_popOnDrive = makePopupMenu(this, QStringLiteral("popOnDrive"), {"P&roperties"}, {}, [this](int) {
         properties();
     });
 }
@@ -514,34 +480,28 @@ void FileView::applyListSettings()
                                          : QString());
     m_icons->setWordWrap(m_labelWrap);
     m_icons->setMouseTracking(m_hotTracking || m_hoverSelection);
+    // The three icon views differ in mode, icon size, grid and flow only.
+    const auto showIcons = [this](QListView::ViewMode mode, int iconSize, QSize grid, QListView::Flow flow) {
+        m_icons->setViewMode(mode);
+        m_icons->setIconSize(QSize(iconSize, iconSize));
+        m_icons->setGridSize(grid);
+        m_icons->setFlow(flow);
+        m_icons->setWrapping(true);
+        // Icon mode would otherwise let the items be moved about.
+        if (mode == QListView::IconMode)
+            m_icons->setMovement(QListView::Static);
+        m_icons->setResizeMode(QListView::Adjust);
+        m_listFiles->setCurrentWidget(m_icons);
+    };
     switch (m_view) {
     case 0:
-        m_icons->setViewMode(QListView::IconMode);
-        m_icons->setIconSize(QSize(32, 32));
-        m_icons->setGridSize(QSize(84, 68));
-        m_icons->setFlow(QListView::LeftToRight);
-        m_icons->setWrapping(true);
-        m_icons->setMovement(QListView::Static);
-        m_icons->setResizeMode(QListView::Adjust);
-        m_listFiles->setCurrentWidget(m_icons);
+        showIcons(QListView::IconMode, 32, QSize(84, 68), QListView::LeftToRight);
         break;
     case 1:
-        m_icons->setViewMode(QListView::ListMode);
-        m_icons->setIconSize(QSize(16, 16));
-        m_icons->setGridSize(QSize(150, 22));
-        m_icons->setFlow(QListView::LeftToRight);
-        m_icons->setWrapping(true);
-        m_icons->setResizeMode(QListView::Adjust);
-        m_listFiles->setCurrentWidget(m_icons);
+        showIcons(QListView::ListMode, 16, QSize(150, 22), QListView::LeftToRight);
         break;
     case 2:
-        m_icons->setViewMode(QListView::ListMode);
-        m_icons->setIconSize(QSize(16, 16));
-        m_icons->setGridSize(QSize());
-        m_icons->setFlow(QListView::TopToBottom);
-        m_icons->setWrapping(true);
-        m_icons->setResizeMode(QListView::Adjust);
-        m_listFiles->setCurrentWidget(m_icons);
+        showIcons(QListView::ListMode, 16, QSize(), QListView::TopToBottom);
         break;
     default:
         m_listFiles->setCurrentWidget(m_details);
@@ -1485,7 +1445,6 @@ bool FileView::eventFilter(QObject *watched, QEvent *event)
     if (!view)
         return Control::eventFilter(watched, event);
 
-    auto twips = [](qreal px) { return float(gui::pixelsToTwips(1) * px); };
     switch (event->type()) {
     case QEvent::KeyPress: {
         if (onViewport)
@@ -1532,7 +1491,7 @@ bool FileView::eventFilter(QObject *watched, QEvent *event)
             auto *me = static_cast<QMouseEvent *>(event);
             qint16 button = buttonOf(me->button());
             qint16 shift = shiftOf(me->modifiers());
-            float x = twips(me->position().x()), y = twips(me->position().y());
+            float x = twipsOf(me->position().x()), y = twipsOf(me->position().y());
             emit mouseDown(button, shift, x, y);
             mousePressed(view, me);
             if (me->button() == Qt::RightButton)
@@ -1544,7 +1503,7 @@ bool FileView::eventFilter(QObject *watched, QEvent *event)
             auto *me = static_cast<QMouseEvent *>(event);
             qint16 button = buttonOf(me->buttons());
             qint16 shift = shiftOf(me->modifiers());
-            float x = twips(me->position().x()), y = twips(me->position().y());
+            float x = twipsOf(me->position().x()), y = twipsOf(me->position().y());
             emit mouseMove(button, shift, x, y);
             mouseMoved(view, me);
         }
@@ -1555,7 +1514,7 @@ bool FileView::eventFilter(QObject *watched, QEvent *event)
             clearMouseState();
             qint16 button = buttonOf(me->button());
             qint16 shift = shiftOf(me->modifiers());
-            float x = twips(me->position().x()), y = twips(me->position().y());
+            float x = twipsOf(me->position().x()), y = twipsOf(me->position().y());
             emit mouseUp(button, shift, x, y);
             if (view->viewport()->rect().contains(me->position().toPoint()))
                 emit click();
@@ -1822,30 +1781,15 @@ void FileView::startDrag()
         fillDragData(data);
         allowed = 3;
     }
-    Qt::DropActions actions;
-    if (allowed & 1)
-        actions |= Qt::CopyAction;
-    if (allowed & 2)
-        actions |= Qt::MoveAction;
-    Qt::DropAction done = Qt::IgnoreAction;
-    if (m_dragRunner) {
-        done = m_dragRunner(data, actions);
-        delete data;
-    } else {
-        auto *drag = new QDrag(currentView());
-        drag->setMimeData(data);
-        // The target's answer as the pointer moves: the host hears it in manual mode.
-        connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
-            qint32 effect = action == Qt::MoveAction ? 2 : action == Qt::CopyAction ? 1 : 0;
-            if (m_oleDragMode == 0) {
-                bool defaultCursors = true;
-                emit oleGiveFeedback(effect, defaultCursors);
-            }
-            m_dragEffect = effect;
-        });
-        done = drag->exec(actions, Qt::MoveAction);
-    }
-    qint32 effect = done == Qt::MoveAction ? 2 : done == Qt::CopyAction ? 1 : 0;
+    // The target's answer as the pointer moves: the host hears it in manual mode.
+    const Qt::DropAction done = runDrag(currentView(), this, data, dropActionsOf(allowed), m_dragRunner, [this](qint32 effect) {
+        if (m_oleDragMode == 0) {
+            bool defaultCursors = true;
+            emit oleGiveFeedback(effect, defaultCursors);
+        }
+        m_dragEffect = effect;
+    });
+    qint32 effect = effectOf(done);
     m_dragEffect = effect;
     if (m_oleDragMode == 0) {
         emit oleCompleteDrag(effect);
@@ -1860,13 +1804,13 @@ void FileView::startDrag()
 void FileView::dragOver(QAbstractItemView *view, QDropEvent *event)
 {
     m_dropTargetPath.clear();
-    qint32 effect = (event->possibleActions() & Qt::CopyAction ? 1 : 0) | (event->possibleActions() & Qt::MoveAction ? 2 : 0);
+    qint32 effect = effectsOf(event->possibleActions());
     if (m_oleDropMode == 0) {
         effect = 0;
     } else if (m_oleDropMode == 1) {
         qint16 button = buttonOf(event->buttons());
         qint16 shift = shiftOf(event->modifiers());
-        float x = float(gui::pixelsToTwips(1) * event->position().x()), y = float(gui::pixelsToTwips(1) * event->position().y());
+        float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
         qint16 state = 2;
         emit oleDragOver(event->mimeData(), effect, button, shift, x, y, state);
     } else if (m_path.isEmpty()) {
@@ -1888,24 +1832,18 @@ void FileView::dragOver(QAbstractItemView *view, QDropEvent *event)
         if (!isRealDestination(m_dropTargetPath))
             effect = 0;
     }
-    if (effect == 0) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-    } else {
-        event->setDropAction(effect & 2 ? Qt::MoveAction : Qt::CopyAction);
-        event->accept();
-    }
+    answerDrop(event, effect);
 }
 
 void FileView::dragDrop(QAbstractItemView *view, QDropEvent *event)
 {
-    qint32 effect = (event->possibleActions() & Qt::CopyAction ? 1 : 0) | (event->possibleActions() & Qt::MoveAction ? 2 : 0);
+    qint32 effect = effectsOf(event->possibleActions());
     if (m_oleDropMode == 0) {
         effect = 0;
     } else if (m_oleDropMode == 1) {
         qint16 button = buttonOf(event->buttons());
         qint16 shift = shiftOf(event->modifiers());
-        float x = float(gui::pixelsToTwips(1) * event->position().x()), y = float(gui::pixelsToTwips(1) * event->position().y());
+        float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
         emit oleDragDrop(event->mimeData(), effect, button, shift, x, y);
     } else if (m_path.isEmpty() || !isRealDestination(m_dropTargetPath)) {
         effect = 0;
@@ -1920,13 +1858,7 @@ void FileView::dragDrop(QAbstractItemView *view, QDropEvent *event)
         }
         refresh();
     }
-    if (effect == 0) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-    } else {
-        event->setDropAction(effect & 2 ? Qt::MoveAction : Qt::CopyAction);
-        event->accept();
-    }
+    answerDrop(event, effect);
 }
 
 // ---- display settings --------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/lookup/control.h"
+#include "controls/shell/dragdrop.h"
 #include "controls/shell/filelistmodel.h"
 #include "controls/shell/imagelist.h"
 #include "platform/shellfs/volumes.h"
@@ -230,7 +231,7 @@ public:
     const FileListModel &model() const { return *m_model; }
     QAbstractItemView *currentView() const;
     QString itemFullPath(int index) const;
-    using DragRunner = std::function<Qt::DropAction(QMimeData *data, Qt::DropActions allowed)>;
+    using DragRunner = shell::DragRunner;
     void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
     QString myDocumentsPath() const { return m_myDocumentsPath; }
     QString messageText() const;

@@ -2,8 +2,10 @@
 
 #include "controls/shell/clipfile.h"
 #include "controls/shell/commonfile.h"
+#include "controls/shell/dragdrop.h"
 #include "controls/shell/fileicon.h"
 #include "controls/shell/filesys.h"
+#include "controls/shell/popupmenu.h"
 #include "controls/shell/propertiesdialog.h"
 #include "platform/gui/colors.h"
 #include "platform/gui/desktop.h"
@@ -56,16 +58,6 @@ QPixmap drawnImage(const QString &themeName, QStyle::StandardPixmap fallback, bo
         p.drawLine(14, 8, 8, 14);
     }
     return pm;
-}
-
-float twips(qreal px)
-{
-    return float(gui::pixelsToTwips(1) * px);
-}
-
-qint32 effectsOf(Qt::DropActions actions)
-{
-    return (actions & Qt::CopyAction ? 1 : 0) | (actions & Qt::MoveAction ? 2 : 0);
 }
 
 } // namespace
@@ -199,43 +191,21 @@ QTreeWidget *FolderView::tree() const
 
 void FolderView::buildMenus()
 {
-    auto makeMenu = [this](const QString &name, const QStringList &entries, QList<int> disabled,
-                           const std::function<void(int)> &handler) {
-        auto *menu = new QMenu(this);
-        menu->setObjectName(name);
-        for (int i = 0; i < entries.size(); ++i) {
-            if (entries[i] == QStringLiteral("-")) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction *a = menu->addAction(entries[i]);
-            a->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
-            a->setEnabled(!disabled.contains(i));
-            connect(a, &QAction::triggered, this, [handler, i] {
-                try {
-                    handler(i);
-                } catch (const RaisedError &) {
-                    // The results of the commands are not looked at.
-                }
-            });
-        }
-        return menu;
-    };
-    m_popOnFolder = makeMenu(QStringLiteral("popOnFolder"),
-                             {"Cu&t", "&Copy", "&Paste", "-", "&Delete", "Rena&me", "&New folder", "-", "P&roperties"},
-                             {0}, [this](int i) {
-                                 switch (i) {
-                                 case 0: cut(); break;
-                                 case 1: copy(); break;
-                                 case 2: paste(); break;
-                                 case 4: deleteFolder(false); break;
-                                 case 5: startRename(); break;
-                                 case 6: createSubFolder({}); break;
-                                 case 8: properties(); break;
-                                 default: break;
-                                 }
-                             });
-    m_popOnDrive = makeMenu(QStringLiteral("popOnDrive"), {"&New folder", "P&roperties"}, {}, [this](int i) {
+    m_popOnFolder = makePopupMenu(this, QStringLiteral("popOnFolder"),
+                                  {"Cu&t", "&Copy", "&Paste", "-", "&Delete", "Rena&me", "&New folder", "-", "P&roperties"},
+                                  {0}, [this](int i) {
+                                      switch (i) {
+                                      case 0: cut(); break;
+                                      case 1: copy(); break;
+                                      case 2: paste(); break;
+                                      case 4: deleteFolder(false); break;
+                                      case 5: startRename(); break;
+                                      case 6: createSubFolder({}); break;
+                                      case 8: properties(); break;
+                                      default: break;
+                                      }
+                                  });
+    m_popOnDrive = makePopupMenu(this, QStringLiteral("popOnDrive"), {"&New folder", "P&roperties"}, {}, [this](int i) {
         if (i == 0)
             createSubFolder({});
         else
@@ -1469,7 +1439,7 @@ bool FolderView::eventFilter(QObject *watched, QEvent *event)
             auto *me = static_cast<QMouseEvent *>(event);
             qint16 button = buttonOf(me->button());
             qint16 shift = shiftStateOf(me->modifiers());
-            float x = twips(me->position().x()), y = twips(me->position().y());
+            float x = twipsOf(me->position().x()), y = twipsOf(me->position().y());
             const bool left = me->button() == Qt::LeftButton;
             QTreeWidgetItem *under = m_tree->itemAt(me->position().toPoint());
             emit mouseUp(button, shift, x, y);
@@ -1555,7 +1525,7 @@ void FolderView::mousePressed(QMouseEvent *event)
 {
     qint16 button = buttonOf(event->button());
     qint16 shift = shiftStateOf(event->modifiers());
-    float x = twips(event->position().x()), y = twips(event->position().y());
+    float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
     emit mouseDown(button, shift, x, y);
     QTreeWidgetItem *under = m_tree->itemAt(event->position().toPoint());
     if (event->button() != Qt::RightButton) {
@@ -1581,7 +1551,7 @@ void FolderView::mousePressed(QMouseEvent *event)
 
 void FolderView::mouseMoved(QMouseEvent *event)
 {
-    float x = twips(event->position().x()), y = twips(event->position().y());
+    float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
     if (x == m_lastMouseX && y == m_lastMouseY)
         return;
     m_lastMouseX = x;
@@ -1635,32 +1605,17 @@ void FolderView::startDrag()
         qint16 format = 15;
         emit oleSetData(data, format);
     }
-    Qt::DropActions actions;
-    if (allowed & 1)
-        actions |= Qt::CopyAction;
-    if (allowed & 2)
-        actions |= Qt::MoveAction;
     QPointer<FolderView> alive(this);
-    Qt::DropAction done = Qt::IgnoreAction;
-    if (m_dragRunner) {
-        done = m_dragRunner(data, actions);
-        delete data;
-    } else {
-        auto *drag = new QDrag(m_tree);
-        drag->setMimeData(data);
-        connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
-            qint32 effect = action == Qt::MoveAction ? 2 : action == Qt::CopyAction ? 1 : 0;
-            if (m_oleDragMode == 0) {
-                bool defaultCursors = true;
-                emit oleGiveFeedback(effect, defaultCursors);
-            }
-            m_dragEffect = effect;
-        });
-        done = drag->exec(actions, Qt::MoveAction);
-    }
+    const Qt::DropAction done = runDrag(m_tree, this, data, dropActionsOf(allowed), m_dragRunner, [this](qint32 effect) {
+        if (m_oleDragMode == 0) {
+            bool defaultCursors = true;
+            emit oleGiveFeedback(effect, defaultCursors);
+        }
+        m_dragEffect = effect;
+    });
     if (!alive)
         return;
-    qint32 effect = done == Qt::MoveAction ? 2 : done == Qt::CopyAction ? 1 : 0;
+    qint32 effect = effectOf(done);
     m_dragEffect = effect;
     if (m_oleDragMode == 0) {
         emit oleCompleteDrag(effect);
@@ -1682,7 +1637,7 @@ void FolderView::dragOver(QDropEvent *event, qint16 state)
     } else if (m_oleDropMode == 1) {
         qint16 button = buttonOf(event->buttons());
         qint16 shift = shiftStateOf(event->modifiers());
-        float x = twips(event->position().x()), y = twips(event->position().y());
+        float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
         emit oleDragOver(event->mimeData(), effect, button, shift, x, y, state);
     } else if (m_oleDropMode == 2) {
         if (m_path.isEmpty() || !hasFileList(event->mimeData())) {
@@ -1721,13 +1676,7 @@ void FolderView::dragOver(QDropEvent *event, qint16 state)
             }
         }
     }
-    if (effect == 0) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-    } else {
-        event->setDropAction(effect & 2 ? Qt::MoveAction : Qt::CopyAction);
-        event->accept();
-    }
+    answerDrop(event, effect);
 }
 
 void FolderView::hoverTick()
@@ -1774,7 +1723,7 @@ void FolderView::dragDrop(QDropEvent *event)
     } else if (m_oleDropMode == 1) {
         qint16 button = buttonOf(event->buttons());
         qint16 shift = shiftStateOf(event->modifiers());
-        float x = twips(event->position().x()), y = twips(event->position().y());
+        float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
         emit oleDragDrop(event->mimeData(), effect, button, shift, x, y);
     } else if (m_oleDropMode == 2) {
         QTreeWidgetItem *target = selectedNode();
@@ -1799,13 +1748,7 @@ void FolderView::dragDrop(QDropEvent *event)
             selectNode(restore);
         m_dropRestoreKey.clear();
     }
-    if (effect == 0) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-    } else {
-        event->setDropAction(effect & 2 ? Qt::MoveAction : Qt::CopyAction);
-        event->accept();
-    }
+    answerDrop(event, effect);
 }
 
 } // namespace hv::controls::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/lookup/control.h"
+#include "controls/shell/dragdrop.h"
 #include "controls/shell/imagelist.h"
 #include "platform/shellfs/volumes.h"
 
@@ -163,7 +164,7 @@ public:
     QTreeWidgetItem *nodeByKey(const QString &key) const { return m_byKey.value(key); }
     const ImageList &images16() const { return m_image16; }
     QString myDocumentsPath() const { return m_myDocumentsPath; }
-    using DragRunner = std::function<Qt::DropAction(QMimeData *data, Qt::DropActions allowed)>;
+    using DragRunner = shell::DragRunner;
     void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
     // The drag-over reports on one node that open it.
     static constexpr int HoverExpandCount = 40;

@@ -1,52 +1,19 @@
 #pragma once
 
 #include "controls/shell/fileview.h"
-#include "controls/shell/filesys.h"
-#include "platform/gui/desktop.h"
-#include "platform/shellfs/specialfolders.h"
-#include "platform/shellfs/volumes.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "controls/shell/tests/shellfixture.h"
 
 #include <memory>
 
 namespace hv::controls::shell::test {
 
-// Volumes a test decides on.
-class FakeVolumes : public shellfs::VolumeSource
-{
-public:
-    QList<shellfs::Volume> list;
-    QList<shellfs::Volume> volumes() const override { return list; }
-};
-
-// A temporary tree, trash, documents folder and volumes; a scripted desktop;
-// a shown FileView whose events are recorded in order.
-class FileViewTest : public ::testing::Test
+// A shown FileView on the shell test tree, whose events are recorded in order.
+class FileViewTest : public ShellTest
 {
 protected:
     void SetUp() override
     {
-        root = QDir::cleanPath(temp.path());
-        QDir().mkpath(path("docs"));
-        shellfs::setSpecialFolderOverride("Personal", path("docs"));
-        setTrashRoot(path("Trash"));
-        shellfs::Volume disk;
-        disk.rootPath = path("vol");
-        disk.label = "Data";
-        QDir().mkpath(disk.rootPath);
-        shellfs::Volume usb;
-        usb.rootPath = path("usb");
-        usb.kind = shellfs::DriveKind::Removable;
-        usb.ready = false;
-        volumes.list = {disk, usb};
-        shellfs::Volumes::setSource(&volumes);
-        gui::Desktop::install(&desktop);
+        ShellTest::SetUp();
         view = std::make_unique<FileView>();
         view->resize(600, 400);
         record();
@@ -55,23 +22,8 @@ protected:
     void TearDown() override
     {
         view.reset();
-        gui::Desktop::install(nullptr);
-        shellfs::Volumes::setSource(nullptr);
-        shellfs::setSpecialFolderOverride("Personal", {});
-        setTrashRoot({});
+        ShellTest::TearDown();
     }
-
-    QString path(const QString &relative) const { return root + u'/' + relative; }
-
-    void write(const QString &relative, int bytes = 1)
-    {
-        QDir().mkpath(QFileInfo(path(relative)).path());
-        QFile f(path(relative));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(bytes, 'x'));
-    }
-
-    void mkdir(const QString &relative) { QDir().mkpath(path(relative)); }
 
     // Shows the control and lists `folder` as its root.
     void showAt(const QString &folder)
@@ -142,10 +94,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir temp;
-    QString root;
-    FakeVolumes volumes;
-    gui::ScriptedDesktop desktop;
     std::unique_ptr<FileView> view;
     QStringList events;
     QStringList cancelAdd;

@@ -2,6 +2,7 @@
 #include "controls/shell/fileview.h"
 #include "controls/shell/filesys.h"
 #include "controls/shell/folderview.h"
+#include "controls/shell/tests/shellfixture.h"
 #include "controls/lookup/propertybag.h"
 #include "platform/gui/desktop.h"
 #include "platform/shellfs/fileoperations.h"
@@ -29,36 +30,16 @@
 namespace hv::controls::shell::test {
 namespace {
 
-class FakeDrives : public shellfs::VolumeSource
-{
-public:
-    QList<shellfs::Volume> list;
-    QList<shellfs::Volume> volumes() const override { return list; }
-};
-
-// A temporary tree, trash, documents folder and volumes; a scripted desktop;
-// a FolderView whose events are recorded in order.
-class FolderViewTest : public ::testing::Test
+// A FolderView on the shell test tree, whose events are recorded in order.
+class FolderViewTest : public ShellTest
 {
 protected:
     void SetUp() override
     {
-        root = QDir::cleanPath(temp.path());
+        ShellTest::SetUp();
         mkdir("docs/Letters");
-        shellfs::setSpecialFolderOverride("Personal", path("docs"));
-        setTrashRoot(path("Trash"));
-        shellfs::Volume disk;
-        disk.rootPath = path("vol");
-        disk.label = "Data";
         mkdir("vol/Archive");
         mkdir("vol/Music");
-        shellfs::Volume usb;
-        usb.rootPath = path("usb");
-        usb.kind = shellfs::DriveKind::Removable;
-        usb.ready = false;
-        drives.list = {disk, usb};
-        shellfs::Volumes::setSource(&drives);
-        gui::Desktop::install(&desktop);
         mkdir("tree/Alpha/One");
         mkdir("tree/Beta");
         mkdir("tree/.hidden");
@@ -70,14 +51,8 @@ protected:
     void TearDown() override
     {
         view.reset();
-        gui::Desktop::install(nullptr);
-        shellfs::Volumes::setSource(nullptr);
-        shellfs::setSpecialFolderOverride("Personal", {});
-        setTrashRoot({});
+        ShellTest::TearDown();
     }
-
-    QString path(const QString &relative) const { return root + u'/' + relative; }
-    void mkdir(const QString &relative) { QDir().mkpath(path(relative)); }
 
     void showAt(const QString &rootPath)
     {
@@ -169,10 +144,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir temp;
-    QString root;
-    FakeDrives drives;
-    gui::ScriptedDesktop desktop;
     std::unique_ptr<FolderView> view;
     QStringList events;
     bool cancelPaint = false;
@@ -296,11 +267,11 @@ TEST_F(FolderViewTest, MyComputerRootListsDrives)
     shellfs::Volume inner;
     inner.rootPath = path("vol/Music");
     inner.label = "Songs";
-    drives.list << inner;
+    volumes.list << inner;
     view->setPathRoot("My Computer");
     EXPECT_EQ(childTexts(path("vol")), QStringList{"Archive"});
     EXPECT_EQ(view->nodeByKey(path("vol/Music"))->parent(), view->nodeByKey("My Computer"));
-    drives.list.removeLast();
+    volumes.list.removeLast();
 
     cancelAdds = 1; // the first drive
     view->setPathRoot("My Computer");
@@ -391,7 +362,7 @@ TEST_F(FolderViewTest, RefreshPassAddsAndRemoves)
     EXPECT_EQ(childTexts(path("tree/Beta")), QStringList{"Inner"});
 
     showAt("My Computer");
-    drives.list.removeLast();
+    volumes.list.removeLast();
     view->refresh();
     EXPECT_EQ(view->nodeByKey(path("usb")), nullptr);
     EXPECT_NE(view->nodeByKey(path("vol")), nullptr);

@@ -1,4 +1,5 @@
 #include "controls/shell/propertiesdialog.h"
+#include "controls/shell/tests/shellfixture.h"
 #include "platform/gui/desktop.h"
 #include "platform/shellfs/fileentry.h"
 
@@ -14,17 +15,10 @@
 #include <gtest/gtest.h>
 
 using namespace hv::controls::shell;
+using hv::controls::shell::test::touch;
 namespace attr = hv::shellfs::attr;
 
 namespace {
-
-void touch(const QString &path, int bytes = 1)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(bytes, 'x'));
-}
 
 QString text(QDialog &d, int i)
 {

@@ -3,6 +3,7 @@
 #include "controls/shell/commonfile.h"
 #include "controls/shell/fileicon.h"
 #include "controls/shell/filesys.h"
+#include "controls/shell/tests/shellfixture.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -15,20 +16,13 @@
 #include <gtest/gtest.h>
 
 using namespace hv::controls::shell;
+using hv::controls::shell::test::touch;
 using hv::gui::Answer;
 using hv::gui::ScriptedDesktop;
 using hv::shellfs::DriveKind;
 using hv::shellfs::Volume;
 
 namespace {
-
-void touch(const QString &path, int bytes = 1)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(bytes, 'x'));
-}
 
 struct DesktopScope
 {

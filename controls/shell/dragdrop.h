@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtGlobal>
+#include <Qt>
+
+#include <functional>
+
+class QDropEvent;
+class QMimeData;
+class QObject;
+class QWidget;
+
+namespace hv::controls::shell {
+
+// The drag-and-drop plumbing of the shell controls. Effects are the hosts'
+// numbers: 1 copy, 2 move, 3 either, 0 none.
+
+// What a drag out does: by default the desktop's drag; a test answers with the effect.
+using DragRunner = std::function<Qt::DropAction(QMimeData *data, Qt::DropActions allowed)>;
+
+qint32 effectsOf(Qt::DropActions actions);
+qint32 effectOf(Qt::DropAction action);
+Qt::DropActions dropActionsOf(qint32 effects);
+
+// A position on the control in twips, as the drag events report it.
+float twipsOf(qreal pixels);
+
+// Accepts the drop as a move (effect 2 set) or a copy, or refuses it (effect 0).
+void answerDrop(QDropEvent *event, qint32 effect);
+
+// Drags `data` (taking it) out of `source` with the runner if there is one,
+// else with the desktop's drag, which reports each change of the target's
+// answer to `feedback` while `context` lives. Returns what the target did.
+Qt::DropAction runDrag(QWidget *source, QObject *context, QMimeData *data, Qt::DropActions allowed,
+                       const DragRunner &runner, const std::function<void(qint32 effect)> &feedback);
+
+} // namespace hv::controls::shell
