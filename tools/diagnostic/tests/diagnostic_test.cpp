@@ -1,4 +1,5 @@
 #include "tools/diagnostic/diagnosticlogic.h"
+#include "tools/diagnostic/diagnosticwindow.h"
 
 #include "db/firstadministrator.h"
 #include "platform/component/componentregistry.h"
@@ -11,6 +12,9 @@
 #include "hvversion.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -218,6 +222,40 @@ TEST_F(DiagnosticMailTest, RefusedServerShowsError)
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(DiagnosticTest);
+
+} // namespace
+} // namespace hv::test
+
+namespace hv::test {
+namespace {
+
+// Guards against the window losing its inputs between starts or ignoring Enter in the data source box.
+TEST(DiagnosticWindowTest, EnterRunsAndInputsPersist)
+{
+    qputenv("XDG_CONFIG_HOME", Sandbox::newFolder("config").toUtf8());
+    gui::ScriptedDesktop desktop;
+    gui::Desktop::install(&desktop);
+    {
+        diagnostic::DiagnosticWindow window;
+        EXPECT_EQ(window.dsnBox()->text(), u"HVCorvena");
+        EXPECT_EQ(window.windowTitle(), u"Halvenor Diagnostic Utility");
+        window.postResults(); // empty report: nothing is sent or asked
+        EXPECT_TRUE(desktop.messages().isEmpty());
+        window.dsnBox()->setText(QStringLiteral("  "));
+        QTest::keyClick(window.dsnBox(), Qt::Key_Return);
+        ASSERT_EQ(desktop.messages().size(), 1);
+        EXPECT_EQ(desktop.messages().first().text, u"Input a data source name (DSN)");
+        window.dsnBox()->setText(QStringLiteral("NoSuchSource"));
+        window.serverBox()->setText(QStringLiteral("faraway.example"));
+        QTest::keyClick(window.dsnBox(), Qt::Key_Return);
+        EXPECT_TRUE(window.resultsBox()->toPlainText().endsWith(u"Result: FAIL (some tests have failed)"));
+    }
+    EXPECT_EQ(SettingsStore::getSetting("HVdiagnostic", "Input", "DSN"), u"NoSuchSource");
+    EXPECT_EQ(SettingsStore::getSetting("HVdiagnostic", "Input", "ServerUsed"), u"faraway.example");
+    diagnostic::DiagnosticWindow again;
+    EXPECT_EQ(again.dsnBox()->text(), u"NoSuchSource");
+    gui::Desktop::install(nullptr);
+}
 
 } // namespace
 } // namespace hv::test
