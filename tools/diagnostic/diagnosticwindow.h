@@ -24,6 +24,8 @@ public:
     QLineEdit *serverBox() const { return m_server; }
     QPlainTextEdit *resultsBox() const { return m_results; }
 
+    QSize sizeHint() const override { return {640, 420}; }
+
     void runDiagnostic();
     void postResults();
 

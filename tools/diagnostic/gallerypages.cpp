@@ -15,6 +15,7 @@ void addDiagnosticGalleryPages()
                            window->dsnBox()->setText(c.dsn);
                            window->serverBox()->clear();
                            window->resize(760, 560);
+                           window->show();
                            window->runDiagnostic();
                            return window;
                        }});
