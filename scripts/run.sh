@@ -43,6 +43,8 @@ mkdir -p "$applications"
 sed "s|@CORVENA@|$BUILD_DIR/bin/Corvena|g" "$ROOT/app/shell/corvena.desktop" > "$applications/corvena.desktop"
 # And the administration program beside it.
 sed "s|@HVADMINISTER@|$BUILD_DIR/bin/HVadminister|g" "$ROOT/admin/hvadminister.desktop" > "$applications/hvadminister.desktop"
+# And the diagnostic program.
+sed "s|@HVDIAGNOSTIC@|$BUILD_DIR/bin/HVdiagnostic|g" "$ROOT/tools/diagnostic/hvdiagnostic.desktop" > "$applications/hvdiagnostic.desktop"
 command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database -q "$applications" || true
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -16,6 +16,7 @@
 #include "utility/utilitygallery.h"
 #include "controls/shell/shellgallery.h"
 #include "admin/gallerypages.h"
+#include "tools/diagnostic/gallerypages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,6 +43,7 @@ void addAllGalleryPages()
     hv::details::addDetailsGalleryPages();
     hv::utility::addUtilityGalleryPages();
     hv::admin::addAdminGalleryPages();
+    hv::diagnostic::addDiagnosticGalleryPages();
 }
 
 } // namespace

@@ -1,0 +1,421 @@
+#include "tools/diagnostic/diagnosticlogic.h"
+
+#include "LogonDB/business/interface/logonbusiness.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/component/componentregistry.h"
+#include "platform/gui/desktop.h"
+#include "platform/mail/smtpmailer.h"
+#include "platform/recordset/recordset.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/values/error.h"
+
+#include "hvversion.h"
+
+#include <QLocale>
+
+namespace hv::diagnostic {
+
+namespace {
+
+constexpr const char *LogonProgId = "HVlogonDBBusiness.BusinessRules";
+constexpr const char *ProjectProgId = "HVCorvenaBusiness.BusinessRules";
+constexpr const char *DataProgId = "HVCorvenaData.DataRules";
+
+QString longDate(const QDateTime &t)
+{
+    return QLocale::system().toString(t.date(), QLocale::LongFormat);
+}
+
+QString longTime(const QDateTime &t)
+{
+    return QLocale::system().toString(t.time(), QStringLiteral("hh:mm:ss"));
+}
+
+bool isPasswordColumn(const QString &name)
+{
+    return name.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
+std::shared_ptr<Recordset> recordsetOf(const Variant &v)
+{
+    return v.objectAs<Recordset>();
+}
+
+} // namespace
+
+void DiagnosticLogic::yield()
+{
+    if (m_view)
+        m_view->yield();
+}
+
+void DiagnosticLogic::AddText(const QString &text, int newLines)
+{
+    for (int i = 0; i < newLines; ++i)
+        m_report += QStringLiteral("\r\n");
+    if (newLines > 0)
+        m_report += QString(qMax(0, Indent), QLatin1Char(' '));
+    m_report += text;
+    if (m_view) {
+        m_view->reportChanged(m_report);
+        m_view->yield();
+    }
+}
+
+void DiagnosticLogic::errorLine()
+{
+    const ErrorInfo &e = currentError();
+    AddText(QStringLiteral("Error %1: %2").arg(e.number).arg(e.description));
+}
+
+bool DiagnosticLogic::RunDiagnostic(const QString &dsn, const QString &server)
+{
+    // The window stays live during a run: a second start waits for the first.
+    if (m_running)
+        return false;
+    AllPassed = true;
+    DBused = dsn.trimmed();
+    if (DBused.isEmpty()) {
+        gui::Message m;
+        m.text = QStringLiteral("Input a data source name (DSN)");
+        m.title = QString::fromLatin1(SettingsApp);
+        gui::Desktop::current().ask(nullptr, m);
+        return false;
+    }
+    m_running = true;
+    gui::BusyPointer busy;
+    ServerUsed = server.trimmed();
+    m_report.clear();
+    m_adminHasPassword = false;
+    Indent = 0;
+    const QDateTime StartTime = gui::Desktop::current().now();
+    AddText(QStringLiteral("Diagnostic started %1, %2").arg(longDate(StartTime), longTime(StartTime)), 0);
+    AddText(QStringLiteral("Diagnostic version %1.%2.%3").arg(HV_VERSION_MAJOR).arg(HV_VERSION_MINOR).arg(HV_VERSION_PATCH));
+    AddText(QStringLiteral("Server = '%1'    DSN = '%2'").arg(ServerUsed, DBused));
+
+    CheckLogonTier();
+    CheckProjectTier();
+
+    Indent = 0;
+    const QDateTime EndTime = gui::Desktop::current().now();
+    const qint64 seconds = StartTime.secsTo(EndTime);
+    AddText(QStringLiteral("Diagnostic finished %1, %2  (Elapsed time %3 seconds)")
+                .arg(longDate(EndTime), longTime(EndTime), QString::number(double(seconds), 'f', 2)),
+            2);
+    AddText(AllPassed ? QStringLiteral("Result: PASS (all tests have passed)")
+                      : QStringLiteral("Result: FAIL (some tests have failed)"),
+            2);
+    m_running = false;
+    return true;
+}
+
+void DiagnosticLogic::CheckLogonTier()
+{
+    clearError();
+    yield();
+    Indent = 0;
+    AddText(QStringLiteral("Checking the logon object ..."), 4);
+    Indent = 4;
+    LogonObject.reset();
+    const bool created = tryStep([&] {
+        auto object = createObject(QString::fromLatin1(LogonProgId), ServerUsed);
+        LogonObject = std::dynamic_pointer_cast<logon::LogonBusiness>(object);
+        if (!LogonObject)
+            raiseError(errnum::CannotCreateObject);
+    });
+    if (!created) {
+        AddText(QStringLiteral("Failed to create logon object HVlogonDBBusiness.BusinessRules."));
+        errorLine();
+        AllPassed = false;
+        LogonObject.reset();
+        return;
+    }
+    AddText(QStringLiteral("Successfully created logon object HVlogonDBBusiness.BusinessRules."));
+    QString version;
+    if (!tryStep([&] { version = LogonObject->Version(); })) {
+        AddText(QStringLiteral("Failed to read version information."));
+        AllPassed = false;
+    } else {
+        AddText(QStringLiteral("LogonDB business object version: ") + version);
+        QString dataVersion;
+        tryStep([&] { dataVersion = LogonObject->Version(Variant(true)); });
+        AddText(QStringLiteral("LogonDB data object version: ") + dataVersion);
+    }
+    CheckEventsTable();
+    CheckOptionsTable();
+    CheckUsersTable();
+    CheckLogon();
+    LogonObject.reset();
+}
+
+template<class Member>
+void DiagnosticLogic::checkTable(const QString &heading, int breaks, Member member, const QString &success,
+                                 const QString &failure, const QString &table, bool showRecords)
+{
+    clearError();
+    Indent = 4;
+    AddText(heading, breaks);
+    WorkRecordset.reset();
+    Indent = 8;
+    yield();
+    const bool ok = tryStep([&] { WorkRecordset = recordsetOf(member()); });
+    if (!ok) {
+        AddText(failure);
+        errorLine();
+        AllPassed = false;
+    } else if (WorkRecordset && WorkRecordset->isOpen()) {
+        AddText(success);
+        ShowTable(table, showRecords);
+    } else {
+        AddText(QStringLiteral("Recordset returned was not open - cannot access data."));
+        AllPassed = false;
+    }
+    WorkRecordset.reset();
+    AddText(QString());
+}
+
+void DiagnosticLogic::CheckEventsTable()
+{
+    checkTable(QStringLiteral("Checking the events table ..."), 1,
+               [&] { return LogonObject->GetEvents(DBused, QString()); },
+               QStringLiteral("Successfully accessed logon object events."),
+               QStringLiteral("Failed to access logon table events."), QStringLiteral("Events"), true);
+}
+
+void DiagnosticLogic::CheckOptionsTable()
+{
+    checkTable(QStringLiteral("Checking the options table ..."), 1,
+               [&] { return LogonObject->GetTable(DBused, QStringLiteral("Options")); },
+               QStringLiteral("Successfully accessed database options."),
+               QStringLiteral("Failed to access database options."), QStringLiteral("Options"), true);
+}
+
+void DiagnosticLogic::CheckUsersTable()
+{
+    checkTable(QStringLiteral("Checking the users by LogonObject.GetUserRecordsLike(DBused, 'Administrator') ..."), 1,
+               [&] {
+                   Variant v = LogonObject->GetUserRecordsLike(DBused, QStringLiteral("Administrator"));
+                   WorkRecordset = recordsetOf(v);
+                   noteAdministratorPassword();
+                   return v;
+               },
+               QStringLiteral("Successfully accessed users table."), QStringLiteral("Failed to access users table."),
+               QStringLiteral("Users"), true);
+}
+
+// Whether the Users row just read shows a password for the administrator, so
+// that the logon test does not count a failed attempt against the account.
+void DiagnosticLogic::noteAdministratorPassword()
+{
+    if (!WorkRecordset || !WorkRecordset->isOpen() || WorkRecordset->recordCount() == 0)
+        return;
+    const int name = WorkRecordset->indexOf(QStringLiteral("Name"));
+    const int password = WorkRecordset->indexOf(QStringLiteral("Password"));
+    if (name < 0 || password < 0)
+        return;
+    for (qint32 r = 1; r <= WorkRecordset->recordCount(); ++r) {
+        WorkRecordset->setAbsolutePosition(r);
+        const Variant n = WorkRecordset->value(name);
+        const Variant p = WorkRecordset->value(password);
+        if (!n.isNull() && n.toString().compare(QLatin1String("Administrator"), Qt::CaseInsensitive) == 0 && !p.isNull()
+            && !p.isEmpty() && !p.toString().isEmpty())
+            m_adminHasPassword = true;
+    }
+}
+
+void DiagnosticLogic::CheckProjectsTable()
+{
+    auto *project = dynamic_cast<business::ProjectBusiness *>(ProjectObject.get());
+    checkTable(QStringLiteral("Checking the projects table ..."), 2,
+               [&] { return project->GetProjectSummaryRS(DBused, QString()); },
+               QStringLiteral("Successfully accessed projects table."),
+               QStringLiteral("Failed to access projects table."), QStringLiteral("Projects"), false);
+}
+
+void DiagnosticLogic::CheckLogon()
+{
+    clearError();
+    yield();
+    Indent = 0;
+    const QString user = QStringLiteral("Administrator");
+    AddText(QStringLiteral("Attempting to logon as %1 with no password ...").arg(user));
+    Indent = 4;
+    if (m_adminHasPassword) {
+        AddText(QStringLiteral("Skipped: the user %1 has a password, so the attempt would count as a failed logon.")
+                    .arg(user));
+        AddText(QString());
+        return;
+    }
+    Variant r;
+    std::shared_ptr<Recordset> userRow;
+    if (!tryStep([&] { r = LogonObject->ValidLogon(DBused, user, QString(), userRow); })) {
+        const ErrorInfo &e = currentError();
+        AddText(QStringLiteral("Error %1 from LogonObject.ValidLogon").arg(e.number));
+        AddText(e.description);
+    } else {
+        qint32 n = 0;
+        tryStep([&] { n = r.toLong(); });
+        AddText(QStringLiteral("Logon returned %1: ").arg(n));
+        QString meaning;
+        switch (n) {
+        case 0: meaning = QStringLiteral("Failed to logon"); break;
+        case -1: meaning = QStringLiteral("Successful logon"); break;
+        case -2: meaning = QStringLiteral("Successful logon but password expired"); break;
+        case -3: meaning = QStringLiteral("password change fail due to invalid password"); break;
+        case -4: meaning = QStringLiteral("password change fail due to previous use of password"); break;
+        default: meaning = QStringLiteral("Successful logon but failed on %1 previous attempts").arg(n);
+        }
+        AddText(meaning, 0);
+    }
+    AddText(QString());
+}
+
+void DiagnosticLogic::CheckProjectTier()
+{
+    Indent = 0;
+    AddText(QStringLiteral("Checking the Corvena business object ..."), 4);
+    clearError();
+    Indent = 4;
+    yield();
+    ProjectObject.reset();
+    const bool created = tryStep([&] {
+        ProjectObject = createObject(QString::fromLatin1(ProjectProgId), ServerUsed);
+        if (!dynamic_cast<business::ProjectBusiness *>(ProjectObject.get()))
+            raiseError(errnum::CannotCreateObject);
+    });
+    if (!created) {
+        ProjectObject.reset();
+        AddText(QStringLiteral("Failed to create object HVCorvenaBusiness.BusinessRules"));
+        errorLine();
+        AllPassed = false;
+        clearError();
+        DataObject.reset();
+        if (!tryStep([&] { DataObject = createObject(QString::fromLatin1(DataProgId), ServerUsed); })) {
+            AddText(QStringLiteral("Failed to create object HVCorvenaData.DataRules"));
+            errorLine();
+        } else {
+            AddText(QStringLiteral("Successfully created object HVCorvenaData.DataRules"));
+            AddText(QStringLiteral("... so likely to be a problem in HVCorvenaBusiness.BusinessRules"));
+        }
+    } else {
+        AddText(QStringLiteral("Successfully created object HVCorvenaBusiness.BusinessRules"));
+        auto *project = static_cast<business::ProjectBusiness *>(ProjectObject.get());
+        QString version;
+        if (!tryStep([&] { version = project->Version(); })) {
+            AddText(QStringLiteral("Failed to read version information."));
+            AllPassed = false;
+        } else {
+            AddText(QStringLiteral("Corvena business object version: ") + version);
+            QString dataVersion;
+            tryStep([&] { dataVersion = project->Version(Variant(true)); });
+            AddText(QStringLiteral("Corvena data object version: ") + dataVersion);
+            CheckProjectsTable();
+        }
+    }
+    AddText(QString());
+    ProjectObject.reset();
+}
+
+void DiagnosticLogic::ShowTable(const QString &tableName, bool showRecords)
+{
+    AddText(QStringLiteral("Contents of table '%1'").arg(tableName));
+    Indent += 4;
+    if (!WorkRecordset || !WorkRecordset->isOpen()) {
+        AddText(QStringLiteral("Recordset state is not open."));
+        AddText(QString());
+        return;
+    }
+    AddText(QStringLiteral("Fields: "));
+    const int fields = WorkRecordset->fieldCount();
+    for (int f = 0; f < fields; ++f)
+        AddText(QStringLiteral("'%1'%2").arg(WorkRecordset->fieldName(f), f + 1 < fields ? QStringLiteral(", ") : QString()),
+                0);
+    clearError();
+    const qint32 count = WorkRecordset->recordCount();
+    if (count == 0) {
+        AddText(QStringLiteral("There are no records in the %1 table.").arg(tableName));
+    } else {
+        AddText(QStringLiteral("There are %1 records in the %2 table.").arg(count).arg(tableName));
+        if (!showRecords) {
+            AddText(QStringLiteral("<not showing the records>"));
+        } else {
+            for (qint32 r = 1; r <= count; ++r) {
+                AddText(QStringLiteral("Record %1: ").arg(r));
+                tryStep([&] { WorkRecordset->setAbsolutePosition(r); });
+                for (int f = 0; f < fields; ++f) {
+                    QString text;
+                    tryStep([&] {
+                        const Variant v = WorkRecordset->value(f);
+                        // Password columns (hashes included) never leave the database in a report or mail.
+                        if (isPasswordColumn(WorkRecordset->fieldName(f)))
+                            text = QStringLiteral("<hidden>");
+                        else if (v.isNull())
+                            text = QStringLiteral("<NULL>");
+                        else if (v.isEmpty())
+                            text = QStringLiteral("<EMPTY>");
+                        else
+                            text = QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
+                    });
+                    AddText(text + (f + 1 < fields ? QStringLiteral(", ") : QString()), 0);
+                }
+            }
+        }
+    }
+    AddText(QString());
+}
+
+QString DiagnosticLogic::mailSubject(const QString &organisation)
+{
+    return QStringLiteral("Diagnostic results from ") + organisation;
+}
+
+QString DiagnosticLogic::supportAddress()
+{
+    return SettingsStore::getSetting(QString::fromLatin1(SettingsApp), QStringLiteral("Support"),
+                                     QStringLiteral("Address"), QStringLiteral("support@halvenor.example"));
+}
+
+QString DiagnosticLogic::organisationName()
+{
+    return SettingsStore::getSetting(QString::fromLatin1(SettingsApp), QStringLiteral("Support"),
+                                     QStringLiteral("Organisation"), QString());
+}
+
+bool DiagnosticLogic::PostResults()
+{
+    if (m_running || m_report.isEmpty())
+        return false;
+    const QString to = supportAddress();
+    mail::MailSettings settings = mail::MailSettings::read(QString::fromLatin1(SettingsApp));
+    if (!settings.user.isEmpty() && !m_mailPasswordKnown && m_view) {
+        const std::optional<QString> password = m_view->askMailPassword(settings.user);
+        if (!password)
+            return false;
+        m_mailPassword = *password;
+        m_mailPasswordKnown = true;
+    }
+    if (m_mailPasswordKnown)
+        settings.password = m_mailPassword;
+    mail::MailMessage message;
+    message.to = QStringList{to};
+    message.subject = mailSubject(organisationName());
+    message.body = m_report;
+    const mail::MailResult result = mail::SmtpMailer::send(settings, message);
+    gui::Message m;
+    m.title = QString::fromLatin1(SettingsApp);
+    if (!result.ok()) {
+        // A refused password is asked again next time.
+        m_mailPasswordKnown = false;
+        m_mailPassword.clear();
+        m.icon = gui::Icon::Critical;
+        m.text = QStringLiteral("Error %1 while sending mail.\n%2").arg(result.error).arg(result.text);
+        gui::Desktop::current().ask(nullptr, m);
+        return false;
+    }
+    m.icon = gui::Icon::Information;
+    m.text = QStringLiteral("Diagnostic results sent to '%1'").arg(to);
+    gui::Desktop::current().ask(nullptr, m);
+    return true;
+}
+
+} // namespace hv::diagnostic

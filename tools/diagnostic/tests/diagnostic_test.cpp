@@ -1,0 +1,261 @@
+#include "tools/diagnostic/diagnosticlogic.h"
+#include "tools/diagnostic/diagnosticwindow.h"
+
+#include "db/firstadministrator.h"
+#include "platform/component/componentregistry.h"
+#include "platform/gui/desktop.h"
+#include "platform/mail/tests/localsmtpserver.h"
+#include "platform/settings/settingsstore.h"
+#include "testsupport/sandbox.h"
+#include "testsupport/testdatabase.h"
+
+#include "hvversion.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace hv::test {
+namespace {
+
+using diagnostic::DiagnosticLogic;
+
+class RecordingView : public diagnostic::DiagnosticView
+{
+public:
+    void reportChanged(const QString &report) override { shown = report; }
+    void yield() override { ++yields; }
+    std::optional<QString> askMailPassword(const QString &) override
+    {
+        ++passwordAsks;
+        return QStringLiteral("secret");
+    }
+    QString shown;
+    int yields = 0;
+    int passwordAsks = 0;
+};
+
+// The report with its clock lines masked and line breaks as "\n".
+QString masked(QString report)
+{
+    report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    report.replace(QRegularExpression(QStringLiteral("^Diagnostic started .*$"), QRegularExpression::MultilineOption),
+                   QStringLiteral("Diagnostic started <time>"));
+    report.replace(QRegularExpression(QStringLiteral("^Diagnostic finished .*$"), QRegularExpression::MultilineOption),
+                   QStringLiteral("Diagnostic finished <time>"));
+    report.replace(QStringLiteral(HV_VERSION), QStringLiteral("<version>"));
+    report.replace(QRegularExpression(QStringLiteral("'\\d+/\\d+/\\d+ \\d+:\\d+:\\d+ [AP]M'")), QStringLiteral("<date>"));
+    report.replace(QRegularExpression(QStringLiteral("DSN = 'hvtest_[^']*'")), QStringLiteral("DSN = '<dsn>'"));
+    return report;
+}
+
+QString expected(const char *name)
+{
+    QFile f(QStringLiteral(HV_DIAGNOSTIC_EXPECTED "/") + QLatin1String(name) + QStringLiteral(".txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("missing expected file ") + f.fileName();
+    return QString::fromUtf8(f.readAll());
+}
+
+class DiagnosticTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        useDatabaseSettings("HVCorvena", db());
+        SettingsStore::saveSetting("HVLogonDB", "Database", "UID", db().uid());
+        SettingsStore::saveSetting("HVLogonDB", "Database", "PWD", db().pwd());
+        SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashOperations", "1");
+        SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashMemory", "8192");
+        gui::Desktop::install(&desktop);
+    }
+    void TearDown() override { gui::Desktop::install(nullptr); }
+
+    QString run(const QString &dsn, const QString &server = {})
+    {
+        EXPECT_TRUE(logic.RunDiagnostic(dsn, server));
+        EXPECT_EQ(view.shown, logic.report());
+        return masked(logic.report());
+    }
+
+    gui::ScriptedDesktop desktop;
+    RecordingView view;
+    DiagnosticLogic logic{&view};
+};
+
+// Guards against a report that loses a step, an indent or the verdict when every tier works.
+TEST_P(DiagnosticTest, AllTiersPresentPass)
+{
+    auto c = db().connect();
+    db::FirstAdministrator::create(*c, "Opening");
+    EXPECT_EQ(run(db().dsn()), expected("pass"));
+    EXPECT_TRUE(logic.allPassed());
+}
+
+
+// Guards against a run that stops, or passes, when the data source does not exist.
+TEST_P(DiagnosticTest, MissingDataSourceFails)
+{
+    EXPECT_EQ(run(QStringLiteral("NoSuchSource")), expected("missing-dsn"));
+    EXPECT_FALSE(logic.allPassed());
+}
+
+// Guards against blaming the data tier when only the business library is missing.
+TEST_P(DiagnosticTest, BusinessMissingPointsAtIt)
+{
+    const QString registry = Sandbox::newFolder("registry") + QStringLiteral("/hvcomponents.ini");
+    // The business library's registration names a file that is not a library.
+    const QString broken = Sandbox::newFolder("broken") + QStringLiteral("/libHVCorvenaBusiness.so");
+    QFile junk(broken);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a library");
+    junk.close();
+    QList<ComponentRegistration> kept;
+    for (auto entry : ComponentRegistry::readRegistry()) {
+        if (entry.progId.startsWith(QLatin1String("HVCorvenaBusiness."), Qt::CaseInsensitive))
+            entry.library = broken;
+        kept << entry;
+    }
+    ASSERT_TRUE(ComponentRegistry::writeRegistrations(kept, registry));
+    for (const auto &loaded : ComponentRegistry::loadedClasses())
+        if (loaded.progId.startsWith(QLatin1String("HVCorvenaBusiness."), Qt::CaseInsensitive))
+            GTEST_SKIP() << "the business library is already loaded in this process; ctest runs this test alone";
+    qputenv("HV_COMPONENT_REGISTRY", registry.toUtf8());
+    auto c = db().connect();
+    db::FirstAdministrator::create(*c, "Opening");
+    const QString report = run(db().dsn());
+    qunsetenv("HV_COMPONENT_REGISTRY");
+    EXPECT_TRUE(report.contains(QStringLiteral(
+        "\n    Failed to create object HVCorvenaBusiness.BusinessRules\n    Error 429: ")));
+    EXPECT_TRUE(report.contains(QStringLiteral("\n    Successfully created object HVCorvenaData.DataRules\n"
+                                               "    ... so likely to be a problem in HVCorvenaBusiness.BusinessRules\n")));
+    EXPECT_TRUE(report.endsWith(QStringLiteral("\n\nResult: FAIL (some tests have failed)")));
+}
+
+// Guards against a blank name starting a run or wiping the last report.
+TEST_P(DiagnosticTest, BlankDsnLeavesReport)
+{
+    run(QStringLiteral("NoSuchSource"));
+    const QString before = logic.report();
+    EXPECT_FALSE(logic.RunDiagnostic(QStringLiteral("   "), QString()));
+    EXPECT_EQ(logic.report(), before);
+    ASSERT_EQ(desktop.messages().size(), 1);
+    EXPECT_EQ(desktop.messages().first().text, u"Input a data source name (DSN)");
+}
+
+// Guards against a run on another machine pretending to work: creation fails with 462.
+TEST_P(DiagnosticTest, OtherServerFailsCreation)
+{
+    const QString report = run(db().dsn(), QStringLiteral("faraway.example"));
+    EXPECT_TRUE(report.contains(QStringLiteral("\n    Failed to create logon object HVlogonDBBusiness.BusinessRules.\n"
+                                               "    Error 462: ")));
+    EXPECT_TRUE(report.contains(QStringLiteral("\n    Failed to create object HVCorvenaData.DataRules\n    Error 462: ")));
+    EXPECT_FALSE(logic.allPassed());
+}
+
+class DiagnosticMailTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", Sandbox::newFolder("config").toUtf8());
+        gui::Desktop::install(&desktop);
+    }
+    void TearDown() override { gui::Desktop::install(nullptr); }
+    void useServer(int port)
+    {
+        mail::MailSettings s;
+        s.server = QStringLiteral("127.0.0.1");
+        s.port = port;
+        s.security = mail::Security::Plain;
+        s.user = QStringLiteral("diag");
+        s.sender = QStringLiteral("diagnostic@example.org");
+        ASSERT_TRUE(s.write(QString::fromLatin1(DiagnosticLogic::SettingsApp)));
+        SettingsStore::saveSetting("HVdiagnostic", "Support", "Address", "help@example.org");
+        SettingsStore::saveSetting("HVdiagnostic", "Support", "Organisation", "Acme Works");
+    }
+    gui::ScriptedDesktop desktop;
+    RecordingView view;
+    DiagnosticLogic logic{&view};
+};
+
+// Guards against a mail with the wrong subject or body, a password asked each time, or mail with no report.
+TEST_F(DiagnosticMailTest, PostsReportOnce)
+{
+    mailtest::LocalSmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    useServer(server.port());
+    EXPECT_FALSE(logic.PostResults()); // no report yet
+    EXPECT_TRUE(server.messages().isEmpty());
+    logic.RunDiagnostic(QStringLiteral("NoSuchSource"), QStringLiteral("faraway.example"));
+    ASSERT_TRUE(logic.PostResults());
+    ASSERT_TRUE(logic.PostResults());
+    EXPECT_EQ(view.passwordAsks, 1);
+    const auto messages = server.messages();
+    ASSERT_EQ(messages.size(), 2);
+    const QString data = messages.first()["data"].toString();
+    EXPECT_TRUE(data.contains(QStringLiteral("Subject: Diagnostic results from Acme Works"))) << qPrintable(data);
+    EXPECT_TRUE(data.contains(QStringLiteral("Result: FAIL (some tests have failed)")));
+    EXPECT_EQ(messages.first()["to"].toArray().first().toString(), u"help@example.org");
+    EXPECT_EQ(desktop.messages().last().text, u"Diagnostic results sent to 'help@example.org'");
+}
+
+// Guards against a refused mail reported as sent.
+TEST_F(DiagnosticMailTest, RefusedServerShowsError)
+{
+    useServer(1); // nothing listens there
+    logic.RunDiagnostic(QStringLiteral("NoSuchSource"), QStringLiteral("faraway.example"));
+    const QString report = logic.report();
+    EXPECT_FALSE(logic.PostResults());
+    EXPECT_EQ(logic.report(), report);
+    ASSERT_FALSE(desktop.messages().isEmpty());
+    EXPECT_TRUE(desktop.messages().last().text.contains(QRegularExpression(QStringLiteral("^Error \\d+ while sending mail.\n"))));
+    EXPECT_EQ(desktop.messages().last().icon, gui::Icon::Critical);
+}
+
+HV_INSTANTIATE_ENGINE_TESTS(DiagnosticTest);
+
+} // namespace
+} // namespace hv::test
+
+namespace hv::test {
+namespace {
+
+// Guards against the window losing its inputs between starts or ignoring Enter in the data source box.
+TEST(DiagnosticWindowTest, EnterRunsAndInputsPersist)
+{
+    qputenv("XDG_CONFIG_HOME", Sandbox::newFolder("config").toUtf8());
+    gui::ScriptedDesktop desktop;
+    gui::Desktop::install(&desktop);
+    {
+        diagnostic::DiagnosticWindow window;
+        EXPECT_EQ(window.dsnBox()->text(), u"HVCorvena");
+        EXPECT_EQ(window.windowTitle(), u"Halvenor Diagnostic Utility");
+        window.postResults(); // empty report: nothing is sent or asked
+        EXPECT_TRUE(desktop.messages().isEmpty());
+        window.dsnBox()->setText(QStringLiteral("  "));
+        QTest::keyClick(window.dsnBox(), Qt::Key_Return);
+        ASSERT_EQ(desktop.messages().size(), 1);
+        EXPECT_EQ(desktop.messages().first().text, u"Input a data source name (DSN)");
+        window.dsnBox()->setText(QStringLiteral("NoSuchSource"));
+        window.serverBox()->setText(QStringLiteral("faraway.example"));
+        QTest::keyClick(window.dsnBox(), Qt::Key_Return);
+        EXPECT_TRUE(window.resultsBox()->toPlainText().endsWith(u"Result: FAIL (some tests have failed)"));
+    }
+    EXPECT_EQ(SettingsStore::getSetting("HVdiagnostic", "Input", "DSN"), u"NoSuchSource");
+    EXPECT_EQ(SettingsStore::getSetting("HVdiagnostic", "Input", "ServerUsed"), u"faraway.example");
+    diagnostic::DiagnosticWindow again;
+    EXPECT_EQ(again.dsnBox()->text(), u"NoSuchSource");
+    gui::Desktop::install(nullptr);
+}
+
+} // namespace
+} // namespace hv::test
