@@ -9,6 +9,7 @@
 #include "app/programwiring.h"
 #include "app/details/templates/templatewindow.h"
 
+#include "platform/gui/helpwindow.h"
 #include "platform/gui/icons.h"
 #include "app/session/session.h"
 #include "hvversion.h"
@@ -26,6 +27,9 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     hv::gui::Icons::useInstalledTheme();
     QApplication::setWindowIcon(hv::gui::Icons::icon(QStringLiteral("Corvena")));
+    // Help opens in the program's own help window, so it needs no browser.
+    hv::gui::HelpWindowDesktop desktop;
+    hv::gui::Desktop::install(&desktop);
 
     int exitCode = 0;
     {

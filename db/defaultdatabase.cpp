@@ -3,6 +3,7 @@
 #include "db/firstadministrator.h"
 #include "db/schema.h"
 #include "db/standardwizards.h"
+#include "db/starterrows.h"
 #include "platform/odbc/connectionstring.h"
 #include "platform/odbc/odbcconnection.h"
 #include "platform/odbc/odbcinstaller.h"
@@ -54,6 +55,7 @@ void DefaultDatabase::createDatabaseFile(const QString &path, const std::optiona
         if (adminPassword)
             FirstAdministrator::create(connection, *adminPassword);
         StandardWizards::write(connection);
+        StarterRows::write(connection);
     } catch (...) {
         QFile::remove(partial);
         throw;

@@ -14,6 +14,7 @@
 #include "app/shell/programstate.h"
 #include "platform/values/conversion.h"
 #include "platform/values/format.h"
+#include "platform/gui/helpwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
@@ -128,6 +130,17 @@ FrmDetails::FrmDetails(DetailsContext &context, QWidget *parent)
     : QWidget(parent), m_logic(std::make_unique<ProjectWindowLogic>(context)), m_context(context)
 {
     setObjectName(QStringLiteral("frmDetails"));
+    gui::setHelpPage(this, QStringLiteral("details.html"));
+    // While the project window has the focus its tab keys switch its tabs; as
+    // shortcuts they are seen before the frame's window switching.
+    const auto tabKey = [this](const QKeySequence &key, int step) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, step] { selectTab((currentTab() + step + m_tabs->count()) % m_tabs->count()); });
+    };
+    tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
     setWindowTitle(QStringLiteral("Project details"));
     setWindowIcon(gui::Icons::icon(QStringLiteral("Details")));
     m_savedBackColor = palette().color(QPalette::Base);

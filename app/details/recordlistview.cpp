@@ -1,6 +1,7 @@
 #include "app/details/recordlistview.h"
 
 #include "app/details/projectwindowlogic.h"
+#include "platform/gui/gridlines.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -86,9 +87,7 @@ int RecordListView::columnWidth(int column) const
 void RecordListView::setGridLines(bool on)
 {
     m_tree->setAlternatingRowColors(on);
-    m_tree->setStyleSheet(on ? QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(midlight); "
-                                              "border-right: 1px solid palette(midlight); }")
-                             : QString());
+    gui::setGridLines(m_tree, on, QStringLiteral("palette(midlight)"));
 }
 
 void RecordListView::setHoverSelection(bool on)

@@ -6,6 +6,8 @@
 #include "platform/report/reportpreview.h"
 #include "app/reports/reporticons.h"
 #include "platform/settings/settingsstore.h"
+#include "platform/gui/gridlines.h"
+#include "platform/gui/helpwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -96,8 +98,8 @@ ReportWindow::ReportWindow(ReportContext &context, QWidget *parent)
     connect(m_logic.get(), &ReportWindowLogic::buttonsChanged, this, &ReportWindow::updateButtons);
     connect(m_logic.get(), &ReportWindowLogic::currentChanged, this, &ReportWindow::syncSelection);
 
-    auto *help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, [] { gui::Desktop::current().help(QStringLiteral("reports.html")); });
+    // Its own F1 key would clash with the frame's: the frame opens this page.
+    gui::setHelpPage(this, QStringLiteral("reports.html"));
 
     // Laying out thousands of rows shows its progress and can be cancelled.
     m_logic->production().setProgress([this](qint64 done, qint64 total) {
@@ -264,9 +266,7 @@ void ReportWindow::SetupPreferences()
     const bool hover = c.option(QStringLiteral("DisplayClickOnce"), 0) == 1;
     m_hoverSelect = hover;
     for (int list : {0, 1}) {
-        m_detailViews[list]->setStyleSheet(grid ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); "
-                                                                  "border-bottom: 1px solid palette(mid); }")
-                                                : QString());
+        gui::setGridLines(m_detailViews[list], grid);
         for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_iconViews[list]),
                                      static_cast<QAbstractItemView *>(m_detailViews[list])}) {
             v->setMouseTracking(hover);

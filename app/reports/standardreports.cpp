@@ -94,4 +94,23 @@ StandardReports::Outcome StandardReports::registerSystemReports(business::Projec
     return outcome;
 }
 
+int StandardReports::fillReportOptions(business::ProjectBusiness &business, const QString &ThisDatabase)
+{
+    const QString category = QStringLiteral("Reports");
+    const auto item = [](int n) { return QStringLiteral("StandardReportName%1").arg(n); };
+    for (int n = 1; n <= 9; ++n) {
+        if (!business.GetDBoption(Variant(ThisDatabase), Variant(category), Variant(item(n)), Variant(QString()))
+                 .toString()
+                 .isEmpty())
+            return 0;
+    }
+    int written = 0;
+    for (const Entry &entry : all()) {
+        if (written == 9)
+            break;
+        business.SetDBoption(Variant(ThisDatabase), Variant(category), Variant(item(++written)), Variant(entry.name));
+    }
+    return written;
+}
+
 } // namespace hv::reports

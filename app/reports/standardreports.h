@@ -37,6 +37,11 @@ public:
     // Running it again adds nothing.
     static Outcome registerSystemReports(business::ProjectBusiness &business, const QString &ThisDatabase,
                                          const QString &definitionsFolder = folder());
+    // The Report and Mail menus list the options "Reports"/"StandardReportName1"
+    // to 9. When none of them holds a name, they get the standard reports in
+    // order; options an administrator has set are left alone. Returns the number
+    // written; a failed read or write raises to the caller.
+    static int fillReportOptions(business::ProjectBusiness &business, const QString &ThisDatabase);
 };
 
 } // namespace hv::reports

@@ -5,9 +5,11 @@
 #include "app/shell/programstate.h"
 
 #include "platform/gui/desktop.h"
+#include "platform/gui/helpwindow.h"
 #include "platform/gui/icons.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -143,7 +145,12 @@ void MainWindow::showAbout()
 
 void MainWindow::helpOnUsing()
 {
-    gui::Desktop::current().help(QStringLiteral("corvena.html"));
+    // F1 reaches this action wherever the focus is inside the frame; the
+    // focused window's own page wins over the program's.
+    const QString page = gui::helpPageFor(QApplication::focusWidget(), QStringLiteral("corvena.html"));
+    if (!gui::Desktop::current().help(page))
+        gui::Desktop::message(QStringLiteral("The help page %1 cannot be opened.").arg(page), gui::Buttons::Ok,
+                              gui::Icon::Exclamation, QString::fromLatin1(ProgramState::ProgramTitle), this);
 }
 
 void MainWindow::helpOnProjectManagement()

@@ -13,6 +13,8 @@
 #include "platform/recordset/recordset.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
+#include "platform/gui/gridlines.h"
+#include "platform/gui/helpwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -98,6 +100,7 @@ FrmSummary::FrmSummary(ProgramState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_model(new ProjectListModel(this)), m_sorted(new ProjectListSortModel(this))
 {
     setObjectName(QStringLiteral("frmSummary"));
+    gui::setHelpPage(this, QStringLiteral("projectlist.html"));
     setWindowTitle(QStringLiteral("Project summary"));
     setWindowIcon(gui::Icons::icon(QStringLiteral("Summary")));
     m_sorted->setSourceModel(m_model);
@@ -699,9 +702,7 @@ void FrmSummary::SetupPreferences()
     const bool grid = o.DisplayGridlines.trimmed() == u"1";
     const bool flat = o.DisplayFlatStyle.trimmed() == u"1";
     const bool clickOnce = o.DisplayClickOnce.trimmed() == u"1";
-    m_details->setStyleSheet(grid ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); "
-                                                   "border-bottom: 1px solid palette(mid); }")
-                                  : QString());
+    gui::setGridLines(m_details, grid);
     m_toolbar->setStyleSheet(flat ? QString() : QStringLiteral("QToolButton { border: 1px solid palette(mid); }"));
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_icons), static_cast<QAbstractItemView *>(m_details)})
         view->setMouseTracking(clickOnce);

@@ -54,13 +54,13 @@ TEST_F(DefaultDatabaseTest, FirstRunCreatesSecondRunLeavesAlone)
 
     {
         hv::odbc::OdbcConnection connection(connectionString());
-        connection.execute("INSERT INTO \"ListProgrammes\" VALUES (1, 'Mine', 1)");
+        connection.execute("INSERT INTO \"ListProgrammes\" VALUES (2, 'Mine', 1)");
     }
     const QDateTime modified = QFileInfo(first.path).lastModified();
 
     const auto second = DefaultDatabase::ensure();
     EXPECT_EQ(second.outcome, DefaultDatabase::Outcome::AlreadyPresent);
-    EXPECT_EQ(programmes(), 1);
+    EXPECT_EQ(programmes(), 2);
     EXPECT_EQ(QFileInfo(first.path).lastModified(), modified);
 }
 
@@ -70,14 +70,14 @@ TEST_F(DefaultDatabaseTest, ExistingDatabaseIsNeverOverwritten)
     const auto first = DefaultDatabase::ensure();
     {
         hv::odbc::OdbcConnection connection(connectionString());
-        connection.execute("INSERT INTO \"ListProgrammes\" VALUES (1, 'Mine', 1)");
+        connection.execute("INSERT INTO \"ListProgrammes\" VALUES (2, 'Mine', 1)");
     }
     OdbcInstaller::removeDataSource("SQLite3", "HVCorvena");
 
     const auto again = DefaultDatabase::ensure();
     EXPECT_EQ(again.outcome, DefaultDatabase::Outcome::SourceRegistered);
     EXPECT_EQ(again.path, first.path);
-    EXPECT_EQ(programmes(), 1);
+    EXPECT_EQ(programmes(), 2);
 }
 
 // A data source whose database file went missing gets a fresh database there.
@@ -87,7 +87,7 @@ TEST_F(DefaultDatabaseTest, MissingFileOfExistingSourceIsCreated)
     ASSERT_TRUE(QFile::remove(first.path));
     const auto again = DefaultDatabase::ensure();
     EXPECT_EQ(again.outcome, DefaultDatabase::Outcome::DatabaseCreated);
-    EXPECT_EQ(programmes(), 0);
+    EXPECT_EQ(programmes(), 1); // the starter row of a new database
 }
 
 TEST_F(DefaultDatabaseTest, CreatingOverAnExistingFileIsRefused)

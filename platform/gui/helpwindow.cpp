@@ -97,6 +97,25 @@ HelpWindow *HelpWindow::instance()
     return window;
 }
 
+namespace {
+constexpr char kHelpPage[] = "helpPage";
+}
+
+void setHelpPage(QWidget *window, const QString &page)
+{
+    window->setProperty(kHelpPage, page);
+}
+
+QString helpPageFor(const QWidget *widget, const QString &fallback)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        const QString page = w->property(kHelpPage).toString();
+        if (!page.isEmpty())
+            return page;
+    }
+    return fallback;
+}
+
 bool HelpWindowDesktop::help(const QString &page)
 {
     HelpWindow *window = HelpWindow::instance();

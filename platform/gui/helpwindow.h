@@ -34,6 +34,12 @@ private:
     QToolButton *m_home = nullptr;
 };
 
+// The help page of a window, kept on the window so that one F1 key of the
+// program can open the page of whichever window holds the focus.
+void setHelpPage(QWidget *window, const QString &page);
+// The page of the nearest window at or above widget that has one; fallback otherwise.
+QString helpPageFor(const QWidget *widget, const QString &fallback);
+
 // The real desktop, with help shown in the program's help window instead of a browser.
 class HelpWindowDesktop : public RealDesktop
 {

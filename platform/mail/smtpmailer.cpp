@@ -176,6 +176,17 @@ bool SmtpMailer::isLoopback(const QString &server)
     return v4.match(server).hasMatch() || server == u"::1" || server == u"[::1]";
 }
 
+QString SmtpMailer::dateHeader(const QDateTime &when)
+{
+    const int offset = when.offsetFromUtc() / 60;
+    const int hours = qAbs(offset) / 60, minutes = qAbs(offset) % 60;
+    return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss "))
+           + QLatin1Char(offset < 0 ? '-' : '+')
+           + QStringLiteral("%1%2")
+                 .arg(hours, 2, 10, QLatin1Char('0'))
+                 .arg(minutes, 2, 10, QLatin1Char('0'));
+}
+
 QString SmtpMailer::mimeTypeFor(const QString &fileName)
 {
     const QString ext = QFileInfo(fileName).suffix().toLower();
@@ -263,10 +274,7 @@ MailResult SmtpMailer::send(const MailSettings &settings, const MailMessage &mes
         list = append(list, "From: <" + settings.sender.toUtf8() + ">");
         list = append(list, "To: " + addressList(message.to, 4));
         list = append(list, "Subject: " + encodedHeader(message.subject, 9));
-        list = append(list, "Date: "
-                                + QLocale::c()
-                                      .toString(QDateTime::currentDateTime(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss t"))
-                                      .toLatin1());
+        list = append(list, "Date: " + dateHeader(QDateTime::currentDateTime()).toLatin1());
         const QString domain = settings.sender.section(u'@', 1);
         list = append(list, "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@"
                                 + domain.toUtf8() + ">");

@@ -2,6 +2,7 @@
 
 #include "platform/mail/mailsettings.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,9 @@ public:
     static bool isLoopback(const QString &server);
     // The MIME type of an attachment by its extension.
     static QString mimeTypeFor(const QString &fileName);
+    // The Date: header's value: English day and month, and the zone as a
+    // numeric offset ("+0100"), never a zone name.
+    static QString dateHeader(const QDateTime &when);
 };
 
 } // namespace hv::mail

@@ -5,6 +5,7 @@
 #include "db/firstadministrator.h"
 #include "db/schema.h"
 #include "db/standardwizards.h"
+#include "db/starterrows.h"
 #include "platform/odbc/connectionstring.h"
 #include "platform/odbc/odbcconnection.h"
 #include "platform/odbc/odbcerror.h"
@@ -34,6 +35,7 @@ void registerStandardReports(const QString &dsn, QTextStream &out, QTextStream &
 {
     hv::reports::StandardReports::Outcome outcome;
     bool made = false;
+    int options = 0;
     hv::tryStep([&] {
         auto business = std::dynamic_pointer_cast<hv::business::ProjectBusiness>(
             hv::createObject(QString::fromLatin1(hv::business::ProjectBusiness::progId)));
@@ -42,6 +44,9 @@ void registerStandardReports(const QString &dsn, QTextStream &out, QTextStream &
         business->Init(dsn, hv::db::FirstAdministrator::name());
         outcome = hv::reports::StandardReports::registerSystemReports(*business, dsn);
         made = true;
+        // The menus list only what the options name; a new database names the standard reports.
+        if (outcome.ok())
+            options = hv::reports::StandardReports::fillReportOptions(*business, dsn);
     });
     if (!made) {
         err << QStringLiteral("The standard reports could not be registered: %1").arg(hv::currentError().description)
@@ -52,6 +57,8 @@ void registerStandardReports(const QString &dsn, QTextStream &out, QTextStream &
     } else if (outcome.added > 0) {
         out << QStringLiteral("%1 standard reports were registered.").arg(outcome.added) << Qt::endl;
     }
+    if (options > 0)
+        out << QStringLiteral("The Report menus list %1 standard reports.").arg(options) << Qt::endl;
 }
 
 // Exit status of a set-up that was refused because the database is set up already.
@@ -179,6 +186,7 @@ int runOnDataSource(const QString &dsn, DsnMode mode, const std::optional<QStrin
 
     hv::db::Schema::create(connection);
     hv::db::StandardWizards::write(connection);
+    hv::db::StarterRows::write(connection);
     out << QStringLiteral("The Corvena tables were created in the data source \"%1\".").arg(dsn) << Qt::endl;
     hv::db::FirstAdministrator::create(connection, *admin);
     out << QStringLiteral("The account \"%1\" was created.").arg(hv::db::FirstAdministrator::name()) << Qt::endl;

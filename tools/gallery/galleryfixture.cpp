@@ -20,8 +20,12 @@ bool writeFile(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-// A few rows of each code list and two projects, written as fixed statements.
+// A few rows of each code list and two projects, written as fixed statements;
+// they take the place of the starter rows a new database comes with.
 const char *const kRows[] = {
+    "DELETE FROM \"ListProgrammes\"",
+    "DELETE FROM \"ListGroups\"",
+    "DELETE FROM \"ListUnits\"",
     "INSERT INTO \"ListProgrammes\" (\"ProgrammeID\", \"Name\", \"Active\") VALUES (1, 'Customer service', 1), "
     "(2, 'Infrastructure', 1)",
     "INSERT INTO \"ListGroups\" (\"GroupID\", \"Name\", \"Active\") VALUES (1, 'Project office', 1), (2, 'IT', 1)",

@@ -9,6 +9,8 @@
 #include "platform/gui/icons.h"
 #include "platform/gui/twips.h"
 #include "platform/values/variant.h"
+#include "platform/gui/gridlines.h"
+#include "platform/gui/helpwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -136,9 +138,8 @@ TemplateWindow::TemplateWindow(TemplateContext &context, QWidget *parent)
             m_status->showMessage(text);
     });
 
-    auto *help = new QShortcut(QKeySequence::HelpContents, this);
-    help->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(help, &QShortcut::activated, this, [] { gui::Desktop::current().help(QStringLiteral("templates.html")); });
+    // Its own F1 key would clash with the frame's: the frame opens this page.
+    gui::setHelpPage(this, QStringLiteral("templates.html"));
 
     // The load: the templates with the map's axes and the rights, then the
     // captions, the remembered layout and the user's display options.
@@ -310,12 +311,7 @@ void TemplateWindow::SetupPreferences()
     const bool grid = optionIsOne(options.DisplayGridlines);
     const bool flat = optionIsOne(options.DisplayFlatStyle);
     m_clickOnce = optionIsOne(options.DisplayClickOnce);
-    m_details->setStyleSheet(grid ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); "
-                                                   "border-bottom: 1px solid palette(mid); }"
-                                                   "QTreeView::item:selected { background: palette(highlight); "
-                                                   "color: palette(highlighted-text); }")
-                                  : QString());
-    m_details->setProperty("gridLines", grid);
+    gui::setGridLines(m_details, grid);
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_icons), static_cast<QAbstractItemView *>(m_details)}) {
         view->setMouseTracking(m_clickOnce);
         view->setProperty("hotTracking", m_clickOnce);

@@ -25,6 +25,10 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QDir>
@@ -777,6 +781,35 @@ TEST_P(DetailsTest, CtrlTabCyclesAndTheTabStaysForTheNextProject)
     EXPECT_EQ(window->currentTab(), 8);
     window->NewProject();
     EXPECT_EQ(window->currentTab(), 0);
+}
+
+// Guards against Ctrl+Tab switching the frame's windows instead of the project
+// window's tabs when the window sits in the frame with another window.
+TEST_P(DetailsTest, CtrlTabSwitchesTabsInsideTheFrame)
+{
+    const auto f = addBare();
+    open(f.projectId);
+    QMdiArea area;
+    area.resize(1000, 680);
+    area.addSubWindow(new QWidget)->show();
+    QMdiSubWindow *host = area.addSubWindow(window.get());
+    host->show();
+    area.show();
+    QApplication::setActiveWindow(&area);
+    area.setActiveSubWindow(host);
+    window->selectTab(2);
+    window->findChild<QTabWidget *>()->tabBar()->setFocus();
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && window->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(window->currentTab(), 3);
+    EXPECT_EQ(area.activeSubWindow(), host);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->currentTab(), 2);
+    EXPECT_EQ(area.activeSubWindow(), host);
+    host->setWidget(nullptr);
+    window->setParent(nullptr);
 }
 
 // Guards against a user who may not edit being asked to save what cannot be saved.

@@ -46,6 +46,28 @@ TEST_P(ReportsTest, StandardReportsAreRegisteredOnce)
     EXPECT_EQ(systemReports(*business, db().dsn()).upperBound(), StandardReports::all().size());
 }
 
+// Guards against a new database whose Report and Mail menus list nothing, and
+// against set-up overwriting the reports an administrator chose.
+TEST_P(ReportsTest, StandardReportOptionsFillOnlyEmptyMenus)
+{
+    const auto option = [&](int n) {
+        return business->GetDBoption(Variant(db().dsn()), Variant(QStringLiteral("Reports")),
+                                     Variant(QStringLiteral("StandardReportName%1").arg(n)), Variant(QString()))
+            .toString();
+    };
+    const int count = StandardReports::all().size();
+    ASSERT_EQ(StandardReports::fillReportOptions(*business, db().dsn()), count);
+    for (int n = 1; n <= count; ++n)
+        EXPECT_EQ(option(n), StandardReports::all()[n - 1].name);
+    EXPECT_EQ(option(count + 1), "");
+    EXPECT_EQ(StandardReports::fillReportOptions(*business, db().dsn()), 0);
+
+    business->SetDBoption(Variant(db().dsn()), Variant(QStringLiteral("Reports")),
+                          Variant(QStringLiteral("StandardReportName1")), Variant(QStringLiteral("Minutes")));
+    EXPECT_EQ(StandardReports::fillReportOptions(*business, db().dsn()), 0);
+    EXPECT_EQ(option(1), "Minutes");
+}
+
 // Guards against the shipped reports losing rows, totals or page numbers on paper.
 TEST_P(ReportsTest, ShippedReportsPrintTheirRows)
 {

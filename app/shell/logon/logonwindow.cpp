@@ -93,7 +93,7 @@ QWidget *LogonWindow::buildLogonPage()
     form->addRow(passwordLabel, m_password);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(makeButton(9, QStringLiteral("Database ..."), QStringLiteral("Change database settings")));
+    buttons->addWidget(makeButton(9, QStringLiteral("&Database ..."), QStringLiteral("Change database settings")));
     buttons->addStretch();
     buttons->addWidget(makeButton(0, QStringLiteral("Logon"), QStringLiteral("Logon to the current database")));
     buttons->addWidget(makeButton(1, QStringLiteral("Cancel"), QStringLiteral("Cancel logon and exit this program")));

@@ -8,6 +8,7 @@
 #include "testsupport/testdatabase.h"
 #include "platform/values/conversion.h"
 
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -254,6 +255,9 @@ TEST_P(LogonWindowTest, ViewShowsThePagesAndEmptiesPasswordBoxes)
     window.findChild<QPushButton *>("Button0")->click();
     EXPECT_EQ(desktop.transcript(), "Logon failed - invalid username/password");
     EXPECT_EQ(password->text(), "wrong"); // kept, selected, for the correction
+    // The database page is reachable from the keyboard.
+    EXPECT_EQ(QKeySequence::mnemonic(window.findChild<QPushButton *>("Button9")->text()),
+              QKeySequence(Qt::ALT | Qt::Key_D));
     window.findChild<QPushButton *>("Button9")->click();
     window.findChild<QPushButton *>("Button5")->click(); // back to the logon page
     EXPECT_TRUE(password->text().isEmpty());

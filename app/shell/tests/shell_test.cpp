@@ -7,7 +7,10 @@
 #include "app/shell/logon/logonwindow.h"
 
 #include "db/firstadministrator.h"
+#include "db/starterrows.h"
+#include "platform/odbc/odbcstatement.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/helpwindow.h"
 #include "platform/gui/twips.h"
 #include "LogonDB/business/interface/logonbusiness.h"
 #include "platform/settings/settingsstore.h"
@@ -21,7 +24,9 @@
 #include <QListWidget>
 #include <QDir>
 #include <QFileInfo>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -29,6 +34,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +220,25 @@ TEST_P(ShellStateTest, LoadsTheCodeListsAndReportsEmptyOnes)
     EXPECT_EQ(empty.count(), 0);
 }
 
+// Guards against a freshly set-up database greeting every start with three
+// empty-list messages and leaving projects without a programme, group or unit.
+TEST_P(ShellStateTest, SetUpStarterRowsKeepAStartSilent)
+{
+    auto c = db().connect();
+    EXPECT_EQ(db::StarterRows::write(*c), 3);
+    EXPECT_EQ(db::StarterRows::write(*c), 0); // lists that hold rows are left alone
+    ASSERT_TRUE(state.CreateBusinessObjectAndLists());
+    EXPECT_EQ(desktop.transcript(), "");
+    EXPECT_EQ(state.codeLists().lookupName("ListProgrammes", Variant(1)), "General programme");
+    EXPECT_EQ(state.codeLists().lookupName("ListGroups", Variant(1)), "Project office");
+    EXPECT_EQ(state.codeLists().lookupName("ListUnits", Variant(1)), "Whole business");
+    // The next programme an administrator adds takes a free key.
+    odbc::OdbcStatement counter(*c);
+    counter.execute("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'ProgrammeID'");
+    ASSERT_TRUE(counter.fetch());
+    EXPECT_EQ(counter.integer(1).value_or(0), 1);
+}
+
 // Guards against an About box that shows the wrong user, database or rating,
 // or versions of components that did not answer.
 TEST_P(ShellStateTest, AboutTextNamesDatabaseUserAndVersions)
@@ -280,6 +305,21 @@ TEST_P(ShellStateTest, MainWindowHasThePartsMenus)
     window.menuAction("mnuHelp1")->trigger();
     window.menuAction("mnuHelp2")->trigger();
     EXPECT_EQ(desktop.helpPages(), QStringList({"corvena.html", "projectmanagement.html"}));
+
+    // F1 belongs to the frame's help entry wherever the focus is inside it, so
+    // it opens the page of the window that holds the focus.
+    auto *page = new QWidget;
+    gui::setHelpPage(page, "details.html");
+    auto *field = new QLineEdit(page);
+    window.findChild<QMdiArea *>()->addSubWindow(page)->show();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_F1);
+    EXPECT_EQ(desktop.helpPages().value(2), "details.html");
+    EXPECT_EQ(desktop.helpPages().size(), 3);
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(ShellStateTest);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,27 @@ TEST_F(MailTest, RefusesBeforeSending)
 }
 
 // Guards against the address check letting list separators, blanks or brackets through.
+// Guards against a Date: header with a zone name ("UTC", "CET"), which the mail
+// standard does not allow: the zone is a numeric offset.
+TEST(MailDate, HeaderCarriesANumericOffset)
+{
+    const QDateTime when(QDate(2026, 12, 15), QTime(1, 20, 5));
+    struct Case
+    {
+        QTimeZone zone;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {QTimeZone::utc(), "Tue, 15 Dec 2026 01:20:05 +0000"},
+        {QTimeZone("Europe/Berlin"), "Tue, 15 Dec 2026 01:20:05 +0100"},
+        {QTimeZone(-(3 * 3600 + 30 * 60)), "Tue, 15 Dec 2026 01:20:05 -0330"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.zone.isValid()) << c.expected;
+        EXPECT_EQ(SmtpMailer::dateHeader(QDateTime(when.date(), when.time(), c.zone)), QString::fromLatin1(c.expected));
+    }
+}
+
 TEST(MailAddress, ChecksAndSplits)
 {
     const std::pair<const char *, bool> cases[] = {
