@@ -1,5 +1,6 @@
 #include "admin/adminlogic.h"
 
+#include "app/session/result.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/icons.h"
 #include "platform/settings/settingsstore.h"
@@ -30,16 +31,14 @@ bool missing(const Variant &v)
 QString formatted(const Variant &v, const QString &pattern)
 {
     QString text;
-    tryStep([&] { text = missing(v) ? QString() : format(v, pattern); });
-    clearError();
+    session::trapped([&] { text = missing(v) ? QString() : format(v, pattern); });
     return text;
 }
 
 bool deleted(Recordset &rs)
 {
     bool gone = false;
-    tryStep([&] { gone = rs.status() == adRecDeleted; });
-    clearError();
+    session::trapped([&] { gone = rs.status() == adRecDeleted; });
     return gone;
 }
 
@@ -53,18 +52,17 @@ Date today()
 QString userImageKey(const Variant &security, const Variant &active, const Variant &expiry, const Date &today)
 {
     QString prefix;
-    tryStep([&] {
+    session::trapped([&] {
         if (!missing(security) && clng(security) == AdminState::SecurityEditEverything)
             prefix = QStringLiteral("Super");
     });
     QString state = QStringLiteral("UserActive");
-    tryStep([&] {
+    session::trapped([&] {
         if (!missing(active) && !cbool(active))
             state = QStringLiteral("UserInactive");
         else if (!missing(expiry) && cdbl(expiry) != 0 && cdate(expiry) < today)
             state = QStringLiteral("UserInactive");
     });
-    clearError();
     return prefix + state;
 }
 
@@ -185,13 +183,12 @@ void AdminLogic::showAll(List list, const std::shared_ptr<Recordset> &rs, void (
     if (!rs || !rs->isOpen())
         return;
     qint32 count = 0;
-    tryStep([&] { count = rs->recordCount(); });
+    session::trapped([&] { count = rs->recordCount(); });
     for (qint32 position = 1; position <= count; ++position) {
-        if (!tryStep([&] { rs->setAbsolutePosition(position); }))
+        if (session::trapped([&] { rs->setAbsolutePosition(position); }).failed())
             continue;
         (this->*show)();
     }
-    clearError();
 }
 
 void AdminLogic::ShowAllUsers()
@@ -249,7 +246,7 @@ QString AdminLogic::selectedKey(List list) const
 int AdminLogic::drawRow(List list, Recordset &rs, bool findExisting)
 {
     QString key;
-    if (!tryStep([&] { key = QStringLiteral("K") + cstr(rs.value(0)); }))
+    if (session::trapped([&] { key = QStringLiteral("K") + cstr(rs.value(0)); }).failed())
         return -1;
     int row = rowOfKey(list, key);
     if (row >= 0 && !findExisting)
@@ -288,8 +285,7 @@ void AdminLogic::ShowUser()
         return;
     const auto field = [&](const char *name) {
         Variant v;
-        tryStep([&] { v = rs.value(QString::fromLatin1(name)); });
-        clearError();
+        session::trapped([&] { v = rs.value(QString::fromLatin1(name)); });
         return v;
     };
     setCell(Users, row, 0, fieldText(field("Name")));
@@ -319,8 +315,7 @@ void AdminLogic::ShowOption()
         return;
     const auto field = [&](const char *name) {
         Variant v;
-        tryStep([&] { v = rs.value(QString::fromLatin1(name)); });
-        clearError();
+        session::trapped([&] { v = rs.value(QString::fromLatin1(name)); });
         return v;
     };
     setCell(Options, row, 0, fieldText(field("Item")));
@@ -345,8 +340,7 @@ void AdminLogic::ShowEvent()
         return;
     const auto field = [&](const char *name) {
         Variant v;
-        tryStep([&] { v = rs.value(QString::fromLatin1(name)); });
-        clearError();
+        session::trapped([&] { v = rs.value(QString::fromLatin1(name)); });
         return v;
     };
     setCell(Events, row, 0, fieldText(field("Type")));
@@ -370,17 +364,15 @@ void AdminLogic::ShowList()
         return;
     const auto field = [&](const char *name) {
         Variant v;
-        tryStep([&] { v = rs.value(QString::fromLatin1(name)); });
-        clearError();
+        session::trapped([&] { v = rs.value(QString::fromLatin1(name)); });
         return v;
     };
     const auto yes = [&](const char *name) {
         bool on = false;
-        tryStep([&] {
+        session::trapped([&] {
             const Variant v = field(name);
             on = !missing(v) && cbool(v);
         });
-        clearError();
         return on ? QStringLiteral("Yes") : QString();
     };
     setCell(Lists, row, 0, fieldText(field("Name")));
@@ -507,12 +499,11 @@ bool AdminLogic::findSelected(List list, Recordset &rs, const QString &column)
     if (!isNumber || id < 0)
         return false;
     bool found = false;
-    tryStep([&] {
+    session::trapped([&] {
         rs.moveFirst();
         rs.find(column + QStringLiteral(" = ") + QString::number(id));
         found = !rs.eof() && rs.absolutePosition() > 0;
     });
-    clearError();
     return found;
 }
 
@@ -560,16 +551,14 @@ void AdminLogic::DeleteUser()
     if (!m_state.rsUsers || !findSelected(Users, *m_state.rsUsers, QStringLiteral("UserID")))
         return;
     QString name;
-    tryStep([&] { name = fieldText(m_state.rsUsers->value(QStringLiteral("Name"))); });
-    clearError();
+    session::trapped([&] { name = fieldText(m_state.rsUsers->value(QStringLiteral("Name"))); });
     if (gui::Desktop::message(QStringLiteral("Are you sure you want to delete user account '%1'").arg(name),
                               gui::Buttons::YesNo, gui::Icon::Question, AdminState::productName(),
                               m_state.messageParent())
         != gui::Answer::Yes)
         return;
     removeKey(Users, key);
-    tryStep([&] { m_state.rsUsers->deleteRecord(); });
-    clearError();
+    session::trapped([&] { m_state.rsUsers->deleteRecord(); });
     m_state.BatchUpdate(m_state.rsUsers, QStringLiteral("Users"));
 }
 
@@ -598,16 +587,14 @@ void AdminLogic::DeleteSelectedOption()
     if (!m_state.rsOptions || !findSelected(Options, *m_state.rsOptions, QStringLiteral("OptionID")))
         return;
     QString item;
-    tryStep([&] { item = fieldText(m_state.rsOptions->value(QStringLiteral("Item"))); });
-    clearError();
+    session::trapped([&] { item = fieldText(m_state.rsOptions->value(QStringLiteral("Item"))); });
     if (gui::Desktop::message(QStringLiteral("Are you sure you want to delete option '%1'").arg(item),
                               gui::Buttons::YesNo, gui::Icon::Question, AdminState::productName(),
                               m_state.messageParent())
         != gui::Answer::Yes)
         return;
     removeKey(Options, key);
-    tryStep([&] { m_state.rsOptions->deleteRecord(); });
-    clearError();
+    session::trapped([&] { m_state.rsOptions->deleteRecord(); });
     m_state.BatchUpdate(m_state.rsOptions, QStringLiteral("Options"));
 }
 
@@ -635,14 +622,13 @@ void AdminLogic::DeleteEvent(const Variant &EventID)
     if (!m_state.rsEvents)
         return;
     Recordset &rs = *m_state.rsEvents;
-    tryStep([&] {
+    session::trapped([&] {
         const qint32 id = clng(EventID);
         rs.moveFirst();
         rs.find(QStringLiteral("EventID = ") + QString::number(id));
         if (!rs.eof() && rs.absolutePosition() > 0)
             rs.deleteRecord();
     });
-    clearError();
 }
 
 void AdminLogic::OpenSelectedList()
@@ -652,16 +638,14 @@ void AdminLogic::OpenSelectedList()
     Recordset &rs = *m_state.rsLists;
     const auto flag = [&](const char *name) {
         bool on = false;
-        tryStep([&] {
+        session::trapped([&] {
             const Variant v = rs.value(QString::fromLatin1(name));
             on = !missing(v) && cbool(v);
         });
-        clearError();
         return on;
     };
     QString name;
-    tryStep([&] { name = fieldText(rs.value(QStringLiteral("Name"))); });
-    clearError();
+    session::trapped([&] { name = fieldText(rs.value(QStringLiteral("Name"))); });
     m_editors.showList(name, flag("CanAddNew"), flag("CanChangeID"), flag("CanDelete"));
 }
 

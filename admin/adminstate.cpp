@@ -1,5 +1,6 @@
 #include "admin/adminstate.h"
 
+#include "app/session/result.h"
 #include "platform/gui/desktop.h"
 #include "app/session/session.h"
 #include "platform/values/conversion.h"
@@ -17,23 +18,20 @@ AdminState::Start AdminState::StartAdministration(const LogonCall &tryToLogon)
     Variant status(false);
     // Fail closed: an error in the logon, or a row or level that cannot be
     // read, is level 0 and meets the clearance message.
-    bool failed = !tryStep([&] { status = tryToLogon(ThisUserRecord, ThisDatabase, ThisServer); });
-    clearError();
+    bool failed = session::trapped([&] { status = tryToLogon(ThisUserRecord, ThisDatabase, ThisServer); }).failed();
     bool loggedOn = false;
     if (!failed)
-        failed = !tryStep([&] { loggedOn = !status.isEmpty() && !status.isNull() && cbool(status); });
-    clearError();
+        failed = session::trapped([&] { loggedOn = !status.isEmpty() && !status.isNull() && cbool(status); }).failed();
     if (!failed && !loggedOn)
         return Start::LogonEnded;
 
     ThisUserSecurity = 0;
     if (!failed && ThisUserRecord) {
-        tryStep([&] { ThisUserName = cstr(ThisUserRecord->value(QStringLiteral("Name"))); });
-        tryStep([&] {
+        session::trapped([&] { ThisUserName = cstr(ThisUserRecord->value(QStringLiteral("Name"))); });
+        session::trapped([&] {
             const Variant level = ThisUserRecord->value(QStringLiteral("Security"));
             ThisUserSecurity = level.isNull() || level.isEmpty() ? 0 : clng(level);
         });
-        clearError();
     }
     if (ThisUserSecurity != SecurityEditEverything) {
         gui::Desktop::message(QStringLiteral("You do not have security clearance to run ") + productName(),
@@ -103,29 +101,25 @@ qint32 AdminState::ValidateDatabaseIDs()
 qint32 pendingCount(Recordset &rs)
 {
     qint32 count = 0;
-    tryStep([&] {
+    session::trapped([&] {
         rs.setFilter(adFilterPendingRecords);
         count = rs.recordCount();
     });
-    tryStep([&] { rs.setFilter(adFilterNone); });
-    clearError();
+    session::trapped([&] { rs.setFilter(adFilterNone); });
     return count;
 }
 
 void AdminState::BatchUpdate(std::shared_ptr<Recordset> &rs, const QString &table)
 {
-    clearError();
     if (!rs)
         return;
     // The caller's recordset keeps its current row.
     qint32 position = 0;
-    tryStep([&] { position = rs->absolutePosition(); });
-    clearError();
+    session::trapped([&] { position = rs->absolutePosition(); });
     const std::shared_ptr<Recordset> before = rs;
     const auto restore = [&] {
         if (rs == before && position > 0)
-            tryStep([&] { rs->setAbsolutePosition(position); });
-        clearError();
+            session::trapped([&] { rs->setAbsolutePosition(position); });
     };
     if (pendingCount(*rs) == 0) {
         restore();
@@ -146,10 +140,9 @@ void AdminState::BatchUpdate(std::shared_ptr<Recordset> &rs, const QString &tabl
         gui::Desktop::message(text, gui::Buttons::Ok, gui::Icon::Critical, productName(), m_parent);
     }
     if (rs) {
-        tryStep([&] { rs->setFilter(adFilterNone); });
+        session::trapped([&] { rs->setFilter(adFilterNone); });
         restore();
     }
-    clearError();
 }
 
 std::shared_ptr<Recordset> AdminState::getTable(const QString &table)
@@ -163,8 +156,7 @@ std::shared_ptr<Recordset> AdminState::getTable(const QString &table)
 QString fieldText(const Variant &value)
 {
     QString text;
-    tryStep([&] { text = value.isNull() || value.isEmpty() ? QString() : format(value); });
-    clearError();
+    session::trapped([&] { text = value.isNull() || value.isEmpty() ? QString() : format(value); });
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "admin/gallerypages.h"
 
+#include "app/session/result.h"
 #include "admin/admineditors.h"
 #include "admin/adminwindow.h"
 #include "admin/listdialog.h"
@@ -45,7 +46,7 @@ void addPeople(AdminState &state)
                   {"Marsh", "Dana", "Marsh", 2, false, 0, 5},
                   {"Varga", "Eszter", "Varga", 8, true, -3, 0}};
     for (const auto &p : people)
-        tryStep([&] {
+        session::trapped([&] {
             const auto id = state.session().getUniqueID(state.ThisDatabase, QStringLiteral("UserID"));
             users->addNew();
             users->setValue(QStringLiteral("UserID"), Variant(id.value));
@@ -62,7 +63,6 @@ void addPeople(AdminState &state)
             users->setValue(QStringLiteral("Password"), Variant(QString()));
             users->update();
         });
-    clearError();
     state.BatchUpdate(users, QStringLiteral("Users"));
     auto options = state.getTable(QStringLiteral("Options"));
     const char *rows[][3] = {{"Logon", "HackerProtectCount", "5"},
@@ -70,7 +70,7 @@ void addPeople(AdminState &state)
                              {"NPV", "DiscountRate", "0.15"},
                              {"Reports", "Status reportSubject", ""}};
     for (const auto &r : rows)
-        tryStep([&] {
+        session::trapped([&] {
             const auto id = state.session().getUniqueID(state.ThisDatabase, QStringLiteral("OptionID"));
             options->addNew();
             options->setValue(QStringLiteral("OptionID"), Variant(id.value));
@@ -79,7 +79,6 @@ void addPeople(AdminState &state)
             options->setValue(QStringLiteral("Value"), Variant(QString::fromLatin1(r[2])));
             options->update();
         });
-    clearError();
     state.BatchUpdate(options, QStringLiteral("Options"));
 }
 
@@ -115,11 +114,10 @@ QWidget *userEditor(const gui::GalleryContext &context)
 {
     AdminWorld &w = world(context);
     w.state.rsUsers = w.state.getTable(QStringLiteral("Users"));
-    tryStep([&] {
+    session::trapped([&] {
         w.state.rsUsers->moveFirst();
         w.state.rsUsers->find(QStringLiteral("UserID = 1"));
     });
-    clearError();
     auto *dialog = new UserDialog(w.editors.userLogic());
     w.editors.userLogic().prepareModify();
     dialog->refresh();
@@ -130,8 +128,7 @@ QWidget *optionEditor(const gui::GalleryContext &context)
 {
     AdminWorld &w = world(context);
     w.state.rsOptions = w.state.getTable(QStringLiteral("Options"));
-    tryStep([&] { w.state.rsOptions->moveFirst(); });
-    clearError();
+    session::trapped([&] { w.state.rsOptions->moveFirst(); });
     auto *dialog = new OptionDialog(w.editors.optionLogic());
     w.editors.optionLogic().prepareModify();
     dialog->refresh();

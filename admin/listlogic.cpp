@@ -1,5 +1,6 @@
 #include "admin/listlogic.h"
 
+#include "app/session/result.h"
 #include "platform/gui/desktop.h"
 #include "app/session/session.h"
 #include "platform/values/conversion.h"
@@ -19,8 +20,7 @@ bool missing(const Variant &v)
 bool hasColumn(Recordset &rs, const char *name)
 {
     bool found = false;
-    tryStep([&] { found = rs.indexOf(QString::fromLatin1(name)) >= 0; });
-    clearError();
+    session::trapped([&] { found = rs.indexOf(QString::fromLatin1(name)) >= 0; });
     return found;
 }
 
@@ -97,9 +97,9 @@ void ListLogic::fill()
     selected = -1;
     Recordset &rs = *m_state.rsList;
     qint32 count = 0;
-    tryStep([&] { count = rs.recordCount(); });
+    session::trapped([&] { count = rs.recordCount(); });
     for (qint32 position = 1; position <= count; ++position)
-        tryStep([&] {
+        session::trapped([&] {
             rs.setAbsolutePosition(position);
             if (rs.status() == adRecDeleted)
                 return;
@@ -110,7 +110,6 @@ void ListLogic::fill()
             item.ticked = !missing(active) && cbool(active);
             items << item;
         });
-    clearError();
 }
 
 int ListLogic::indexOfKey(const QString &key) const
@@ -245,14 +244,14 @@ void ListLogic::save()
     InLabelEdit = false;
     Recordset &rs = *m_state.rsList;
     QString idColumn;
-    tryStep([&] { idColumn = rs.fieldName(0); });
+    session::trapped([&] { idColumn = rs.fieldName(0); });
 
     // Rows whose item is gone are deleted.
     QList<qint64> gone;
     qint32 count = 0;
-    tryStep([&] { count = rs.recordCount(); });
+    session::trapped([&] { count = rs.recordCount(); });
     for (qint32 position = 1; position <= count; ++position)
-        tryStep([&] {
+        session::trapped([&] {
             rs.setAbsolutePosition(position);
             if (rs.status() == adRecDeleted)
                 return;
@@ -261,7 +260,7 @@ void ListLogic::save()
                 gone << qint64(clng(id));
         });
     for (const qint64 id : gone)
-        tryStep([&] {
+        session::trapped([&] {
             rs.moveFirst();
             rs.find(idColumn + QStringLiteral(" = ") + QString::number(id));
             if (!rs.eof())
@@ -270,7 +269,7 @@ void ListLogic::save()
 
     int notSaved = 0;
     for (const Item &item : items)
-        tryStep([&] {
+        session::trapped([&] {
             bool write = false;
             if (item.key.startsWith(u'N')) {
                 const auto id = m_state.session().getUniqueID(m_state.ThisDatabase, idColumn);
@@ -297,7 +296,6 @@ void ListLogic::save()
                 rs.update();
             }
         });
-    clearError();
     m_state.BatchUpdate(m_state.rsList, ListName);
     if (notSaved > 0)
         gui::Desktop::message(QStringLiteral("%1 new items of the list could not be saved: no ID could be drawn for "

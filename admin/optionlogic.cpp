@@ -1,5 +1,6 @@
 #include "admin/optionlogic.h"
 
+#include "app/session/result.h"
 #include "platform/gui/desktop.h"
 #include "app/session/session.h"
 #include "platform/values/error.h"
@@ -29,9 +30,8 @@ void OptionLogic::store(Recordset &rs)
     for (const auto &[name, text] : {std::pair{QStringLiteral("Item"), &item},
                                      std::pair{QStringLiteral("Category"), &category},
                                      std::pair{QStringLiteral("Value"), &value}})
-        tryStep([&] { rs.setValue(name, Variant(text->trimmed())); });
-    tryStep([&] { rs.update(); });
-    clearError();
+        session::trapped([&] { rs.setValue(name, Variant(text->trimmed())); });
+    session::trapped([&] { rs.update(); });
 }
 
 void OptionLogic::prepareModify()
@@ -42,10 +42,9 @@ void OptionLogic::prepareModify()
     value.clear();
     if (m_state.rsOptions) {
         Recordset &rs = *m_state.rsOptions;
-        tryStep([&] { item = fieldText(rs.value(QStringLiteral("Item"))); });
-        tryStep([&] { category = fieldText(rs.value(QStringLiteral("Category"))); });
-        tryStep([&] { value = fieldText(rs.value(QStringLiteral("Value"))); });
-        clearError();
+        session::trapped([&] { item = fieldText(rs.value(QStringLiteral("Item"))); });
+        session::trapped([&] { category = fieldText(rs.value(QStringLiteral("Category"))); });
+        session::trapped([&] { value = fieldText(rs.value(QStringLiteral("Value"))); });
     }
     Saved = false;
     FocusPlaced = false;
@@ -85,11 +84,10 @@ bool OptionLogic::AddNew()
         return false;
     }
     Recordset &rs = *m_state.rsOptions;
-    if (!tryStep([&] {
+    if (session::trapped([&] {
             rs.addNew();
             rs.setValue(QStringLiteral("OptionID"), Variant(id.value));
-        })) {
-        clearError();
+        }).failed()) {
         return false;
     }
     store(rs);

@@ -1,5 +1,6 @@
 #include "admin/userlogic.h"
 
+#include "app/session/result.h"
 #include "platform/gui/desktop.h"
 #include "app/session/session.h"
 #include "platform/values/conversion.h"
@@ -89,8 +90,7 @@ void UserLogic::ShowData(bool ExistingUser)
     const auto value = [&](const QString &name) {
         Variant v;
         if (rs)
-            tryStep([&] { v = rs->value(name); });
-        clearError();
+            session::trapped([&] { v = rs->value(name); });
         return v;
     };
     fields.clear();
@@ -99,24 +99,22 @@ void UserLogic::ShowData(bool ExistingUser)
             fields[name] = rs ? fieldText(value(name)) : QString();
     m_userId = 0;
     if (rs)
-        tryStep([&] { m_userId = clng(value(QStringLiteral("UserID"))); });
-    clearError();
+        session::trapped([&] { m_userId = clng(value(QStringLiteral("UserID"))); });
 
     setActive(false);
     security = 0;
     if (rs) {
-        tryStep([&] {
+        session::trapped([&] {
             const Variant level = value(QStringLiteral("Security"));
             const qint32 n = missing(level) ? 0 : clng(level);
             for (const Level &l : securityLevels())
                 if (l.value == n)
                     security = n; // any other value selects "Can edit nothing"
         });
-        tryStep([&] {
+        session::trapped([&] {
             const Variant on = value(QStringLiteral("Active"));
             setActive(!missing(on) && cbool(on));
         });
-        clearError();
     }
     if (fields.value(QStringLiteral("LogonFailCount")).isEmpty())
         fields[QStringLiteral("LogonFailCount")] = QStringLiteral("0");
@@ -124,11 +122,10 @@ void UserLogic::ShowData(bool ExistingUser)
 
     Date expiry;
     if (rs)
-        tryStep([&] {
+        session::trapped([&] {
             const Variant v = value(QStringLiteral("ExpiryDate"));
             expiry = missing(v) ? Date() : cdate(v);
         });
-    clearError();
     expiryDate = expiry;
     expires = expiry.toDouble() != 0;
     refreshExpiry();
@@ -198,13 +195,12 @@ bool UserLogic::nameTakenByAnother()
     if (found.failed() || !found.value || !found.value->isOpen())
         return false; // the database's own rule still refuses a second name at the write-back
     bool taken = false;
-    tryStep([&] {
+    session::trapped([&] {
         Recordset &rs = *found.value;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             if (!m_existing || clng(rs.value(QStringLiteral("UserID"))) != m_userId)
                 taken = true;
     });
-    clearError();
     return taken;
 }
 
@@ -274,8 +270,7 @@ void UserLogic::prepareModify()
 {
     QString name;
     if (m_state.rsUsers)
-        tryStep([&] { name = fieldText(m_state.rsUsers->value(QStringLiteral("Name"))); });
-    clearError();
+        session::trapped([&] { name = fieldText(m_state.rsUsers->value(QStringLiteral("Name"))); });
     caption = QStringLiteral("Modifying user ") + name;
     preparePassword();
     ShowData(true);
@@ -318,11 +313,10 @@ bool UserLogic::AddNew()
         return false;
     }
     m_state.rsUsers = fresh;
-    if (!tryStep([&] {
+    if (session::trapped([&] {
             fresh->addNew();
             fresh->setValue(QStringLiteral("UserID"), Variant(id.value));
-        })) {
-        clearError();
+        }).failed()) {
         return false;
     }
     fields[QStringLiteral("UserID")] = QString::number(id.value);
@@ -336,8 +330,7 @@ void UserLogic::SaveData()
         return;
     Recordset &rs = *m_state.rsUsers;
     const auto set = [&](const QString &name, const Variant &value) {
-        tryStep([&] { rs.setValue(name, value); });
-        clearError();
+        session::trapped([&] { rs.setValue(name, value); });
     };
     for (const QString &name : textFields()) {
         QString text = fields.value(name);
@@ -368,17 +361,15 @@ void UserLogic::SaveData()
     set(QStringLiteral("UpdatedBy"), Variant(m_state.ThisUserName));
     set(QStringLiteral("UpdatedDate"), Variant(stamp));
     Variant createdBy, createdDate;
-    tryStep([&] {
+    session::trapped([&] {
         createdBy = rs.value(QStringLiteral("CreatedBy"));
         createdDate = rs.value(QStringLiteral("CreatedDate"));
     });
-    clearError();
     if (missing(createdBy) || cstr(createdBy).isEmpty())
         set(QStringLiteral("CreatedBy"), Variant(m_state.ThisUserName));
     if (missing(createdDate))
         set(QStringLiteral("CreatedDate"), Variant(stamp));
-    tryStep([&] { rs.update(); });
-    clearError();
+    session::trapped([&] { rs.update(); });
 }
 
 } // namespace hv::admin

@@ -1,5 +1,6 @@
 #include "app/programwiring.h"
 
+#include "app/session/result.h"
 #include "app/details/detailscontext.h"
 #include "app/details/frmdetails.h"
 #include "app/details/templates/templatecontext.h"
@@ -119,7 +120,7 @@ void ProgramWiring::wireDetailsHooks()
             data(i + 1, 4) = Variant(points[i].cost);
         }
         PainterSurface surface(painter, rect);
-        tryStep([&] { shell::DrawGraph(surface, data); });
+        session::trapped([&] { shell::DrawGraph(surface, data); });
     };
     h.pickFolder = [this](QString &folder) { shell::FrmSelectFolder::Find(folder, &m_main); };
     h.pickPeople = [this](QString &people) {

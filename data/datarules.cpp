@@ -39,7 +39,7 @@ QString DataRules::typeName() const
 
 QString DataRules::defaultTraceFile()
 {
-    return fileBeside(reinterpret_cast<const void *>(&DataRules::defaultTraceFile), QStringLiteral("HVCorvenaData.txt"));
+    return stateFile(QStringLiteral("HVCorvenaData.txt"));
 }
 
 void DataRules::loadOwnSettings()

@@ -147,7 +147,7 @@ public:
     void DiagnosticDelay();
     const QString &ActiveFlagValue() const { return m_activeFlagValue; }
 
-    // The trace file beside the component, as the default of DiagnosticFilename.
+    // The trace file in the user's state folder, as the default of DiagnosticFilename.
     static QString defaultTraceFile();
 
 protected:

@@ -13,10 +13,7 @@
 #include "platform/values/error.h"
 #include "hvversion.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <dlfcn.h>
+#include <QDir>
 
 namespace hv {
 
@@ -31,12 +28,9 @@ DataComponentFrame::DataComponentFrame(Identity identity) : m_identity(std::move
 
 DataComponentFrame::~DataComponentFrame() = default;
 
-QString DataComponentFrame::fileBeside(const void *address, const QString &fileName)
+QString DataComponentFrame::stateFile(const QString &fileName)
 {
-    Dl_info info{};
-    if (dladdr(address, &info) && info.dli_fname)
-        return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + u'/' + fileName;
-    return fileName;
+    return QDir(SettingsStore::stateFolder()).filePath(fileName);
 }
 
 void DataComponentFrame::Init(const QString &ThisDatabase, const QString &Username)

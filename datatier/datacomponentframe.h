@@ -29,7 +29,7 @@ public:
         QString application;   // settings application, e.g. "HVCorvena"
         QString serverKey;     // key of the server name in section "Server"
         QString source;        // error source, e.g. "HVCorvenaData"
-        QString traceFile;     // default trace file, beside the component
+        QString traceFile;     // default trace file, in the user's state folder
         bool traceEmptyLineFirst = true;
     };
 
@@ -60,8 +60,10 @@ public:
     const QString &SQLstring() const { return m_sqlString; }
     bool DiagnosticMode() const { return m_diagnosticMode; }
 
-    // A file of this name in the folder of the library holding address.
-    static QString fileBeside(const void *address, const QString &fileName);
+    // A file of this name in the user's state folder, where the default
+    // trace files go: not beside the library, which may be read-only or go
+    // away with a build tree.
+    static QString stateFile(const QString &fileName);
 
 protected:
     // Settings a component keeps besides the frame's, read and written back

@@ -4,7 +4,9 @@
 #include "platform/values/dates.h"
 #include "platform/values/format.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace hv {
 
@@ -14,6 +16,8 @@ void append(const QString &path, const QString &text)
 {
     if (path.isEmpty())
         return;
+    // The default lives in the state folder, which a new user does not have yet.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;

@@ -64,7 +64,7 @@ QString DataRules::typeName() const
 
 QString DataRules::defaultTraceFile()
 {
-    return fileBeside(reinterpret_cast<const void *>(&DataRules::defaultTraceFile), QStringLiteral("HVlogonDBdata.txt"));
+    return stateFile(QStringLiteral("HVlogonDBdata.txt"));
 }
 
 QString DataRules::acceptedTable(const QString &ThisDB, const QString &table, const QString &column,

@@ -87,7 +87,7 @@ public:
     Variant StorePassword(const Variant &ThisDB, const Variant &UserID, const QString &NewCode,
                           const Variant &ChangeDate, bool AddToHistory);
 
-    // The trace file beside the component, as the default of DiagnosticFilename.
+    // The trace file in the user's state folder, as the default of DiagnosticFilename.
     static QString defaultTraceFile();
 
 private:

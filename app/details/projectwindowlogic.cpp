@@ -1,5 +1,6 @@
 #include "app/details/projectwindowlogic.h"
 
+#include "app/session/result.h"
 #include "app/details/frmminute.h"
 
 #include "business/interface/projectbusiness.h"
@@ -95,8 +96,7 @@ const QStringList &ProjectWindowLogic::milestoneColumns()
 template<class F>
 void ProjectWindowLogic::step(F &&f)
 {
-    tryStep(std::forward<F>(f));
-    clearError();
+    session::trapped(std::forward<F>(f));
 }
 
 Date ProjectWindowLogic::now() const

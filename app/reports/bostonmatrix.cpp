@@ -1,5 +1,6 @@
 #include "app/reports/bostonmatrix.h"
 
+#include "app/session/result.h"
 #include "app/reports/reportscontext.h"
 
 #include "business/interface/projectbusiness.h"
@@ -25,13 +26,12 @@ float numberOrZero(Recordset &set, const QString &field)
 {
     const Variant value = set.value(field);
     if (value.isNull()) {
-        tryStep([&] { set.setValue(field, Variant(0)); });
+        session::trapped([&] { set.setValue(field, Variant(0)); });
         return 0;
     }
     // Read as a double and held to the float range: a REAL column can hold
     // more than a float, which would overflow.
-    double result = 0;
-    tryStep([&] { result = cdbl(value); });
+    const double result = session::trapped([&] { return cdbl(value); }).value;
     if (std::isnan(result))
         return 0;
     const double limit = std::numeric_limits<float>::max();
@@ -88,17 +88,17 @@ void BostonMatrix::scan()
     Recordset &set = *m_projects;
     const qint32 count = set.recordCount();
     for (qint32 row = 1; row <= count; ++row) {
-        if (!tryStep([&] { set.setAbsolutePosition(row); }))
+        if (session::trapped([&] { set.setAbsolutePosition(row); }).failed())
             continue;
         Item item;
-        tryStep([&] { item.projectID = clng(set.value(QStringLiteral("ProjectID"))); });
-        tryStep([&] { item.name = cstr(set.value(QStringLiteral("Name"))); });
+        item.projectID = session::trapped([&] { return clng(set.value(QStringLiteral("ProjectID"))); }).value;
+        item.name = session::trapped([&] { return cstr(set.value(QStringLiteral("Name"))); }).value;
         item.npv = clampedNpv(numberOrZero(set, kNpv));
         item.complexity = clampedComplexity(numberOrZero(set, kComplexity));
-        tryStep([&] {
+        item.priority = session::trapped([&] {
             const Variant p = set.value(kPriority);
-            item.priority = p.isNull() ? 0 : clng(p);
-        });
+            return p.isNull() ? 0 : clng(p);
+        }).value;
         if (m_items.isEmpty()) {
             m_smallest = m_largest = item.npv;
         } else {
@@ -160,7 +160,7 @@ void BostonMatrix::ComputePriorities()
         Item &item = m_items[i];
         item.priority = priorityOf(item.npv, item.complexity, m_smallest, m_range);
         if (m_projects && m_projects->isOpen()) {
-            tryStep([&] {
+            session::trapped([&] {
                 m_projects->setAbsolutePosition(i + 1);
                 m_projects->setValue(kPriority, Variant(item.priority));
             });
@@ -172,7 +172,7 @@ BostonMatrix::WriteOutcome BostonMatrix::WritePrioritiesToProjects(const Reports
 {
     WriteOutcome outcome;
     for (const Item &item : std::as_const(m_items)) {
-        const bool ok = tryStep([&] {
+        const auto written = session::trapped([&] {
             if (!context.business)
                 raiseError(errnum::ObjectNotSet);
             qint32 id = item.projectID;
@@ -188,16 +188,16 @@ BostonMatrix::WriteOutcome BostonMatrix::WritePrioritiesToProjects(const Reports
             project.Priority = item.priority;
             project.ModifiedDate = now;
             project.ModifiedBy = context.userName;
-            const Variant stored = context.business->PutProject(context.database, project);
-            if (stored.isEmpty() || (stored.isNumber() && clng(stored) <= 0))
-                raiseError(currentError().isSet() ? currentError().number : errnum::InternalError,
-                           currentError().description);
+            const auto stored =
+                session::trapped([&] { return context.business->PutProject(context.database, project); });
+            if (stored.failed() || stored.value.isEmpty() || (stored.value.isNumber() && clng(stored.value) <= 0))
+                raiseError(stored.error != 0 ? stored.error : errnum::InternalError, stored.description);
             ++outcome.written;
         });
-        if (!ok) {
+        if (written.failed()) {
             ++outcome.failed;
             if (outcome.firstError.isEmpty())
-                outcome.firstError = QStringLiteral("Error %1 %2").arg(currentError().number).arg(currentError().description);
+                outcome.firstError = QStringLiteral("Error %1 %2").arg(written.error).arg(written.description);
         }
     }
     return outcome;

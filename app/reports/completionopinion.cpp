@@ -1,5 +1,6 @@
 #include "app/reports/completionopinion.h"
 
+#include "app/session/result.h"
 #include "app/reports/reportscontext.h"
 
 #include "platform/values/conversion.h"
@@ -14,9 +15,8 @@ double factorOf(const Variant &value)
 {
     if (value.isNull() || !isNumeric(value))
         return 1.0;
-    double factor = 1.0;
-    tryStep([&] { factor = cdbl(value); });
-    return factor;
+    const auto factor = session::trapped([&] { return cdbl(value); });
+    return factor.failed() ? 1.0 : factor.value;
 }
 
 QString days(double value)

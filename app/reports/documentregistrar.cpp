@@ -1,5 +1,6 @@
 #include "app/reports/documentregistrar.h"
 
+#include "app/session/result.h"
 #include "app/reports/documentstatus.h"
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
@@ -35,11 +36,8 @@ DocumentRecord DocumentRegistrar::AddDocument(const QString &FileName, qint16 Do
         record.DateLastModified = Date::fromDateTime(info.lastModified());
         record.DateLastAccessed = Date::fromDateTime(info.lastRead());
     }
-    Variant id;
-    if (tryStep([&] { id = m_context.business->PutDocument(m_context.database, record); }))
-        record.DocumentID = id.isNumber() ? id.toLong() : 0;
-    else
-        record.DocumentID = 0;
+    const auto stored = session::trapped([&] { return m_context.business->PutDocument(m_context.database, record); });
+    record.DocumentID = !stored.failed() && stored.value.isNumber() ? stored.value.toLong() : 0;
     return record;
 }
 

@@ -1,5 +1,6 @@
 #include "app/reports/frmwizard.h"
 
+#include "app/session/result.h"
 #include "app/reports/analysesicons.h"
 
 #include "business/interface/projectbusiness.h"
@@ -201,10 +202,11 @@ void FrmWizard::begin(const QString &Group, qint32 ThisProjectID)
         steps = RecordArray<WizardStepRecord>::fromVariant(m_context.business->GetWizard(Variant(m_context.database), Group));
     std::shared_ptr<Recordset> row;
     if (ThisProjectID != 0 && m_context.business) {
-        tryStep([&] {
+        // Without the project's row the wizard starts from blank answers.
+        row = session::trapped([&] {
             qint32 id = ThisProjectID;
-            row = m_context.business->GetProjectRS(m_context.database, id).objectAs<Recordset>();
-        });
+            return m_context.business->GetProjectRS(m_context.database, id).objectAs<Recordset>();
+        }).value;
     }
     beginWith(Group, ThisProjectID, steps, row);
 }

@@ -1,5 +1,6 @@
 #include "app/reports/outlineexport.h"
 
+#include "app/session/result.h"
 #include "app/reports/projectoutline.h"
 
 #include "platform/gui/desktop.h"
@@ -23,9 +24,10 @@ QString OutlineExport::ExportOutlineToMSProject(const RecordArray<ProjectSummary
     QString path = chosen.first();
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xml");
-    const bool written = tryStep([&] { ScheduleWriter::write(path, ProjectOutline::build(projects, desktop.now())); });
-    if (!written) {
-        gui::Desktop::message(currentError().description, gui::Buttons::Ok, gui::Icon::Critical,
+    const auto written =
+        session::trapped([&] { ScheduleWriter::write(path, ProjectOutline::build(projects, desktop.now())); });
+    if (written.failed()) {
+        gui::Desktop::message(written.description, gui::Buttons::Ok, gui::Icon::Critical,
                               QStringLiteral("Export to Microsoft Project"), parent);
         return {};
     }

@@ -1,5 +1,6 @@
 #include "app/reports/reportproduction.h"
 
+#include "app/session/result.h"
 #include "business/interface/projectbusiness.h"
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
@@ -49,22 +50,22 @@ std::shared_ptr<Recordset> ReportProduction::sourceFor(const QString &tableName,
     if (!b)
         return nullptr;
     if (upper == u"MILESTONES") {
-        tryStep([&] { m_milestones = recordsetOf(b->GetProjectMilestonesRS(m_context.database, 0)); });
+        session::trapped([&] { m_milestones = recordsetOf(b->GetProjectMilestonesRS(m_context.database, 0)); });
         return m_milestones;
     }
     if (upper == u"DOCUMENTS") {
-        tryStep([&] { m_documents = recordsetOf(b->GetProjectDocumentsRS(m_context.database, 0)); });
+        session::trapped([&] { m_documents = recordsetOf(b->GetProjectDocumentsRS(m_context.database, 0)); });
         return m_documents;
     }
     if (upper == u"MINUTES") {
-        tryStep([&] { m_minutes = recordsetOf(b->GetProjectMinutesRS(m_context.database, 0)); });
+        session::trapped([&] { m_minutes = recordsetOf(b->GetProjectMinutesRS(m_context.database, 0)); });
         return m_minutes;
     }
     // Any other name reaches the database only as a project table or view
     // of its catalogue (GetTable checks that); the logon tables never.
     if (isLogonTable(tableName))
         return nullptr;
-    tryStep([&] { rs = recordsetOf(b->GetTable(m_context.database, tableName)); });
+    session::trapped([&] { rs = recordsetOf(b->GetTable(m_context.database, tableName)); });
     if (rs)
         m_boundByName.append(rs);
     return rs;
@@ -103,7 +104,7 @@ ReportProduction::Result ReportProduction::produce(const QString &fileName, cons
         const std::shared_ptr<Recordset> rs = sourceFor(table, projects);
         // A table without rows still lets the report run, with nothing in it.
         if (rs)
-            tryStep([&] { opened->setDataSource(table, *rs); });
+            session::trapped([&] { opened->setDataSource(table, *rs); });
     }
     result.opened = true;
     result.report = opened;
@@ -117,11 +118,11 @@ QString ReportProduction::fillMailPlaceholders(const QString &text, const std::s
 {
     QString out = text;
     out.replace(QStringLiteral("<MyName>"), m_context.userName);
-    QString projectName;
-    if (projects && tryStep([&] { projectName = cstr(projects->value(QStringLiteral("Name"))); }))
-        out.replace(QStringLiteral("<ProjectName>"), projectName);
-    else
-        clearError();
+    if (projects) {
+        const auto projectName = session::trapped([&] { return cstr(projects->value(QStringLiteral("Name"))); });
+        if (!projectName.failed())
+            out.replace(QStringLiteral("<ProjectName>"), projectName.value);
+    }
     out.replace(QStringLiteral("<ReportName>"), reportName);
     return out;
 }
@@ -146,10 +147,10 @@ ReportProduction::Recipients ReportProduction::resolveRecipients(const QString &
             continue;
         }
         if (!users && m_context.business)
-            tryStep([&] { users = recordsetOf(m_context.business->GetTable(m_context.database, QStringLiteral("Users"))); });
+            session::trapped([&] { users = recordsetOf(m_context.business->GetTable(m_context.database, QStringLiteral("Users"))); });
         QString found;
         if (users && users->isOpen() && users->recordCount() > 0) {
-            tryStep([&] {
+            session::trapped([&] {
                 users->moveFirst();
                 while (!users->eof() && found.isEmpty()) {
                     const QString logon = cstr(users->value(QStringLiteral("Name"))).trimmed();
@@ -244,7 +245,7 @@ EmailResult ReportProduction::mail(report::Report &report, const QString &mailLi
         }
     }
     if (projects)
-        tryStep([&] { projects->moveFirst(); });
+        session::trapped([&] { projects->moveFirst(); });
     if (m_context.option(QStringLiteral("AutoSaveReports"), 0) == 1)
         saveCopy(report, projects, reportName, result);
     return result;
@@ -256,7 +257,7 @@ void ReportProduction::saveCopy(report::Report &report, const std::shared_ptr<Re
     QString folder;
     qint32 projectId = 0;
     if (projects) {
-        tryStep([&] {
+        session::trapped([&] {
             projects->moveFirst();
             folder = cstr(projects->value(QStringLiteral("Folder"))).trimmed();
             projectId = clng(projects->value(QStringLiteral("ProjectID")));
@@ -276,11 +277,11 @@ void ReportProduction::saveCopy(report::Report &report, const std::shared_ptr<Re
     }
     result.savedCopy = path;
     if (projects)
-        tryStep([&] { projects->moveFirst(); });
+        session::trapped([&] { projects->moveFirst(); });
     // A copy written again on the same day is the same document: register it once.
     if (m_context.business) {
         RecordArray<DocumentRecord> documents;
-        tryStep([&] {
+        session::trapped([&] {
             documents = RecordArray<DocumentRecord>::fromVariant(
                 m_context.business->GetProjectDocuments(m_context.database, projectId));
         });

@@ -1,5 +1,6 @@
 #include "app/reports/reportwindowlogic.h"
 
+#include "app/session/result.h"
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
 #include "platform/recordset/recordset.h"
@@ -31,7 +32,7 @@ QString ReportWindowLogic::statusName(qint32 id) const
     QString name;
     if (!rs || !rs->isOpen())
         return name;
-    tryStep([&] {
+    session::trapped([&] {
         if (rs->recordCount() == 0)
             return;
         rs->moveFirst();
@@ -52,13 +53,14 @@ void ReportWindowLogic::load()
     m_systemReports = {};
     m_myReports = {};
     if (m_context.business) {
-        tryStep([&] {
-            m_systemReports = RecordArray<DocumentRecord>::fromVariant(m_context.business->GetReports(m_context.database, 0));
-        });
-        tryStep([&] {
-            m_myReports = RecordArray<DocumentRecord>::fromVariant(
+        // A list that cannot be read stays empty.
+        m_systemReports = session::trapped([&] {
+            return RecordArray<DocumentRecord>::fromVariant(m_context.business->GetReports(m_context.database, 0));
+        }).value;
+        m_myReports = session::trapped([&] {
+            return RecordArray<DocumentRecord>::fromVariant(
                 m_context.business->GetReports(m_context.database, m_context.userId));
-        });
+        }).value;
     }
     for (int list : {SystemList, MyList}) {
         model(list)->clear();
@@ -186,11 +188,14 @@ EmailResult ReportWindowLogic::EmailReport(const std::shared_ptr<Recordset> &Pro
     }
     auto option = [&](const QString &item, const QString &fallback) {
         QString text = fallback;
-        if (m_context.business)
-            tryStep([&] {
-                text = cstr(m_context.business->GetDBoption(Variant(m_context.database), Variant(QStringLiteral("Reports")),
+        if (m_context.business) {
+            const auto stored = session::trapped([&] {
+                return cstr(m_context.business->GetDBoption(Variant(m_context.database), Variant(QStringLiteral("Reports")),
                                                             Variant(ReportName + item), Variant(fallback)));
             });
+            if (!stored.failed())
+                text = stored.value;
+        }
         return m_production.fillMailPlaceholders(text, m_projects, ReportName);
     };
     m_mailSubject = option(QStringLiteral("Subject"), QStringLiteral("Report on project <ProjectName>"));
@@ -263,10 +268,14 @@ void ReportWindowLogic::removeReport()
     if (gui::Desktop::message(QStringLiteral("Confirm removal of document"), gui::Buttons::OkCancel) != gui::Answer::Ok)
         return;
     const qint32 id = m_currentId;
-    if (m_context.business && !tryStep([&] { m_context.business->DeleteProjectDocument(m_context.database, id); })) {
-        gui::Desktop::message(QStringLiteral("The report could not be removed.") + u'\n' + currentError().description,
-                              gui::Buttons::Ok, gui::Icon::Exclamation);
-        return;
+    if (m_context.business) {
+        const auto removed =
+            session::trapped([&] { m_context.business->DeleteProjectDocument(m_context.database, id); });
+        if (removed.failed()) {
+            gui::Desktop::message(QStringLiteral("The report could not be removed.") + u'\n' + removed.description,
+                                  gui::Buttons::Ok, gui::Icon::Exclamation);
+            return;
+        }
     }
     model(m_currentList)->removeKey(id);
     RecordArray<DocumentRecord> &records = recordsOf(m_currentList);

@@ -1,5 +1,6 @@
 #include "app/reports/standardreports.h"
 
+#include "app/session/result.h"
 #include "business/interface/projectbusiness.h"
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
@@ -8,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace hv::reports {
 
@@ -24,18 +27,63 @@ const QList<StandardReports::Entry> &StandardReports::all()
     return entries;
 }
 
+namespace {
+
+// share/corvena/reports of an install, beside the program's bin folder.
+QString installedFolder()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/corvena/reports"));
+    return QFileInfo(installed).isDir() ? QDir::cleanPath(installed) : QString();
+}
+
+} // namespace
+
 QString StandardReports::folder()
 {
     const QString fromEnvironment = qEnvironmentVariable("HV_REPORTS_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    if (QCoreApplication::instance()) {
-        const QString installed =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/corvena/reports"));
-        if (QFileInfo(installed).isDir())
-            return QDir::cleanPath(installed);
-    }
+    const QString installed = installedFolder();
+    if (!installed.isEmpty())
+        return installed;
     return QStringLiteral(HV_SOURCE_REPORTS_DIR);
+}
+
+QString StandardReports::userFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("Halvenor/reports"));
+}
+
+QString StandardReports::installDefinitions(QString *problem)
+{
+    const QString source = folder();
+    if (!source.isEmpty() && QFileInfo(source) == QFileInfo(installedFolder()))
+        return QDir::cleanPath(QFileInfo(source).absoluteFilePath());
+    const QString target = userFolder();
+    if (!QDir().mkpath(target)) {
+        if (problem)
+            *problem = QStringLiteral("The folder \"%1\" could not be made.").arg(target);
+        return {};
+    }
+    for (const Entry &entry : all()) {
+        const QString to = fileOf(target, entry.name);
+        if (QFileInfo::exists(to))
+            continue;
+        const QString from = fileOf(source, entry.name);
+        if (!QFile::copy(from, to)) {
+            if (problem)
+                *problem = QStringLiteral("\"%1\" could not be copied to \"%2\".").arg(from, target);
+            return {};
+        }
+        // A copy of a read-only install stays writable for its user.
+        QFile(to).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                 | QFileDevice::ReadOther);
+    }
+    return target;
 }
 
 QString StandardReports::fileOf(const QString &folder, const QString &name)
@@ -48,12 +96,14 @@ StandardReports::Outcome StandardReports::registerSystemReports(business::Projec
                                                                 const QString &definitionsFolder)
 {
     Outcome outcome;
-    RecordArray<DocumentRecord> existing;
-    if (!tryStep([&] { existing = RecordArray<DocumentRecord>::fromVariant(business.GetReports(ThisDatabase, 0)); })) {
+    const auto registered = session::trapped(
+        [&] { return RecordArray<DocumentRecord>::fromVariant(business.GetReports(ThisDatabase, 0)); });
+    if (registered.failed()) {
         for (const Entry &e : all())
             outcome.failed.append(e.name);
         return outcome;
     }
+    RecordArray<DocumentRecord> existing = registered.value;
     for (const Entry &entry : all()) {
         const QString file = fileOf(definitionsFolder, entry.name);
         bool present = false;
@@ -82,9 +132,9 @@ StandardReports::Outcome StandardReports::registerSystemReports(business::Projec
         record.DateCreated = Date::fromDateTime(info.lastModified());
         record.DateLastModified = record.DateCreated;
         record.DateLastAccessed = Date::fromDateTime(info.lastRead());
-        Variant id;
-        if (tryStep([&] { id = business.PutDocument(ThisDatabase, record); }) && id.isNumber() && id.toLong() > 0) {
-            record.DocumentID = id.toLong();
+        const auto id = session::trapped([&] { return business.PutDocument(ThisDatabase, record); });
+        if (!id.failed() && id.value.isNumber() && id.value.toLong() > 0) {
+            record.DocumentID = id.value.toLong();
             existing.append(record);
             ++outcome.added;
         } else {

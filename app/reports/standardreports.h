@@ -26,6 +26,15 @@ public:
     static QString folder();
     static QString fileOf(const QString &folder, const QString &name);
 
+    // The user's copy of the definitions: $XDG_DATA_HOME/Halvenor/reports.
+    static QString userFolder();
+    // The folder whose files a database's system reports should name, so that
+    // they outlive the checkout or build tree the set-up ran from: an
+    // install's share/corvena/reports as it is, any other source copied into
+    // userFolder() (a file there already is kept, it may have been edited).
+    // Empty, with the reason in *problem, when a definition cannot be put there.
+    static QString installDefinitions(QString *problem = nullptr);
+
     struct Outcome
     {
         int added = 0;

@@ -1,5 +1,6 @@
 #include "app/reports/wizardanswers.h"
 
+#include "app/session/result.h"
 #include "app/reports/answertargets.h"
 
 #include "platform/values/conversion.h"
@@ -36,7 +37,8 @@ void WizardAnswers::ProcessAnswers(ProjectRecord &ThisProject) const
         const QString target = step.Field.trimmed();
         const QString action = step.Action.toUpper();
         const Variant &value = m_answers.at(i);
-        tryStep([&] {
+        // A step that fails is skipped; the others still apply.
+        session::trapped([&] {
             if (action == u"SAVE") {
                 AnswerTargets::SetProjectField(ThisProject, target, value);
             } else if (action == u"INCREMENT" || action == u"NEXT") {

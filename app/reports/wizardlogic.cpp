@@ -1,5 +1,6 @@
 #include "app/reports/wizardlogic.h"
 
+#include "app/session/result.h"
 #include "platform/recordset/recordset.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
@@ -15,10 +16,10 @@ std::optional<double> numberOf(const Variant &answer)
 {
     if (answer.isNull() || !isNumeric(answer))
         return std::nullopt;
-    double value = 0;
-    if (!tryStep([&] { value = cdbl(answer); }))
+    const auto value = session::trapped([&] { return cdbl(answer); });
+    if (value.failed())
         return std::nullopt;
-    return value;
+    return value.value;
 }
 
 } // namespace
@@ -79,14 +80,14 @@ void WizardLogic::start(const QString &group, qint32 projectID, const RecordArra
         return;
     }
     if (projectID != 0) {
-        const bool haveRow = projectRow && tryStep([&] { projectRow->moveFirst(); }) && !projectRow->eof();
+        const bool haveRow = projectRow && !session::trapped([&] { projectRow->moveFirst(); }).failed() && !projectRow->eof();
         for (qint32 i = 1; i <= stepCount(); ++i) {
             const WizardStepRecord &s = steps[i];
             if (s.Table.toLower() != u"projects")
                 continue;
             Variant value{QString()};
             if (haveRow) {
-                tryStep([&] {
+                session::trapped([&] {
                     const Variant column = projectRow->value(s.Field);
                     if (!column.isNull())
                         value = column;
@@ -157,16 +158,15 @@ std::optional<Date> WizardLogic::dateShown() const
         return answer.toDate();
     if (!isDate(answer))
         return std::nullopt;
-    std::optional<Date> date;
-    tryStep([&] { date = cdate(answer); });
-    return date;
+    const auto date = session::trapped([&] { return cdate(answer); });
+    if (date.failed())
+        return std::nullopt;
+    return date.value;
 }
 
 QString WizardLogic::textShown() const
 {
-    QString text;
-    tryStep([&] { text = cstr(m_answers.answer(m_current)); });
-    return text;
+    return session::trapped([&] { return cstr(m_answers.answer(m_current)); }).value;
 }
 
 std::optional<int> WizardLogic::buttonPressed() const
@@ -213,8 +213,9 @@ void WizardLogic::show(qint32 stepNumber)
         const Variant &answer = m_answers.answer(m_current);
         bool none = answer.isEmpty();
         if (!none) {
-            none = true; // an answer that cannot be compared with zero counts as none
-            tryStep([&] { none = cdbl(answer) == 0; });
+            // An answer that cannot be compared with zero counts as none.
+            const auto zero = session::trapped([&] { return cdbl(answer) == 0; });
+            none = zero.failed() || zero.value;
         }
         if (none)
             m_answers.setAnswer(m_current, Variant(m_today.addDays(7)));

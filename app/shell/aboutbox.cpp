@@ -1,5 +1,6 @@
 #include "app/shell/aboutbox.h"
 
+#include "app/session/result.h"
 #include "app/shell/programstate.h"
 
 #include "platform/gui/desktop.h"
@@ -84,9 +85,7 @@ QString AboutBox::versionText()
 
 QString AboutBox::GetAboutText(ProgramState &state)
 {
-    QString security;
-    tryStep([&] { security = cstr(state.userField(QStringLiteral("Security"))); });
-    clearError();
+    const QString security = session::trapped([&] { return cstr(state.userField(QStringLiteral("Security"))); }).value;
     const QString business = state.session().version(false).value;
     const QString data = state.session().version(true).value;
     const QStringList lines = {

@@ -1,7 +1,10 @@
 #include "app/shell/programstate.h"
 
+#include "app/session/result.h"
 #include "platform/gui/desktop.h"
 #include "platform/values/conversion.h"
+
+#include <limits>
 
 namespace hv::shell {
 
@@ -23,37 +26,36 @@ ProgramState::ProgramState(session::Session &session) : m_session(session), m_se
 
 QString ProgramState::MyName() const
 {
-    QString name;
-    tryStep([&] { name = cstr(ThisUserName); });
-    clearError();
-    return name;
+    return session::trapped([&] { return cstr(ThisUserName); }).value;
 }
 
 qint32 ProgramState::securityLevel() const
 {
-    qint32 level = 0;
-    tryStep([&] { level = ThisUserSecurity.isEmpty() || ThisUserSecurity.isNull() ? 0 : clng(ThisUserSecurity); });
-    clearError();
-    return level;
+    const auto level = session::trapped(
+        [&] { return ThisUserSecurity.isEmpty() || ThisUserSecurity.isNull() ? 0 : clng(ThisUserSecurity); });
+    return level.failed() ? 0 : level.value;
 }
 
 Variant ProgramState::userField(const QString &name) const
 {
-    Variant value;
-    if (ThisUserRecord)
-        tryStep([&] { value = ThisUserRecord->value(name); });
-    clearError();
-    return value;
+    if (!ThisUserRecord)
+        return {};
+    return session::trapped([&] { return ThisUserRecord->value(name); }).value;
 }
 
 void ProgramState::takeUserRecord()
 {
     if (!ThisUserRecord)
         return;
-    tryStep([&] { ThisUserID = clng(ThisUserRecord->value(QStringLiteral("UserID"))); });
-    tryStep([&] { ThisUserName = ThisUserRecord->value(QStringLiteral("Name")); });
-    tryStep([&] { ThisUserSecurity = ThisUserRecord->value(QStringLiteral("Security")); });
-    clearError();
+    // Each field on its own: one that cannot be read leaves the others taken.
+    if (const auto id = session::trapped([&] { return clng(ThisUserRecord->value(QStringLiteral("UserID"))); });
+        !id.failed())
+        ThisUserID = id.value;
+    if (const auto name = session::trapped([&] { return ThisUserRecord->value(QStringLiteral("Name")); }); !name.failed())
+        ThisUserName = name.value;
+    if (const auto security = session::trapped([&] { return ThisUserRecord->value(QStringLiteral("Security")); });
+        !security.failed())
+        ThisUserSecurity = security.value;
 }
 
 void ProgramState::OptionsRead()
@@ -66,11 +68,10 @@ void ProgramState::OptionsRead()
     // A 16-bit option as the value rules convert it; a stored value that
     // does not convert gives the option's default, and reading goes on.
     auto whole = [&](const char *key, qint16 fallback, qint16 &target) {
-        qint16 value = fallback;
-        if (!tryStep([&] { value = cint(Variant(text(key, Variant(fallback)))); }))
-            value = fallback;
-        clearError();
-        target = value;
+        const qint32 value = m_settings.readNumber(section, QString::fromLatin1(key), fallback);
+        target = value >= std::numeric_limits<qint16>::min() && value <= std::numeric_limits<qint16>::max()
+                     ? static_cast<qint16>(value)
+                     : fallback;
     };
     whole("DefaultMinuteFlag", 0, UserOptions.DefaultMinuteFlag);
     UserOptions.MyDateFormat = text("MyDateFormat", Variant(QStringLiteral("ddd, dd-MMM-yyyy")));

@@ -1,5 +1,6 @@
 #include "app/shell/startup.h"
 
+#include "app/session/result.h"
 #include "app/shell/logon/logonwindow.h"
 #include "app/shell/programstate.h"
 
@@ -12,10 +13,8 @@ Startup::Outcome Startup::IniData(ProgramState &state, LogonWindow &logon, QWidg
                                   const std::function<void()> &loadHidden)
 {
     const Variant status = logon.TryToLogon(state.ThisUserRecord, state.ThisDatabase, state.ThisServer);
-    bool loggedOn = false;
-    tryStep([&] { loggedOn = !status.isEmpty() && !status.isNull() && cbool(status); });
-    clearError();
-    if (!loggedOn || !state.ThisUserRecord)
+    const auto loggedOn = session::trapped([&] { return !status.isEmpty() && !status.isNull() && cbool(status); });
+    if (loggedOn.failed() || !loggedOn.value || !state.ThisUserRecord)
         return Outcome::LogonEnded;
 
     gui::BusyPointer busy;

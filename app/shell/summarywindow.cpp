@@ -1,5 +1,6 @@
 #include "app/shell/summarywindow.h"
 
+#include "app/session/result.h"
 #include "app/shell/programstate.h"
 #include "app/shell/routines/documentfiles.h"
 #include "app/shell/routines/projectroutines.h"
@@ -300,14 +301,13 @@ void FrmSummary::load()
     SetupPreferences();
     m_logic.SelectedProjectID = 0;
     m_searchReady = false;
-    tryStep([&] { FillFilters(); });
+    // Each step may fail on its own; the window still opens.
+    session::trapped([&] { FillFilters(); });
     ClearSearch();
     m_searchReady = true;
-    tryStep([&] { RestoreListSettings(); });
-    clearError();
+    session::trapped([&] { RestoreListSettings(); });
     GenerateSQL();
-    tryStep([&] { SetupReportMenu(); });
-    clearError();
+    session::trapped([&] { SetupReportMenu(); });
     EnableListCommands();
     m_loaded = true;
 }
@@ -670,15 +670,14 @@ void FrmSummary::WizardNewProject()
     ProjectRecord project;
     InitNewProject(project, m_state.MyName());
     if (hooks.WizardProcessAnswers)
-        tryStep([&] { hooks.WizardProcessAnswers(project); });
-    tryStep([&] { project.Priority = static_cast<qint32>(std::floor(project.Complexity * 100.0)); });
-    tryStep([&] {
+        session::trapped([&] { hooks.WizardProcessAnswers(project); });
+    session::trapped([&] { project.Priority = static_cast<qint32>(std::floor(project.Complexity * 100.0)); });
+    session::trapped([&] {
         project.ComplexityID = clng(session::CodeLists::pickIdByFraction(
             m_state.codeLists().list(QStringLiteral("ListComplexity")).get(), project.Complexity));
     });
     project.ActualFinish = project.BaselineFinish;
     project.BaselineDuration = project.BaselineFinish.toDouble() - project.BaselineStart.toDouble();
-    clearError();
     const auto saved = m_state.session().call([&](business::ProjectBusiness &b) {
         return clng(b.PutProject(database(), project));
     });
@@ -723,32 +722,24 @@ void FrmSummary::RestoreListSettings()
         cint(Variant(s.ReadSetting(section, QStringLiteral("SearchButton"), Variant(qint16(1))))) == 1);
     for (int c = 0; c < SummaryLogic::VisibleColumns; ++c) {
         const QString key = QStringLiteral("Width") + QString::fromLatin1(SummaryLogic::captions[static_cast<size_t>(c)]);
-        int width = 1500;
-        tryStep([&] { width = clng(Variant(s.ReadSetting(section, key, Variant(qint32(1500))))); });
+        int width = s.readNumber(section, key, 1500);
         if (width == 0)
             width = 100;
         m_details->setColumnWidth(c, gui::twipsToPixels(width));
     }
-    tryStep([&] { m_logic.sortKey = clng(Variant(s.ReadSetting(section, QStringLiteral("SortKey"), Variant(qint32(1))))); });
-    tryStep([&] { m_logic.sortOrder = clng(Variant(s.ReadSetting(section, QStringLiteral("SortOrder"), Variant(qint32(0))))); });
+    m_logic.sortKey = s.readNumber(section, QStringLiteral("SortKey"), 1);
+    m_logic.sortOrder = s.readNumber(section, QStringLiteral("SortOrder"), 0);
     m_logic.sortKey = SummaryLogic::sortColumnFor(std::clamp(m_logic.sortKey, 0, SummaryLogic::ColumnCount - 1));
-    clearError();
     // The search controls, section "Search".
     const QString search = QString::fromLatin1(kSearch);
     SearchPanelValues v;
     for (size_t i = 0; i < 5; ++i) {
         v.texts[i] = s.ReadSetting(search, QString::fromLatin1(SearchPanelValues::textColumns[i]), Variant(QString()));
-        tryStep([&] {
-            v.filters[i] = clng(Variant(s.ReadSetting(search, QString::fromLatin1(SearchPanelValues::filterColumns[i]),
-                                                      Variant(qint32(-1)))));
-        });
+        v.filters[i] = s.readNumber(search, QString::fromLatin1(SearchPanelValues::filterColumns[i]), -1);
     }
-    tryStep([&] { v.issues = clng(Variant(s.ReadSetting(search, QStringLiteral("RepIssuesFlag"), Variant(qint32(0))))) == 1; });
-    tryStep([&] { v.priority = clng(Variant(s.ReadSetting(search, QStringLiteral("Priority"), Variant(qint32(0))))); });
-    tryStep([&] {
-        v.confidence = clng(Variant(s.ReadSetting(search, QStringLiteral("ConfidenceSummary"), Variant(qint32(100)))));
-    });
-    clearError();
+    v.issues = s.readFlag(search, QStringLiteral("RepIssuesFlag"), false);
+    v.priority = s.readNumber(search, QStringLiteral("Priority"), 0);
+    v.confidence = s.readNumber(search, QStringLiteral("ConfidenceSummary"), 100);
     setSearchValues(v);
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell/usersettings.h"
 
+#include "app/session/result.h"
 #include "platform/gui/twips.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/conversion.h"
@@ -30,18 +31,24 @@ QString UserSettings::ReadSetting(const QString &section, const QString &key, co
 {
     if (const auto stored = SettingsStore::value(m_application, section, key))
         return *stored;
-    QString text;
-    tryStep([&] { text = cstr(defaultValue); });
-    clearError();
-    return text;
+    return session::trapped([&] { return cstr(defaultValue); }).value;
+}
+
+qint32 UserSettings::readNumber(const QString &section, const QString &key, qint32 fallback) const
+{
+    const QString text = ReadSetting(section, key, Variant(fallback));
+    const auto read = session::trapped([&] { return clng(Variant(text)); });
+    return read.failed() ? fallback : read.value;
+}
+
+bool UserSettings::readFlag(const QString &section, const QString &key, bool fallback) const
+{
+    return readNumber(section, key, fallback ? 1 : 0) == 1;
 }
 
 void UserSettings::WriteSetting(const QString &section, const QString &key, const Variant &value) const
 {
-    QString text;
-    tryStep([&] { text = cstr(value); });
-    clearError();
-    SettingsStore::saveSetting(m_application, section, key, text);
+    SettingsStore::saveSetting(m_application, section, key, session::trapped([&] { return cstr(value); }).value);
 }
 
 void UserSettings::SaveFormPosition(const WindowPlacement &placement, bool sizable, const QString &section) const

@@ -28,6 +28,12 @@ public:
     // The stored text, or the default as text when key or section is missing.
     QString ReadSetting(const QString &section, const QString &key, const Variant &defaultValue) const;
     void WriteSetting(const QString &section, const QString &key, const Variant &value) const;
+    // A whole number as the value rules convert the stored text (rounded,
+    // 32-bit); missing, or stored text that does not convert, gives fallback.
+    qint32 readNumber(const QString &section, const QString &key, qint32 fallback) const;
+    // A flag stored as a number: 1 is set, any other number is not; missing
+    // or unreadable gives fallback.
+    bool readFlag(const QString &section, const QString &key, bool fallback) const;
 
     // The keys a window writes: "WindowState" always (a minimised window as
     // 0), "Left"/"Top" in the normal state, "Width"/"Height" too when the

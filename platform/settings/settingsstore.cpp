@@ -23,6 +23,16 @@ QString SettingsStore::folder()
         .filePath(QStringLiteral("Halvenor"));
 }
 
+QString SettingsStore::stateFolder()
+{
+    // Qt names no state location before 6.7; the base directory rules say a
+    // relative XDG_STATE_HOME is to be ignored.
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::home().filePath(QStringLiteral(".local/state"));
+    return QDir(base).filePath(QStringLiteral("Halvenor"));
+}
+
 QString SettingsStore::fileOf(const QString &application)
 {
     return QDir(folder()).filePath(application + QStringLiteral(".ini"));

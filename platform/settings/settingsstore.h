@@ -13,6 +13,9 @@ class SettingsStore
 public:
     static QString folder();
     static QString fileOf(const QString &application);
+    // Where the programs keep what they write for themselves (trace files):
+    // $XDG_STATE_HOME/Halvenor, by default ~/.local/state/Halvenor.
+    static QString stateFolder();
 
     static std::optional<QString> value(const QString &application, const QString &section, const QString &key);
     // The text after '=' of the key's line exactly as typed into the file (blanks

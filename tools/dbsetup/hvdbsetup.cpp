@@ -30,9 +30,17 @@
 namespace {
 
 // The standard reports become system reports of the new database, written
-// through the business object as every later report is.
+// through the business object as every later report is. They name the
+// definitions in the user's (or an install's) data folder, never the tree
+// the set-up ran from.
 void registerStandardReports(const QString &dsn, QTextStream &out, QTextStream &err)
 {
+    QString problem;
+    const QString definitions = hv::reports::StandardReports::installDefinitions(&problem);
+    if (definitions.isEmpty()) {
+        err << QStringLiteral("The standard reports could not be registered: %1").arg(problem) << Qt::endl;
+        return;
+    }
     hv::reports::StandardReports::Outcome outcome;
     bool made = false;
     int options = 0;
@@ -42,7 +50,7 @@ void registerStandardReports(const QString &dsn, QTextStream &out, QTextStream &
         if (!business)
             return;
         business->Init(dsn, hv::db::FirstAdministrator::name());
-        outcome = hv::reports::StandardReports::registerSystemReports(*business, dsn);
+        outcome = hv::reports::StandardReports::registerSystemReports(*business, dsn, definitions);
         made = true;
         // The menus list only what the options name; a new database names the standard reports.
         if (outcome.ok())

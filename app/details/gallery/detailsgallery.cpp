@@ -1,5 +1,6 @@
 #include "app/details/gallery/detailsgallery.h"
 
+#include "app/session/result.h"
 #include "app/details/fixture/detailsfixture.h"
 #include "app/details/frmdetails.h"
 #include "app/details/frmdocument.h"
@@ -45,7 +46,7 @@ DetailsWorld &world(const gui::GalleryContext &g)
     w->state.takeUserRecord();
     w->state.OptionsRead();
     w->state.CreateBusinessObjectAndLists();
-    tryStep([&] {
+    session::trapped([&] {
         if (auto *b = w->session.businessObject()) {
             ProjectRecord p = fixture::fullProject(QStringLiteral("Office move"));
             p.Notes = QStringLiteral("Budget agreed with the sponsor.\r\n[Administrator  01/12/2026 10:00:00]\r\n");
@@ -55,7 +56,6 @@ DetailsWorld &world(const gui::GalleryContext &g)
             w->projectId = fixture::addProject(*b, g.dsn, w->connectionString, p).projectId;
         }
     });
-    clearError();
     w->context = std::make_unique<DetailsContext>(w->state);
     w->window = std::make_unique<FrmDetails>(*w->context);
     w->window->EditProject(w->projectId, true);

@@ -1,5 +1,6 @@
 #include "app/details/templates/templatecontext.h"
 
+#include "app/session/result.h"
 #include "app/shell/programstate.h"
 
 #include "business/interface/projectbusiness.h"
@@ -107,8 +108,7 @@ DocumentRecord TemplateContext::defaultAddDocument(const QString &FileName, qint
         [&](business::ProjectBusiness &b) { return b.PutDocument(state.ThisDatabase, record); });
     qint32 id = 0;
     if (!stored.failed())
-        tryStep([&] { id = clng(stored.value); });
-    clearError();
+        id = session::trapped([&] { return clng(stored.value); }).value;
     record.DocumentID = id;
     return record;
 }

@@ -1,5 +1,6 @@
 #include "app/details/templates/templatewindowlogic.h"
 
+#include "app/session/result.h"
 #include "app/shell/programstate.h"
 
 #include "business/interface/projectbusiness.h"
@@ -73,8 +74,7 @@ void TemplateWindowLogic::load()
     const auto read = m_context.state.session().call(
         [&](business::ProjectBusiness &b) { return b.GetTemplates(m_context.state.ThisDatabase); });
     if (!read.failed())
-        tryStep([&] { m_templates = RecordArray<DocumentRecord>::fromVariant(read.value); });
-    clearError();
+        m_templates = session::trapped([&] { return RecordArray<DocumentRecord>::fromVariant(read.value); }).value;
     ShowAllTemplates();
     EnableTemplateCommands();
 }
@@ -418,8 +418,7 @@ void TemplateWindowLogic::DropMapItem(int index)
                 [&](business::ProjectBusiness &b) { return b.PutDocument(m_context.state.ThisDatabase, moved); });
             qint32 id = 0;
             if (!stored.failed())
-                tryStep([&] { id = clng(stored.value); });
-            clearError();
+                id = session::trapped([&] { return clng(stored.value); }).value;
             if (id > 0) {
                 m_map.setCell(index, newPhase, newComplexity);
                 m_map.RestackCell(oldPhase, oldComplexity);

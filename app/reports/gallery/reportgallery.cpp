@@ -1,5 +1,6 @@
 #include "app/reports/gallery/reportgallery.h"
 
+#include "app/session/result.h"
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/gallery.h"
 #include "platform/recordset/recordset.h"
@@ -29,7 +30,7 @@ std::shared_ptr<GalleryState> stateFor(const gui::GalleryContext &g)
     state->context.canEditEverything = true;
     state->context.options.insert(QStringLiteral("DisplayGridlines"), QStringLiteral("1"));
     if (!g.dsn.isEmpty()) {
-        tryStep([&] {
+        session::trapped([&] {
             state->context.business = ReportContext::createBusiness();
             if (state->context.business) {
                 state->context.business->Init(g.dsn, g.userName);
@@ -68,7 +69,7 @@ void addReportGalleryPages()
     gui::Gallery::add({QStringLiteral("report-preview-status"), [](const gui::GalleryContext &g) -> QWidget * {
                            ReportWindow *window = windowOn(g, 0);
                            auto projects = std::make_shared<Recordset>();
-                           tryStep([&] {
+                           session::trapped([&] {
                                if (window->logic().context().business)
                                    projects = window->logic().context().business->GetProjectSummaryRS(g.dsn, QString())
                                                   .objectAs<Recordset>();

@@ -1,5 +1,6 @@
 #include "app/shell/logon/logonlogic.h"
 
+#include "app/session/result.h"
 #include "platform/gui/desktop.h"
 #include "app/session/session.h"
 #include "platform/settings/settingsstore.h"
@@ -23,10 +24,9 @@ const QString kCreatePlace = QStringLiteral("creating object HVlogonDBbusiness.B
 // The status as the window compares it: False and 0 alike.
 qint32 statusNumber(const Variant &status, bool *isNumber)
 {
-    qint32 number = 0;
-    *isNumber = tryStep([&] { number = status.isBoolean() ? (status.toBool() ? -1 : 0) : clng(status); });
-    clearError();
-    return number;
+    const auto read = session::trapped([&] { return status.isBoolean() ? (status.toBool() ? -1 : 0) : clng(status); });
+    *isNumber = !read.failed();
+    return read.failed() ? 0 : read.value;
 }
 
 } // namespace
@@ -78,10 +78,8 @@ void LogonLogic::SetupLogonMode()
     password.clear();
     const QString stored = SettingsStore::getSetting(m_config.productName, QStringLiteral("Logon"),
                                                      QStringLiteral("WindowsLogon"), QStringLiteral("0"));
-    qint16 value = 0;
-    tryStep([&] { value = cint(Variant(stored)); });
-    clearError();
-    windowsLogon = value;
+    const auto value = session::trapped([&] { return cint(Variant(stored)); });
+    windowsLogon = value.failed() ? qint16(0) : value.value;
     SettingsStore::saveSetting(m_config.productName, QStringLiteral("Logon"), QStringLiteral("WindowsLogon"),
                                QString::number(windowsLogon));
     if (windowsLogon != 0) {
@@ -274,14 +272,13 @@ void LogonLogic::PasswordHasExpired()
 
 qint32 LogonLogic::minimumLength() const
 {
-    qint32 min = 0;
-    if (m_userRecord)
-        tryStep([&] {
-            const Variant v = m_userRecord->value(QStringLiteral("PasswordMinLength"));
-            min = v.isNull() || v.isEmpty() ? 0 : clng(v);
-        });
-    clearError();
-    return min;
+    if (!m_userRecord)
+        return 0;
+    const auto min = session::trapped([&] {
+        const Variant v = m_userRecord->value(QStringLiteral("PasswordMinLength"));
+        return v.isNull() || v.isEmpty() ? 0 : clng(v);
+    });
+    return min.failed() ? 0 : min.value;
 }
 
 qint32 LogonLogic::requiredLength() const

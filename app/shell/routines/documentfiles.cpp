@@ -1,5 +1,6 @@
 #include "app/shell/routines/documentfiles.h"
 
+#include "app/session/result.h"
 #include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
 #include "platform/gui/desktop.h"
@@ -141,9 +142,7 @@ void OpenDocumentByID(business::ProjectBusiness &business, const QString &databa
         gui::Desktop::current().beep();
         return;
     }
-    QString file;
-    tryStep([&] { file = cstr(business.GetDocumentFilename(database, DocumentID)); });
-    clearError();
+    const QString file = session::trapped([&] { return cstr(business.GetDocumentFilename(database, DocumentID)); }).value;
     ShellOpenFile(file, parent);
 }
 
@@ -183,16 +182,14 @@ void CopyTemplatesForProject(ProjectRecord &project, business::ProjectBusiness &
 {
     if (project.Folder.isEmpty())
         return;
-    RecordArray<DocumentRecord> templates;
     qint32 phase = project.PhaseID;
     qint32 complexity = project.ComplexityID;
-    if (!tryStep([&] {
-            templates = RecordArray<DocumentRecord>::fromVariant(business.GetTemplatesFor(database, phase, complexity));
-        })) {
-        clearError();
+    const auto found = session::trapped([&] {
+        return RecordArray<DocumentRecord>::fromVariant(business.GetTemplatesFor(database, phase, complexity));
+    });
+    if (found.failed())
         return;
-    }
-    clearError();
+    const RecordArray<DocumentRecord> &templates = found.value;
     if (templates.upperBound() == 0)
         return;
     for (const DocumentRecord &source : templates.rows()) {
@@ -209,9 +206,8 @@ void CopyTemplatesForProject(ProjectRecord &project, business::ProjectBusiness &
         document.DocTypeID = 0;
         document.DocumentStatusID = DocBlank;
         document.FileName = copied;
-        qint32 id = 0;
-        tryStep([&] { id = clng(business.PutDocument(database, document)); });
-        clearError();
+        const auto saved = session::trapped([&] { return clng(business.PutDocument(database, document)); });
+        const qint32 id = saved.failed() ? 0 : saved.value;
         if (id > 0 && copied.toUpper().endsWith(QStringLiteral(".MPP")))
             project.MSprojectDocumentID = id;
     }

@@ -1,5 +1,6 @@
 #include "app/shell/routines/peoplepicker.h"
 
+#include "app/session/result.h"
 #include "app/session/codelists.h"
 
 #include "platform/recordset/recordset.h"
@@ -112,7 +113,7 @@ QString FrmSelectPeople::usersWithAddresses(QWidget *parent) const
     list->setObjectName(QStringLiteral("lstAddresses"));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (m_users)
-        tryStep([&] {
+        session::trapped([&] {
             if (m_users->recordCount() == 0)
                 return;
             m_users->moveFirst();
@@ -123,7 +124,6 @@ QString FrmSelectPeople::usersWithAddresses(QWidget *parent) const
                 m_users->moveNext();
             }
         });
-    clearError();
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &book);
     layout->addWidget(list);
     layout->addWidget(buttons);

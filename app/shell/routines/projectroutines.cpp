@@ -1,5 +1,6 @@
 #include "app/shell/routines/projectroutines.h"
 
+#include "app/session/result.h"
 #include "app/session/codelists.h"
 
 #include "platform/gui/desktop.h"
@@ -93,7 +94,7 @@ void InitNewProject(ProjectRecord &project, const QString &userName)
 void ProjectToSummary(const ProjectRecord &project, ProjectSummaryRecord &summary, const session::CodeLists &lists)
 {
     auto name = [&](const char *table, qint32 id, QString &target) {
-        tryStep([&] { target = lists.lookupName(QString::fromLatin1(table), Variant(id)); });
+        session::trapped([&] { target = lists.lookupName(QString::fromLatin1(table), Variant(id)); });
     };
     summary.ProjectID = project.ProjectID;
     summary.Name = project.Name;

@@ -17,6 +17,7 @@
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 #include "platform/values/conversion.h"
+#include "platform/values/error.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -73,6 +74,34 @@ TEST_F(FreshSettings, ReadSettingGivesTheDefaultAsTextAndWritesNothing)
     EXPECT_EQ(stored("Summary", "View"), "<missing>");
     settings.WriteSetting("Summary", "View", Variant(2));
     EXPECT_EQ(settings.ReadSetting("Summary", "View", Variant(31)), "2");
+}
+
+// Guards against a typed setting read that stops on text it cannot convert,
+// takes a missing key for 0, or leaves an error behind for the next call.
+TEST_F(FreshSettings, NumbersAndFlagsReadWithTheirDefault)
+{
+    const UserSettings settings;
+    const struct
+    {
+        const char *stored; // nullptr: the key is missing
+        qint32 number;      // read with the default 7
+        bool flag;          // read with the default true
+    } cases[] = {
+        {nullptr, 7, true},      {"12", 12, false},         {"1", 1, true},
+        {"0", 0, false},         {"2.5", 2, false},         {"3.5", 4, false},
+        {"junk", 7, true},       {"", 7, true},             {"99999999999", 7, true},
+        {"-1", -1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "<missing>");
+        if (c.stored)
+            SettingsStore::saveSetting("Corvena", "Typed", "Key", QString::fromLatin1(c.stored));
+        else
+            SettingsStore::deleteSetting("Corvena", "Typed", "Key");
+        EXPECT_EQ(settings.readNumber("Typed", "Key", 7), c.number);
+        EXPECT_EQ(settings.readFlag("Typed", "Key", true), c.flag);
+        EXPECT_FALSE(currentError().isSet());
+    }
 }
 
 // Guards against the window keys of the settings: twips, a minimised window

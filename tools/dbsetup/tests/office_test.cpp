@@ -4,6 +4,7 @@
 #include "platform/odbc/connectionstring.h"
 #include "platform/odbc/dialect.h"
 #include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcinstaller.h"
 #include "platform/odbc/odbcstatement.h"
 #include "testsupport/pgserver.h"
 #include "testsupport/sandbox.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -452,6 +454,77 @@ TEST(DataSourceSetUp, RefusesWhatItMayNotDoAndChangesNothing)
                              QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(none.exitCode, 2) << none.text();
     EXPECT_TRUE(none.err.contains(QStringLiteral("There is no data source \"NoSuchSource\""))) << none.text();
+}
+
+// Guards against a set-up that leaves the database and settings naming files
+// in the tree it ran from: the system reports must name the user's copies in
+// the data folder, which outlive that tree, and the default trace file goes to
+// the user's state folder, not beside the component libraries.
+TEST(DefaultSetUp, NamesTheUsersFoldersNotTheTreeItRanFrom)
+{
+    const QDir root(test::Sandbox::newFolder(QStringLiteral("setup-folders")));
+    for (const char *sub : {"home", "config", "data", "cache", "odbc", "checkout"})
+        root.mkpath(QString::fromLatin1(sub));
+    QFile drivers(root.filePath(QStringLiteral("odbc/odbcinst.ini")));
+    ASSERT_TRUE(drivers.open(QIODevice::WriteOnly));
+    drivers.write(QStringLiteral("[SQLite3]\nDriver=%1\nSetup=%2\n")
+                      .arg(test::Sandbox::sqliteDriverPath(), test::Sandbox::setupLibrary())
+                      .toUtf8());
+    drivers.close();
+    // The installer adds a data source only to an odbc.ini that exists.
+    for (const char *ini : {"odbc/odbc.ini", "home/.odbc.ini"}) {
+        QFile empty(root.filePath(QString::fromLatin1(ini)));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    // The definitions the set-up starts from, in a tree that goes away afterwards.
+    const QString checkout = root.filePath(QStringLiteral("checkout"));
+    for (const QString &name : QDir(QStringLiteral(HV_REPORT_DEFINITIONS)).entryList({QStringLiteral("*.rpt")}))
+        ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(HV_REPORT_DEFINITIONS)).filePath(name),
+                                QDir(checkout).filePath(name)));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_STATE_HOME")); // the default, under HOME, is what a desktop has
+    env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("ODBCSYSINI"), root.filePath(QStringLiteral("odbc")));
+    env.insert(QStringLiteral("ODBCINI"), root.filePath(QStringLiteral("home/.odbc.ini")));
+    env.insert(QStringLiteral("HV_REPORTS_DIR"), checkout);
+
+    const Outcome r = run(QStringLiteral(HV_DBSETUP_PROGRAM),
+                          {QStringLiteral("--default"), QStringLiteral("--admin-password-stdin")}, env, "a password\n");
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("5 standard reports were registered."))) << r.text();
+    ASSERT_TRUE(QDir(checkout).removeRecursively());
+
+    const QString reports = root.filePath(QStringLiteral("data/Halvenor/reports")) + u'/';
+    const QString dsn = QStringLiteral("hvsetupfolders_") + QString::number(QCoreApplication::applicationPid());
+    odbc::OdbcInstaller::addDataSource(QStringLiteral("SQLite3"), dsn,
+                                       {{QStringLiteral("Database"), root.filePath(QStringLiteral("data/Halvenor/HVCorvena.db"))}});
+    {
+        odbc::ConnectionString cs;
+        cs.add(QStringLiteral("dsn"), dsn);
+        odbc::OdbcConnection connection(cs.toString());
+        odbc::OdbcStatement files(connection);
+        files.executeDirect(QStringLiteral("SELECT \"FileName\" FROM \"Documents\" WHERE \"DocTypeID\" = 1"));
+        int count = 0;
+        while (files.fetch()) {
+            const QString file = files.text(1).value_or(QString());
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_TRUE(file.startsWith(reports));
+            EXPECT_TRUE(QFileInfo(file).isFile()) << "the registered definition is there after the tree went";
+            ++count;
+        }
+        EXPECT_EQ(count, 5);
+    }
+    odbc::OdbcInstaller::removeDataSource(QStringLiteral("SQLite3"), dsn);
+
+    QFile settings(root.filePath(QStringLiteral("config/Halvenor/HVCorvena.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << "the data component wrote its settings";
+    const QString expected = root.filePath(QStringLiteral("home/.local/state/Halvenor/HVCorvenaData.txt"));
+    EXPECT_TRUE(QString::fromUtf8(settings.readAll()).contains(QStringLiteral("DiagnosticFilename=") + expected))
+        << "the default trace file is in the state folder";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/details/templates/gallery/templategallery.h"
 
+#include "app/session/result.h"
 #include "app/details/templates/templatewindow.h"
 
 #include "app/shell/programstate.h"
@@ -69,8 +70,7 @@ GalleryWorld &world(const gui::GalleryContext &g)
     const auto stored = w->session.call([&](business::ProjectBusiness &b) { return b.GetTemplates(g.dsn); });
     qint32 count = 0;
     if (!stored.failed())
-        tryStep([&] { count = RecordArray<DocumentRecord>::fromVariant(stored.value).rowCount(); });
-    clearError();
+        count = session::trapped([&] { return RecordArray<DocumentRecord>::fromVariant(stored.value).rowCount(); }).value;
     if (count == 0) {
         for (const Sample &s : kSamples) {
             DocumentRecord d;
