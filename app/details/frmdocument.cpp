@@ -1,6 +1,7 @@
 #include "app/details/frmdocument.h"
 
 #include "app/details/detailscontext.h"
+#include "app/details/guardedsave.h"
 
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
@@ -209,43 +210,25 @@ bool FrmDocument::EditDocument(DocumentRecord &ThisDocument, bool CanEditDocumen
         return false;
     ReadDocument();
     const QString db = m_context.database();
-    const QString title = QStringLiteral("Corvena");
-    // Written only over the record as it was handed in: a save of it by
-    // another user meanwhile is asked about, never put back silently.
-    DocumentRecord asLoaded = ThisDocument;
+    const GuardedSaveTexts texts{
+        QStringLiteral("The document could not be saved."),
+        QStringLiteral("This document no longer exists in the database: another user has removed it.\r\n"
+                       "Do you want to store it as a new document?"),
+        QStringLiteral("Warning: This document has just been modified by another user.\r\n"
+                       "Do you want to overwrite those changes?")};
     DocumentRecord stored;
-    for (;;) {
-        auto put = m_context.state.session().call(
-            [&](business::ProjectBusiness &b) { return b.PutDocumentIfUnchanged(db, m_record, asLoaded, stored); });
-        if (put.failed() || put.value == WriteOutcome::Failed) {
-            gui::Desktop::message(QStringLiteral("The document could not be saved.\r\n") + put.errorText(),
-                                  gui::Buttons::Ok, gui::Icon::Exclamation, title);
-            return false;
-        }
-        if (put.value == WriteOutcome::Stored)
-            break;
-        if (put.value == WriteOutcome::Missing) {
-            if (gui::Desktop::message(
-                    QStringLiteral("This document no longer exists in the database: another user has removed it.\r\n"
-                                   "Do you want to store it as a new document?"),
-                    gui::Buttons::YesNo, gui::Icon::Question, title)
-                != gui::Answer::Yes)
-                return false;
-            m_record.DocumentID = 0;
-            asLoaded = DocumentRecord();
-            continue;
-        }
-        if (gui::Desktop::message(QStringLiteral("Warning: This document has just been modified by another user.\r\n"
-                                                 "Do you want to overwrite those changes?"),
-                                  gui::Buttons::YesNo, gui::Icon::Question, title)
-            != gui::Answer::Yes) {
-            ThisDocument = stored; // the caller shows the document as the other user stored it
-            return true;
-        }
-        asLoaded = stored;
-    }
-    m_record = stored;
-    ThisDocument = m_record;
+    const auto saved = saveGuarded(
+        m_record, ThisDocument, stored, texts,
+        [&](const DocumentRecord &record, const DocumentRecord &asLoaded, DocumentRecord &result) {
+            return m_context.state.session().call([&](business::ProjectBusiness &b) {
+                return b.PutDocumentIfUnchanged(db, record, asLoaded, result);
+            });
+        },
+        [](DocumentRecord &record) { record.DocumentID = 0; });
+    if (saved == GuardedSave::NotSaved)
+        return false;
+    // Declined to overwrite: the caller shows the item as the other user stored it.
+    ThisDocument = saved == GuardedSave::Saved ? m_record : stored;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/details/frmminute.h"
 
 #include "app/details/detailscontext.h"
+#include "app/details/guardedsave.h"
 
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
@@ -221,43 +222,25 @@ bool FrmMinute::EditItem(MinuteRecord &ThisMinute, bool CanEdit)
         return false;
     ReadMinute();
     const QString db = m_context.database();
-    const QString title = QStringLiteral("Corvena");
-    // Written only over the item as it was handed in: a save of it by
-    // another user meanwhile is asked about, never put back silently.
-    MinuteRecord asLoaded = ThisMinute;
+    const GuardedSaveTexts texts{
+        QStringLiteral("The minute item could not be saved."),
+        QStringLiteral("This minute item no longer exists in the database: another user has removed it.\r\n"
+                       "Do you want to store it as a new item?"),
+        QStringLiteral("Warning: This minute item has just been modified by another user.\r\n"
+                       "Do you want to overwrite those changes?")};
     MinuteRecord stored;
-    for (;;) {
-        auto put = m_context.state.session().call(
-            [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(db, m_item, asLoaded, stored); });
-        if (put.failed() || put.value == WriteOutcome::Failed) {
-            gui::Desktop::message(QStringLiteral("The minute item could not be saved.\r\n") + put.errorText(),
-                                  gui::Buttons::Ok, gui::Icon::Exclamation, title);
-            return false;
-        }
-        if (put.value == WriteOutcome::Stored)
-            break;
-        if (put.value == WriteOutcome::Missing) {
-            if (gui::Desktop::message(
-                    QStringLiteral("This minute item no longer exists in the database: another user has removed it.\r\n"
-                                   "Do you want to store it as a new item?"),
-                    gui::Buttons::YesNo, gui::Icon::Question, title)
-                != gui::Answer::Yes)
-                return false;
-            m_item.MinuteID = 0;
-            asLoaded = MinuteRecord();
-            continue;
-        }
-        if (gui::Desktop::message(QStringLiteral("Warning: This minute item has just been modified by another user.\r\n"
-                                                 "Do you want to overwrite those changes?"),
-                                  gui::Buttons::YesNo, gui::Icon::Question, title)
-            != gui::Answer::Yes) {
-            ThisMinute = stored; // the caller shows the item as the other user stored it
-            return true;
-        }
-        asLoaded = stored;
-    }
-    m_item = stored;
-    ThisMinute = m_item;
+    const auto saved = saveGuarded(
+        m_item, ThisMinute, stored, texts,
+        [&](const MinuteRecord &record, const MinuteRecord &asLoaded, MinuteRecord &result) {
+            return m_context.state.session().call([&](business::ProjectBusiness &b) {
+                return b.PutMinuteIfUnchanged(db, record, asLoaded, result);
+            });
+        },
+        [](MinuteRecord &record) { record.MinuteID = 0; });
+    if (saved == GuardedSave::NotSaved)
+        return false;
+    // Declined to overwrite: the caller shows the item as the other user stored it.
+    ThisMinute = saved == GuardedSave::Saved ? m_item : stored;
     return true;
 }
 
