@@ -275,6 +275,21 @@ void AdminLogic::setCell(List list, int row, int column, const QString &text)
         item->setText(text);
 }
 
+Variant AdminLogic::fieldOf(Recordset &rs, const char *name)
+{
+    Variant v;
+    session::trapped([&] { v = rs.value(QString::fromLatin1(name)); });
+    return v;
+}
+
+void AdminLogic::setRowImage(List list, int row, const QString &key)
+{
+    if (QStandardItem *item = m_models[list]->item(row, 0)) {
+        item->setData(key, ImageKeyRole);
+        item->setIcon(gui::Icons::icon(key));
+    }
+}
+
 void AdminLogic::ShowUser()
 {
     if (!m_state.rsUsers || deleted(*m_state.rsUsers))
@@ -283,11 +298,7 @@ void AdminLogic::ShowUser()
     const int row = drawRow(Users, rs, true);
     if (row < 0)
         return;
-    const auto field = [&](const char *name) {
-        Variant v;
-        session::trapped([&] { v = rs.value(QString::fromLatin1(name)); });
-        return v;
-    };
+    const auto field = [&](const char *name) { return fieldOf(rs, name); };
     setCell(Users, row, 0, fieldText(field("Name")));
     setCell(Users, row, 1, fieldText(field("UserID")));
     setCell(Users, row, 2, fieldText(field("Firstname")));
@@ -300,9 +311,7 @@ void AdminLogic::ShowUser()
     setCell(Users, row, 9, fieldText(field("LogonFailCount")));
     setCell(Users, row, 10, formatted(field("LogonFailCount"), kSortedNumber));
     const QString image = userImageKey(field("Security"), field("Active"), field("ExpiryDate"), today());
-    QStandardItem *item = m_models[Users]->item(row, 0);
-    item->setData(image, ImageKeyRole);
-    item->setIcon(gui::Icons::icon(image));
+    setRowImage(Users, row, image);
 }
 
 void AdminLogic::ShowOption()
@@ -313,11 +322,7 @@ void AdminLogic::ShowOption()
     const int row = drawRow(Options, rs, true);
     if (row < 0)
         return;
-    const auto field = [&](const char *name) {
-        Variant v;
-        session::trapped([&] { v = rs.value(QString::fromLatin1(name)); });
-        return v;
-    };
+    const auto field = [&](const char *name) { return fieldOf(rs, name); };
     setCell(Options, row, 0, fieldText(field("Item")));
     setCell(Options, row, 1, fieldText(field("OptionID")));
     setCell(Options, row, 2, fieldText(field("Category")));
@@ -325,9 +330,7 @@ void AdminLogic::ShowOption()
     setCell(Options, row, 3, value);
     setCell(Options, row, 4, formatted(field("OptionID"), kSortedNumber));
     const QString image = value.isEmpty() ? QStringLiteral("OptionBlank") : QStringLiteral("Option");
-    QStandardItem *item = m_models[Options]->item(row, 0);
-    item->setData(image, ImageKeyRole);
-    item->setIcon(gui::Icons::icon(image));
+    setRowImage(Options, row, image);
 }
 
 void AdminLogic::ShowEvent()
@@ -338,20 +341,14 @@ void AdminLogic::ShowEvent()
     const int row = drawRow(Events, rs, false);
     if (row < 0)
         return;
-    const auto field = [&](const char *name) {
-        Variant v;
-        session::trapped([&] { v = rs.value(QString::fromLatin1(name)); });
-        return v;
-    };
+    const auto field = [&](const char *name) { return fieldOf(rs, name); };
     setCell(Events, row, 0, fieldText(field("Type")));
     setCell(Events, row, 1, fieldText(field("Date")));
     setCell(Events, row, 2, fieldText(field("Code")));
     setCell(Events, row, 3, fieldText(field("Text")));
     setCell(Events, row, 4, formatted(field("Date"), kSortedDate));
     setCell(Events, row, 5, formatted(field("Code"), QStringLiteral("00000000")));
-    QStandardItem *item = m_models[Events]->item(row, 0);
-    item->setData(QStringLiteral("EventNormal"), ImageKeyRole);
-    item->setIcon(gui::Icons::icon(QStringLiteral("EventNormal")));
+    setRowImage(Events, row, QStringLiteral("EventNormal"));
 }
 
 void AdminLogic::ShowList()
@@ -362,11 +359,7 @@ void AdminLogic::ShowList()
     const int row = drawRow(Lists, rs, false);
     if (row < 0)
         return;
-    const auto field = [&](const char *name) {
-        Variant v;
-        session::trapped([&] { v = rs.value(QString::fromLatin1(name)); });
-        return v;
-    };
+    const auto field = [&](const char *name) { return fieldOf(rs, name); };
     const auto yes = [&](const char *name) {
         bool on = false;
         session::trapped([&] {
@@ -380,9 +373,7 @@ void AdminLogic::ShowList()
     setCell(Lists, row, 2, yes("CanChangeID"));
     setCell(Lists, row, 3, yes("CanDelete"));
     setCell(Lists, row, 4, fieldText(field("Description")));
-    QStandardItem *item = m_models[Lists]->item(row, 0);
-    item->setData(QStringLiteral("List"), ImageKeyRole);
-    item->setIcon(gui::Icons::icon(QStringLiteral("List")));
+    setRowImage(Lists, row, QStringLiteral("List"));
 }
 
 // --- Tabs, toolbar, sorting -------------------------------------------------

@@ -118,6 +118,9 @@ private:
     // The row of the recordset's current row, found or added, and selected when asked.
     int drawRow(List list, Recordset &rs, bool findExisting);
     void setCell(List list, int row, int column, const QString &text);
+    void setRowImage(List list, int row, const QString &key);
+    // A field of the current row, or Empty when the recordset refuses it.
+    static Variant fieldOf(Recordset &rs, const char *name);
     void removeKey(List list, const QString &key);
     void showAll(List list, const std::shared_ptr<Recordset> &rs, void (AdminLogic::*show)());
 
