@@ -2,7 +2,7 @@
 
 #include "app/session/result.h"
 #include "app/details/detailscontext.h"
-#include "app/details/frmdetails.h"
+#include "app/details/projectwindow.h"
 #include "app/details/templates/templatecontext.h"
 
 #include "business/interface/projectbusiness.h"
@@ -14,11 +14,11 @@
 #include "app/shell/programwindows.h"
 #include "app/shell/refreshdialog.h"
 #include "app/shell/routines/documentfiles.h"
-#include "app/shell/routines/folderpicker.h"
+#include "app/shell/routines/folderpickerdialog.h"
 #include "app/shell/routines/historygraph.h"
-#include "app/shell/routines/peoplepicker.h"
+#include "app/shell/routines/peoplepickerdialog.h"
 #include "app/shell/routines/projectroutines.h"
-#include "app/shell/summarywindow.h"
+#include "app/shell/projectlistwindow.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -64,9 +64,9 @@ ProgramWiring::ProgramWiring(shell::ProgramState &state, shell::MainWindow &main
 
     m_windows.newProject = [this] { projectWindow().NewProject(); };
     m_windows.editProject = [this](qint32 id, bool canEditProject) { projectWindow().EditProject(id, canEditProject); };
-    m_windows.selectFolder = [this](QString &folder) { shell::FrmSelectFolder::Find(folder, &m_main); };
+    m_windows.selectFolder = [this](QString &folder) { shell::FolderPickerDialog::Find(folder, &m_main); };
     m_windows.selectPeople = [this](QString &people) {
-        shell::FrmSelectPeople picker(m_state.codeLists().list(QStringLiteral("Users")), &m_main);
+        shell::PeoplePickerDialog picker(m_state.codeLists().list(QStringLiteral("Users")), &m_main);
         picker.Find(people);
     };
     m_windows.setDocumentEditor(&m_context->documents());
@@ -122,9 +122,9 @@ void ProgramWiring::wireDetailsHooks()
         PainterSurface surface(painter, rect);
         session::trapped([&] { shell::DrawGraph(surface, data); });
     };
-    h.pickFolder = [this](QString &folder) { shell::FrmSelectFolder::Find(folder, &m_main); };
+    h.pickFolder = [this](QString &folder) { shell::FolderPickerDialog::Find(folder, &m_main); };
     h.pickPeople = [this](QString &people) {
-        shell::FrmSelectPeople picker(m_state.codeLists().list(QStringLiteral("Users")), &m_main);
+        shell::PeoplePickerDialog picker(m_state.codeLists().list(QStringLiteral("Users")), &m_main);
         picker.Find(people);
     };
     h.updateProjectSummary = [this](const ProjectRecord &project) {
@@ -145,7 +145,7 @@ void ProgramWiring::wireDetailsHooks()
         RecordArray<ProjectSummaryRecord> array;
         for (int i = 1; i < projects.size(); ++i)
             array.append(projects[i]);
-        shell::FrmRefresh dialog(
+        shell::RefreshDialog dialog(
             [this](qint32 id) {
                 const auto text = m_state.session().call([&](business::ProjectBusiness &b) {
                     return b.RefreshProject(m_state.ThisDatabase, Variant(m_state.MyName()), id);
@@ -165,10 +165,10 @@ void ProgramWiring::wireDetailsHooks()
     m_context->completeHooks();
 }
 
-FrmDetails &ProgramWiring::projectWindow()
+ProjectWindow &ProgramWiring::projectWindow()
 {
     if (!m_details) {
-        m_details = new FrmDetails(*m_context);
+        m_details = new ProjectWindow(*m_context);
         QMdiSubWindow *sub = m_main.mdiArea()->addSubWindow(m_details);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
     }

@@ -14,7 +14,7 @@ class TemplateContext;
 namespace hv::details {
 
 class DetailsContext;
-class FrmDetails;
+class ProjectWindow;
 
 // The main program's windows joined up: the project window gets the shell's
 // shared routines (rights, document files, history graph, pickers, the list,
@@ -30,7 +30,7 @@ public:
 
     DetailsContext &context() { return *m_context; }
     // The one project window, made at its first use and kept (hidden when closed).
-    FrmDetails &projectWindow();
+    ProjectWindow &projectWindow();
 
 private:
     void wireDetailsHooks();
@@ -39,7 +39,7 @@ private:
     shell::MainWindow &m_main;
     shell::ProgramWindows &m_windows;
     std::unique_ptr<DetailsContext> m_context;
-    FrmDetails *m_details = nullptr;
+    ProjectWindow *m_details = nullptr;
 };
 
 } // namespace hv::details

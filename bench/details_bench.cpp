@@ -10,7 +10,7 @@
 #include "records/minuterecord.h"
 #include "records/recordarray.h"
 #include "app/details/fixture/detailsfixture.h"
-#include "app/details/frmdetails.h"
+#include "app/details/projectwindow.h"
 #include "platform/gui/desktop.h"
 #include "app/session/session.h"
 #include "platform/settings/settingsstore.h"
@@ -30,7 +30,7 @@ struct World
     hv::session::Session session;
     hv::shell::ProgramState state{session};
     std::unique_ptr<hv::details::DetailsContext> context;
-    std::unique_ptr<hv::details::FrmDetails> window;
+    std::unique_ptr<hv::details::ProjectWindow> window;
     qint32 projectId = 0;
 };
 World *world = nullptr;
@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     w.state.CreateBusinessObjectAndLists();
     w.projectId = hv::details::fixture::addProject(*w.session.businessObject(), db.dsn(), db.connectionString()).projectId;
     w.context = std::make_unique<hv::details::DetailsContext>(w.state);
-    w.window = std::make_unique<hv::details::FrmDetails>(*w.context);
+    w.window = std::make_unique<hv::details::ProjectWindow>(*w.context);
 
     w.window->EditProject(w.projectId, true);
     if (w.window->logic().minutes().upperBound() != 3)

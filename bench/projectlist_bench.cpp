@@ -10,7 +10,7 @@
 #include "platform/gui/desktop.h"
 #include "app/session/session.h"
 #include "app/shell/programstate.h"
-#include "app/shell/summarywindow.h"
+#include "app/shell/projectlistwindow.h"
 #include "data/datarules.h"
 #include "platform/odbc/odbcinstaller.h"
 #include "testsupport/sandbox.h"
@@ -111,7 +111,7 @@ void BM_OpenProjectList(benchmark::State &state)
 {
     const int view = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        hv::shell::FrmSummary list(*g_state);
+        hv::shell::ProjectListWindow list(*g_state);
         list.resize(1000, 700);
         list.load();
         list.setView(view);

@@ -1,14 +1,14 @@
 #include "app/details/detailscontext.h"
 
-#include "app/details/frmdocument.h"
-#include "app/details/frmminute.h"
+#include "app/details/documentdialog.h"
+#include "app/details/minutedialog.h"
 
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
 #include "app/reports/completionopinion.h"
-#include "app/reports/frmnpv.h"
-#include "app/reports/frmwizard.h"
-#include "app/reports/reportscontext.h"
+#include "app/reports/npvdialog.h"
+#include "app/reports/wizarddialog.h"
+#include "app/reports/analysescontext.h"
 #include "app/reports/reportwindowlogic.h"
 #include "app/shell/programstate.h"
 #include "platform/values/conversion.h"
@@ -25,9 +25,9 @@ std::shared_ptr<business::ProjectBusiness> sessionBusiness(shell::ProgramState &
     return std::shared_ptr<business::ProjectBusiness>(state.session().businessObject(), [](business::ProjectBusiness *) {});
 }
 
-reports::ReportsContext reportsContext(DetailsContext &c)
+reports::AnalysesContext reportsContext(DetailsContext &c)
 {
-    reports::ReportsContext r;
+    reports::AnalysesContext r;
     r.database = c.database();
     r.userID = c.state.ThisUserID;
     r.userName = c.userName();
@@ -40,7 +40,7 @@ reports::ReportsContext reportsContext(DetailsContext &c)
 // The report window's state and decisions, made on first use.
 struct ReportWorld
 {
-    reports::ReportContext context;
+    reports::ReportWindowContext context;
     std::unique_ptr<reports::ReportWindowLogic> logic;
 };
 
@@ -91,15 +91,15 @@ reports::DocumentEditor &DetailsContext::documents()
     if (documentEditor)
         return *documentEditor;
     if (!m_ownDocuments)
-        m_ownDocuments = std::make_unique<FrmDocument>(*this);
+        m_ownDocuments = std::make_unique<DocumentDialog>(*this);
     return *m_ownDocuments;
 }
 
-FrmMinute &DetailsContext::minutes()
+MinuteDialog &DetailsContext::minutes()
 {
     completeHooks();
     if (!m_ownMinutes)
-        m_ownMinutes = std::make_unique<FrmMinute>(*this);
+        m_ownMinutes = std::make_unique<MinuteDialog>(*this);
     return *m_ownMinutes;
 }
 
@@ -182,12 +182,12 @@ void DetailsContext::completeHooks()
             };
     }
     if (!h.wizardExecute || !h.wizardProcessAnswers) {
-        auto wizard = std::make_shared<std::unique_ptr<reports::FrmWizard>>();
+        auto wizard = std::make_shared<std::unique_ptr<reports::WizardDialog>>();
         m_wizard = wizard;
         if (!h.wizardExecute)
             h.wizardExecute = [this, wizard](const QString &group, qint32 id) {
                 if (!*wizard)
-                    *wizard = std::make_unique<reports::FrmWizard>(reportsContext(*this));
+                    *wizard = std::make_unique<reports::WizardDialog>(reportsContext(*this));
                 return (*wizard)->Execute(group, id);
             };
         if (!h.wizardProcessAnswers)
@@ -199,7 +199,7 @@ void DetailsContext::completeHooks()
     if (!h.getNPV)
         h.getNPV = [](double rate, qint32 periods, double &value) {
             Variant result;
-            const bool ok = reports::FrmNPV::GetNPV(Variant(rate), Variant(periods), result);
+            const bool ok = reports::NpvDialog::GetNPV(Variant(rate), Variant(periods), result);
             if (ok)
                 value = cdbl(result);
             return ok;

@@ -26,7 +26,7 @@ class DocumentEditor;
 
 namespace hv::details {
 
-class FrmMinute;
+class MinuteDialog;
 
 // One point of the history graph: a date and the three percentages complete.
 struct GraphPoint
@@ -90,7 +90,7 @@ public:
     // The document editor (frmDocument); the window's own unless set.
     reports::DocumentEditor *documentEditor = nullptr;
     reports::DocumentEditor &documents();
-    FrmMinute &minutes();
+    MinuteDialog &minutes();
 
     // Fills every hook that is not set with its default.
     void completeHooks();
@@ -102,7 +102,7 @@ public:
 
 private:
     std::unique_ptr<reports::DocumentEditor> m_ownDocuments;
-    std::unique_ptr<FrmMinute> m_ownMinutes;
+    std::unique_ptr<MinuteDialog> m_ownMinutes;
     std::shared_ptr<void> m_reportWorld;
     std::shared_ptr<void> m_wizard;
 };

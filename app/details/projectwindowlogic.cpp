@@ -1,12 +1,12 @@
 #include "app/details/projectwindowlogic.h"
 
 #include "app/session/result.h"
-#include "app/details/frmminute.h"
+#include "app/details/minutedialog.h"
 
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/icons.h"
-#include "app/reports/reportcontext.h"
+#include "app/reports/reportwindowcontext.h"
 #include "app/shell/programstate.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"

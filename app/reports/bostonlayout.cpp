@@ -1,6 +1,6 @@
 #include "app/reports/bostonlayout.h"
 
-#include "app/reports/reportscontext.h"
+#include "app/reports/analysescontext.h"
 
 #include "platform/settings/settingsstore.h"
 #include "platform/values/conversion.h"
@@ -91,7 +91,7 @@ void BostonLayout::loadLabelChoice()
     labelChoice = *value >= 0 && *value <= 2 ? int(*value) : -1;
 }
 
-void BostonLayout::loadAxisLabels(const ReportsContext &context)
+void BostonLayout::loadAxisLabels(const AnalysesContext &context)
 {
     xLabel = cstr(context.option(QStringLiteral("BostonGrid"), QStringLiteral("Xlabel"), Variant(QStringLiteral("Value"))));
     yLabel = cstr(

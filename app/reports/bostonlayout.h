@@ -6,7 +6,7 @@
 
 namespace hv::reports {
 
-struct ReportsContext;
+struct AnalysesContext;
 
 // The user's layout of the Boston matrix: six colours (stored 0x00BBGGRR
 // values), four margins in pixels and the item-label choice, kept in the
@@ -40,7 +40,7 @@ struct BostonLayout
     void loadLabelChoice();
     // The axis labels from the database options (stored with their defaults
     // when missing).
-    void loadAxisLabels(const ReportsContext &context);
+    void loadAxisLabels(const AnalysesContext &context);
 
     // Every value as decimal text; the label choice as -1 when none.
     bool save() const;

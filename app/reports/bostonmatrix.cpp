@@ -1,7 +1,7 @@
 #include "app/reports/bostonmatrix.h"
 
 #include "app/session/result.h"
-#include "app/reports/reportscontext.h"
+#include "app/reports/analysescontext.h"
 
 #include "business/interface/projectbusiness.h"
 #include "records/projectrecord.h"
@@ -168,7 +168,7 @@ void BostonMatrix::ComputePriorities()
     }
 }
 
-BostonMatrix::WriteOutcome BostonMatrix::WritePrioritiesToProjects(const ReportsContext &context, const Date &now)
+BostonMatrix::WriteOutcome BostonMatrix::WritePrioritiesToProjects(const AnalysesContext &context, const Date &now)
 {
     WriteOutcome outcome;
     for (const Item &item : std::as_const(m_items)) {

@@ -16,7 +16,7 @@ class Recordset;
 
 namespace hv::reports {
 
-struct ReportsContext;
+struct AnalysesContext;
 
 // The portfolio analysis behind the Boston matrix: each project of a set
 // (rows of view ReportProjects) placed by its NPV across and its Complexity
@@ -77,7 +77,7 @@ public:
     // Stores each row's priority in its project through the business object,
     // stamped with the time and user. A project that is gone is skipped; a
     // call that fails is counted and the rest are still written.
-    WriteOutcome WritePrioritiesToProjects(const ReportsContext &context, const Date &now);
+    WriteOutcome WritePrioritiesToProjects(const AnalysesContext &context, const Date &now);
 
 private:
     std::shared_ptr<Recordset> m_projects;

@@ -1,7 +1,7 @@
 #include "app/reports/completionopinion.h"
 
 #include "app/session/result.h"
-#include "app/reports/reportscontext.h"
+#include "app/reports/analysescontext.h"
 
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
@@ -39,7 +39,7 @@ QString fraction(double over, double base)
 
 } // namespace
 
-void CompletionOpinion::GetCompletionOpinion(ProjectRecord &project, const ReportsContext &context)
+void CompletionOpinion::GetCompletionOpinion(ProjectRecord &project, const AnalysesContext &context)
 {
     const Variant timeFactor = context.option(QStringLiteral("Completion"), QStringLiteral("TimeFactor"), Variant(1));
     const Variant costFactor = context.option(QStringLiteral("Completion"), QStringLiteral("CostFactor"), Variant(1));

@@ -5,7 +5,7 @@
 
 namespace hv::reports {
 
-struct ReportsContext;
+struct AnalysesContext;
 
 // The judgement of a finished project: how well it kept to its planned
 // finish and its baseline cost, and one completion score from these and the
@@ -15,7 +15,7 @@ class CompletionOpinion
 public:
     // Reads "Completion"/"TimeFactor" and "CostFactor" (default 1) through
     // the context's business object, then judges.
-    static void GetCompletionOpinion(ProjectRecord &project, const ReportsContext &context);
+    static void GetCompletionOpinion(ProjectRecord &project, const AnalysesContext &context);
 
     // The judgement with the two factors as read from the options; a factor
     // that is not a number counts as the default 1. A zero planned duration

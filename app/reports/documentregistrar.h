@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reports/reportcontext.h"
+#include "app/reports/reportwindowcontext.h"
 
 namespace hv::reports {
 
@@ -10,7 +10,7 @@ namespace hv::reports {
 class DocumentRegistrar : public DocumentEditor
 {
 public:
-    explicit DocumentRegistrar(ReportContext &context) : m_context(context) {}
+    explicit DocumentRegistrar(ReportWindowContext &context) : m_context(context) {}
 
     DocumentRecord NewDocument(qint16 DocTypeID, qint32 ProjectID, qint32 UserID) override;
     bool EditDocument(DocumentRecord &ThisDocument, bool AllowEdit) override;
@@ -21,7 +21,7 @@ public:
     static qint32 fileStatus(const QString &fileName);
 
 private:
-    ReportContext &m_context;
+    ReportWindowContext &m_context;
 };
 
 } // namespace hv::reports

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reports/reportcontext.h"
+#include "app/reports/reportwindowcontext.h"
 
 #include <QDateTime>
 #include <QList>
@@ -40,7 +40,7 @@ struct EmailResult
 class ReportProduction
 {
 public:
-    explicit ReportProduction(ReportContext &context) : m_context(context) {}
+    explicit ReportProduction(ReportWindowContext &context) : m_context(context) {}
 
     struct Result
     {
@@ -89,7 +89,7 @@ private:
     void saveCopy(report::Report &report, const std::shared_ptr<Recordset> &projects, const QString &reportName,
                   EmailResult &result);
 
-    ReportContext &m_context;
+    ReportWindowContext &m_context;
     std::shared_ptr<Recordset> m_minutes, m_milestones, m_documents;
     QList<std::shared_ptr<Recordset>> m_boundByName;
     std::function<bool(qint64, qint64)> m_progress;

@@ -51,7 +51,7 @@ const ButtonDef kButtons[] = {
 
 } // namespace
 
-ReportWindow::ReportWindow(ReportContext &context, QWidget *parent)
+ReportWindow::ReportWindow(ReportWindowContext &context, QWidget *parent)
     : QDialog(parent), m_logic(std::make_unique<ReportWindowLogic>(context))
 {
     setObjectName(QStringLiteral("frmReport"));
@@ -260,7 +260,7 @@ void ReportWindow::setListView(int view)
 
 void ReportWindow::SetupPreferences()
 {
-    const ReportContext &c = m_logic->context();
+    const ReportWindowContext &c = m_logic->context();
     const bool grid = c.option(QStringLiteral("DisplayGridlines"), 0) == 1;
     const bool flat = c.option(QStringLiteral("DisplayFlatStyle"), 1) == 1;
     const bool hover = c.option(QStringLiteral("DisplayClickOnce"), 0) == 1;

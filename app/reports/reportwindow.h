@@ -24,7 +24,7 @@ class ReportWindow : public QDialog, public ReportWindowView
 {
     Q_OBJECT
 public:
-    explicit ReportWindow(ReportContext &context, QWidget *parent = nullptr);
+    explicit ReportWindow(ReportWindowContext &context, QWidget *parent = nullptr);
     ~ReportWindow() override;
 
     ReportWindowLogic &logic() { return *m_logic; }

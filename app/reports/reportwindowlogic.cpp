@@ -12,7 +12,7 @@ namespace hv::reports {
 
 ReportWindowView::~ReportWindowView() = default;
 
-ReportWindowLogic::ReportWindowLogic(ReportContext &context, QObject *parent)
+ReportWindowLogic::ReportWindowLogic(ReportWindowContext &context, QObject *parent)
     : QObject(parent), m_context(context), m_production(context)
 {
     auto status = [this](qint32 id) { return statusName(id); };

@@ -2,7 +2,7 @@
 
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
-#include "app/reports/reportcontext.h"
+#include "app/reports/reportwindowcontext.h"
 #include "app/reports/reportlistmodel.h"
 #include "app/reports/reportproduction.h"
 
@@ -34,11 +34,11 @@ class ReportWindowLogic : public QObject
 public:
     enum List { SystemList = 0, MyList = 1 };
 
-    explicit ReportWindowLogic(ReportContext &context, QObject *parent = nullptr);
+    explicit ReportWindowLogic(ReportWindowContext &context, QObject *parent = nullptr);
     ~ReportWindowLogic() override;
 
     void setView(ReportWindowView *view) { m_view = view; }
-    ReportContext &context() { return m_context; }
+    ReportWindowContext &context() { return m_context; }
 
     // Reads both lists through the business object and fills the models.
     void load();
@@ -97,7 +97,7 @@ private:
     void ProduceReport(const QString &fileName, const QString &mailList, EmailResult *mailResult = nullptr);
     QString statusName(qint32 id) const;
 
-    ReportContext &m_context;
+    ReportWindowContext &m_context;
     ReportWindowView *m_view = nullptr;
     ReportProduction m_production;
     ReportListModel *m_system;

@@ -18,7 +18,7 @@
 
 namespace hv::shell {
 
-const QList<QPair<QString, qint16>> &FrmOptions::exportFormats()
+const QList<QPair<QString, qint16>> &OptionsDialog::exportFormats()
 {
     static const QList<QPair<QString, qint16>> formats = {
         {"Char Separated Values", 7}, {"Comma Separated Values", 5}, {"Crystal Report", 1},
@@ -32,7 +32,7 @@ const QList<QPair<QString, qint16>> &FrmOptions::exportFormats()
     return formats;
 }
 
-FrmOptions::FrmOptions(ProgramState &state, QWidget *parent) : QDialog(parent), m_state(state)
+OptionsDialog::OptionsDialog(ProgramState &state, QWidget *parent) : QDialog(parent), m_state(state)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
@@ -89,10 +89,10 @@ FrmOptions::FrmOptions(ProgramState &state, QWidget *parent) : QDialog(parent), 
         buttons->addWidget(made[i]);
     }
     made[0]->setDefault(true);
-    connect(made[0], &QPushButton::clicked, this, &FrmOptions::ok);
-    connect(made[1], &QPushButton::clicked, this, &FrmOptions::cancel);
-    connect(made[2], &QPushButton::clicked, this, &FrmOptions::apply);
-    connect(m_tabs, &QTabBar::currentChanged, this, &FrmOptions::selectTab);
+    connect(made[0], &QPushButton::clicked, this, &OptionsDialog::ok);
+    connect(made[1], &QPushButton::clicked, this, &OptionsDialog::cancel);
+    connect(made[2], &QPushButton::clicked, this, &OptionsDialog::apply);
+    connect(m_tabs, &QTabBar::currentChanged, this, &OptionsDialog::selectTab);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
@@ -101,7 +101,7 @@ FrmOptions::FrmOptions(ProgramState &state, QWidget *parent) : QDialog(parent), 
     resize(520, 330);
 }
 
-void FrmOptions::showEvent(QShowEvent *event)
+void OptionsDialog::showEvent(QShowEvent *event)
 {
     if (!m_loaded) {
         m_loaded = true;
@@ -111,14 +111,14 @@ void FrmOptions::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void FrmOptions::FillExportFormats()
+void OptionsDialog::FillExportFormats()
 {
     m_exportFormat->clear();
     for (const auto &[text, code] : exportFormats())
         m_exportFormat->addItem(Variant(text), Variant(qint32(code)));
 }
 
-void FrmOptions::ShowOptions()
+void OptionsDialog::ShowOptions()
 {
     if (!m_state.optionsRead)
         m_state.OptionsRead();
@@ -132,7 +132,7 @@ void FrmOptions::ShowOptions()
     m_autoSave->setChecked(o.AutoSaveReports == 1);
 }
 
-void FrmOptions::ApplyOptions()
+void OptionsDialog::ApplyOptions()
 {
     OptionValues &o = m_state.UserOptions;
     o.DefaultMinuteFlag = m_minuteFlag->isChecked() ? 1 : 0;
@@ -144,7 +144,7 @@ void FrmOptions::ApplyOptions()
     o.AutoSaveReports = m_autoSave->isChecked() ? 1 : 0;
 }
 
-void FrmOptions::SaveOptions()
+void OptionsDialog::SaveOptions()
 {
     const OptionValues &o = m_state.UserOptions;
     const UserSettings &s = m_state.settings();
@@ -158,7 +158,7 @@ void FrmOptions::SaveOptions()
     s.WriteSetting(section, QStringLiteral("AutoSaveReports"), Variant(o.AutoSaveReports));
 }
 
-void FrmOptions::ok()
+void OptionsDialog::ok()
 {
     ApplyOptions();
     SaveOptions();
@@ -166,18 +166,18 @@ void FrmOptions::ok()
     accept();
 }
 
-void FrmOptions::cancel()
+void OptionsDialog::cancel()
 {
     hide();
     reject();
 }
 
-void FrmOptions::apply()
+void OptionsDialog::apply()
 {
     ApplyOptions();
 }
 
-void FrmOptions::selectTab(int index)
+void OptionsDialog::selectTab(int index)
 {
     for (int i = 0; i < m_frames.size(); ++i) {
         m_frames[i]->setVisible(i == index);
@@ -185,7 +185,7 @@ void FrmOptions::selectTab(int index)
     }
 }
 
-void FrmOptions::keyPressEvent(QKeyEvent *event)
+void OptionsDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier)) {
         m_tabs->setCurrentIndex((m_tabs->currentIndex() + 1) % m_tabs->count());

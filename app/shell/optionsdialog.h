@@ -20,11 +20,11 @@ class ProgramState;
 // "Options" (frmOptions): the user's own seven options of section
 // "Defaults". Hidden, not closed, by its buttons: reopened it shows the
 // controls as they were left.
-class FrmOptions : public QDialog
+class OptionsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FrmOptions(ProgramState &state, QWidget *parent = nullptr);
+    explicit OptionsDialog(ProgramState &state, QWidget *parent = nullptr);
 
     // The export formats in the drop-down's order: text and code.
     static const QList<QPair<QString, qint16>> &exportFormats();

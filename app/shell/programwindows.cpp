@@ -4,11 +4,11 @@
 #include "app/shell/optionsdialog.h"
 #include "app/shell/programstate.h"
 #include "app/shell/refreshdialog.h"
-#include "app/shell/summarywindow.h"
+#include "app/shell/projectlistwindow.h"
 
 #include "business/interface/projectbusiness.h"
-#include "app/reports/frmboston.h"
-#include "app/reports/frmwizard.h"
+#include "app/reports/bostondialog.h"
+#include "app/reports/wizarddialog.h"
 #include "app/reports/outlineexport.h"
 #include "app/reports/reportwindow.h"
 #include "app/reports/reportwindowlogic.h"
@@ -33,9 +33,9 @@ QHash<QString, QString> optionTexts(const OptionValues &o)
 
 } // namespace
 
-reports::ReportsContext makeReportsContext(ProgramState &state)
+reports::AnalysesContext makeReportsContext(ProgramState &state)
 {
-    reports::ReportsContext context;
+    reports::AnalysesContext context;
     context.database = state.ThisDatabase;
     context.userID = state.ThisUserID;
     context.userName = state.MyName();
@@ -44,7 +44,7 @@ reports::ReportsContext makeReportsContext(ProgramState &state)
     return context;
 }
 
-void fillReportContext(ProgramState &state, reports::ReportContext &context)
+void fillReportContext(ProgramState &state, reports::ReportWindowContext &context)
 {
     context.database = state.ThisDatabase;
     context.userId = state.ThisUserID;
@@ -80,14 +80,14 @@ reports::ReportWindow &ProgramWindows::reportWindow()
     return *m_reportWindow;
 }
 
-FrmSummary &ProgramWindows::showSummary()
+ProjectListWindow &ProgramWindows::showSummary()
 {
     if (m_summary) {
         m_main.mdiArea()->setActiveSubWindow(m_summaryWindow);
         m_summaryWindow->showNormal();
         return *m_summary;
     }
-    auto *list = new FrmSummary(m_state);
+    auto *list = new ProjectListWindow(m_state);
     SummaryHooks &h = list->hooks;
     h.NewProject = [this] {
         if (newProject)
@@ -101,7 +101,7 @@ FrmSummary &ProgramWindows::showSummary()
         auto context = makeReportsContext(m_state);
         context.selectFolder = selectFolder;
         context.selectPeople = selectPeople;
-        m_wizard = std::make_unique<reports::FrmWizard>(context, list);
+        m_wizard = std::make_unique<reports::WizardDialog>(context, list);
         return m_wizard->Execute(group, 0);
     };
     h.WizardProcessAnswers = [this](ProjectRecord &project) {
@@ -109,7 +109,7 @@ FrmSummary &ProgramWindows::showSummary()
             m_wizard->ProcessAnswers(project);
     };
     h.RefreshExecute = [this, list](const RecordArray<ProjectSummaryRecord> &projects) {
-        FrmRefresh dialog(
+        RefreshDialog dialog(
             [this](qint32 id) {
                 const auto text = m_state.session().call([&](business::ProjectBusiness &b) {
                     return b.RefreshProject(m_state.ThisDatabase, Variant(m_state.MyName()), id);
@@ -128,7 +128,7 @@ FrmSummary &ProgramWindows::showSummary()
         reportWindow().logic().ViewReport(rs, name);
     };
     h.BostonAnalyse = [this, list](const std::shared_ptr<Recordset> &rs) {
-        reports::FrmBoston boston(makeReportsContext(m_state), list);
+        reports::BostonDialog boston(makeReportsContext(m_state), list);
         return boston.Analyse(Variant(rs));
     };
     h.ExportOutline = [list](const RecordArray<ProjectSummaryRecord> &projects) {
@@ -146,7 +146,7 @@ FrmSummary &ProgramWindows::showSummary()
 void ProgramWindows::showOptions()
 {
     if (!m_options)
-        m_options = std::make_unique<FrmOptions>(m_state, &m_main);
+        m_options = std::make_unique<OptionsDialog>(m_state, &m_main);
     m_options->exec();
     if (m_summary)
         m_summary->SetupPreferences();

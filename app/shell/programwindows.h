@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/reports/reportcontext.h"
-#include "app/reports/reportscontext.h"
-#include "app/shell/summarywindow.h"
+#include "app/reports/reportwindowcontext.h"
+#include "app/reports/analysescontext.h"
+#include "app/shell/projectlistwindow.h"
 
 #include <QPointer>
 
@@ -12,20 +12,20 @@
 #include <QMdiSubWindow>
 
 namespace hv::reports {
-class FrmWizard;
+class WizardDialog;
 class ReportWindow;
 }
 
 namespace hv::shell {
 
-class FrmOptions;
+class OptionsDialog;
 class MainWindow;
 class ProgramState;
 
 // The one place where the program state becomes the context of the report,
 // wizard and analyses windows: they all get the session's one business object.
-reports::ReportsContext makeReportsContext(ProgramState &state);
-void fillReportContext(ProgramState &state, reports::ReportContext &context);
+reports::AnalysesContext makeReportsContext(ProgramState &state);
+void fillReportContext(ProgramState &state, reports::ReportWindowContext &context);
 
 // The windows of the main program that the shell opens: the project list
 // (the "Summary" command and the first activation), the options dialog (the
@@ -47,8 +47,8 @@ public:
     // Attaches the commands and the first activation to the main window.
     void install();
     // Shows the list, loading it at its first showing.
-    FrmSummary &showSummary();
-    FrmSummary *summary() const { return m_summary; }
+    ProjectListWindow &showSummary();
+    ProjectListWindow *summary() const { return m_summary; }
     // Opens the options dialog modally and re-applies the options to the list.
     void showOptions();
     // Loads the report window hidden (start-up).
@@ -59,11 +59,11 @@ public:
 private:
     ProgramState &m_state;
     MainWindow &m_main;
-    reports::ReportContext m_reportContext;
+    reports::ReportWindowContext m_reportContext;
     std::unique_ptr<reports::ReportWindow> m_reportWindow;
-    std::unique_ptr<reports::FrmWizard> m_wizard;
-    std::unique_ptr<FrmOptions> m_options;
-    QPointer<FrmSummary> m_summary;
+    std::unique_ptr<reports::WizardDialog> m_wizard;
+    std::unique_ptr<OptionsDialog> m_options;
+    QPointer<ProjectListWindow> m_summary;
     QPointer<QMdiSubWindow> m_summaryWindow;
 };
 

@@ -16,7 +16,7 @@
 
 namespace hv::shell {
 
-FrmRefresh::FrmRefresh(Refresher refresher, QWidget *parent) : QDialog(parent), m_refresher(std::move(refresher))
+RefreshDialog::RefreshDialog(Refresher refresher, QWidget *parent) : QDialog(parent), m_refresher(std::move(refresher))
 {
     setObjectName(QStringLiteral("frmRefresh"));
     setWindowTitle(QStringLiteral("Refresh project from schedule"));
@@ -67,12 +67,12 @@ FrmRefresh::FrmRefresh(Refresher refresher, QWidget *parent) : QDialog(parent), 
     layout->addWidget(m_files);
     layout->addWidget(reportFrame, 1);
     layout->addLayout(buttons);
-    connect(m_action, &QPushButton::clicked, this, &FrmRefresh::actionClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &FrmRefresh::cancelClicked);
+    connect(m_action, &QPushButton::clicked, this, &RefreshDialog::actionClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &RefreshDialog::cancelClicked);
     resize(gui::twipsToPixels(7050), gui::twipsToPixels(5100));
 }
 
-void FrmRefresh::prepare(const RecordArray<ProjectSummaryRecord> &TheseProjects)
+void RefreshDialog::prepare(const RecordArray<ProjectSummaryRecord> &TheseProjects)
 {
     m_projects = TheseProjects;
     m_count = m_projects.upperBound();
@@ -86,18 +86,18 @@ void FrmRefresh::prepare(const RecordArray<ProjectSummaryRecord> &TheseProjects)
     m_projectName->clear();
 }
 
-void FrmRefresh::Execute(const RecordArray<ProjectSummaryRecord> &TheseProjects)
+void RefreshDialog::Execute(const RecordArray<ProjectSummaryRecord> &TheseProjects)
 {
     prepare(TheseProjects);
     exec();
 }
 
-QString FrmRefresh::report() const
+QString RefreshDialog::report() const
 {
     return m_report->toPlainText();
 }
 
-void FrmRefresh::actionClicked()
+void RefreshDialog::actionClicked()
 {
     switch (m_state) {
     case Ready:
@@ -114,7 +114,7 @@ void FrmRefresh::actionClicked()
     }
 }
 
-void FrmRefresh::cancelClicked()
+void RefreshDialog::cancelClicked()
 {
     if (m_state == Ready || m_state == Finished)
         reject();
@@ -122,7 +122,7 @@ void FrmRefresh::cancelClicked()
         m_state = InterruptRequested;
 }
 
-void FrmRefresh::RunRefresh()
+void RefreshDialog::RunRefresh()
 {
     m_action->setText(QStringLiteral("Interrupt refresh"));
     m_state = Running;
@@ -147,7 +147,7 @@ void FrmRefresh::RunRefresh()
     m_state = Finished;
 }
 
-void FrmRefresh::closeEvent(QCloseEvent *event)
+void RefreshDialog::closeEvent(QCloseEvent *event)
 {
     // The close box acts as Cancel: never closes a running refresh.
     if (m_state == Running || m_state == InterruptRequested) {
@@ -158,7 +158,7 @@ void FrmRefresh::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void FrmRefresh::keyPressEvent(QKeyEvent *event)
+void RefreshDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         cancelClicked();

@@ -18,7 +18,7 @@ namespace hv::shell {
 // "Refresh project from schedule" (frmRefresh): refreshes projects one after
 // the other, with progress and a report line each; a click on either button
 // while it runs stops it before the next project.
-class FrmRefresh : public QDialog
+class RefreshDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -26,7 +26,7 @@ public:
     // Refreshes one project and returns how it went ("Refreshed project OK" or the failure).
     using Refresher = std::function<QString(qint32 ProjectID)>;
 
-    explicit FrmRefresh(Refresher refresher, QWidget *parent = nullptr);
+    explicit RefreshDialog(Refresher refresher, QWidget *parent = nullptr);
 
     // Prepares the dialog for the projects (elements 1..N) and shows it modally.
     void Execute(const RecordArray<ProjectSummaryRecord> &TheseProjects);

@@ -1,6 +1,6 @@
 #include "app/details/detailscontext.h"
 #include "app/details/fixture/detailsfixture.h"
-#include "app/details/frmdetails.h"
+#include "app/details/projectwindow.h"
 #include "app/programwiring.h"
 #include "app/details/templates/templatecontext.h"
 
@@ -78,7 +78,7 @@ TEST_P(WiringTest, TheListOpensTheProjectWindowInsideTheMainWindowWithTheUsersRi
     ASSERT_TRUE(windows.editProject);
     windows.editProject(id, true);
 
-    details::FrmDetails &details = wiring.projectWindow();
+    details::ProjectWindow &details = wiring.projectWindow();
     EXPECT_EQ(details.logic().project().ProjectID, id);
     EXPECT_EQ(details.logic().project().Name, project.Name);
     auto *sub = qobject_cast<QMdiSubWindow *>(details.parentWidget());

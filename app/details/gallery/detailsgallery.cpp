@@ -2,9 +2,9 @@
 
 #include "app/session/result.h"
 #include "app/details/fixture/detailsfixture.h"
-#include "app/details/frmdetails.h"
-#include "app/details/frmdocument.h"
-#include "app/details/frmminute.h"
+#include "app/details/projectwindow.h"
+#include "app/details/documentdialog.h"
+#include "app/details/minutedialog.h"
 
 #include "LogonDB/business/interface/logonbusiness.h"
 #include "business/interface/projectbusiness.h"
@@ -25,7 +25,7 @@ struct DetailsWorld
     session::Session session;
     shell::ProgramState state{session};
     std::unique_ptr<DetailsContext> context;
-    std::unique_ptr<FrmDetails> window;
+    std::unique_ptr<ProjectWindow> window;
     qint32 projectId = 0;
     QString connectionString;
 };
@@ -57,7 +57,7 @@ DetailsWorld &world(const gui::GalleryContext &g)
         }
     });
     w->context = std::make_unique<DetailsContext>(w->state);
-    w->window = std::make_unique<FrmDetails>(*w->context);
+    w->window = std::make_unique<ProjectWindow>(*w->context);
     w->window->EditProject(w->projectId, true);
     return *w;
 }
@@ -65,7 +65,7 @@ DetailsWorld &world(const gui::GalleryContext &g)
 QWidget *tab(const gui::GalleryContext &g, int index)
 {
     DetailsWorld &w = world(g);
-    auto *page = new FrmDetails(*w.context);
+    auto *page = new ProjectWindow(*w.context);
     page->EditProject(w.projectId, true);
     page->selectTab(index);
     page->logic().minuteClicked(0);
@@ -83,20 +83,20 @@ void addDetailsGalleryPages()
                            [i](const gui::GalleryContext &g) { return tab(g, i); }});
     gui::Gallery::add({QStringLiteral("details-minute-editor"), [](const gui::GalleryContext &g) -> QWidget * {
                            DetailsWorld &w = world(g);
-                           auto *editor = new FrmMinute(*w.context);
+                           auto *editor = new MinuteDialog(*w.context);
                            MinuteRecord m = w.window->logic().minutes()[1];
-                           FrmMinute::setModalRunner([](FrmMinute &) {});
+                           MinuteDialog::setModalRunner([](MinuteDialog &) {});
                            editor->EditItem(m, true);
-                           FrmMinute::setModalRunner({});
+                           MinuteDialog::setModalRunner({});
                            return editor;
                        }});
     gui::Gallery::add({QStringLiteral("details-document-editor"), [](const gui::GalleryContext &g) -> QWidget * {
                            DetailsWorld &w = world(g);
-                           auto *editor = new FrmDocument(*w.context);
+                           auto *editor = new DocumentDialog(*w.context);
                            DocumentRecord d = w.window->logic().documents()[1];
-                           FrmDocument::setModalRunner([](FrmDocument &) {});
+                           DocumentDialog::setModalRunner([](DocumentDialog &) {});
                            editor->EditDocument(d, true);
-                           FrmDocument::setModalRunner({});
+                           DocumentDialog::setModalRunner({});
                            return editor;
                        }});
 }

@@ -1,8 +1,8 @@
 #include "app/details/gallery/detailsgallery.h"
 #include "app/details/fixture/detailsfixture.h"
-#include "app/details/frmdetails.h"
-#include "app/details/frmdocument.h"
-#include "app/details/frmminute.h"
+#include "app/details/projectwindow.h"
+#include "app/details/documentdialog.h"
+#include "app/details/minutedialog.h"
 #include "app/details/recordlistview.h"
 
 #include "business/interface/projectbusiness.h"
@@ -44,7 +44,7 @@
 #include <gtest/gtest.h>
 
 using namespace hv;
-using details::FrmDetails;
+using details::ProjectWindow;
 using details::ProjectWindowLogic;
 
 namespace {
@@ -80,8 +80,8 @@ protected:
     }
     void TearDown() override
     {
-        details::FrmMinute::setModalRunner({});
-        details::FrmDocument::setModalRunner({});
+        details::MinuteDialog::setModalRunner({});
+        details::DocumentDialog::setModalRunner({});
         window.reset();
         context.reset();
         gui::Desktop::install(nullptr);
@@ -105,10 +105,10 @@ protected:
     {
         return *business().GetProject(db().dsn(), id).recordAs<ProjectRecord>();
     }
-    FrmDetails &open(qint32 id)
+    ProjectWindow &open(qint32 id)
     {
         if (!window)
-            window = std::make_unique<FrmDetails>(*context);
+            window = std::make_unique<ProjectWindow>(*context);
         window->EditProject(id, true);
         return *window;
     }
@@ -134,7 +134,7 @@ protected:
     session::Session session;
     shell::ProgramState state{session};
     std::unique_ptr<details::DetailsContext> context;
-    std::unique_ptr<FrmDetails> window;
+    std::unique_ptr<ProjectWindow> window;
 };
 
 // Guards against a field that the window shows but loses, changes or
@@ -142,7 +142,7 @@ protected:
 TEST_P(DetailsTest, EveryFieldRoundTripsThroughTheWindow)
 {
     const auto fixture = addProject();
-    FrmDetails &w = open(fixture.projectId);
+    ProjectWindow &w = open(fixture.projectId);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Project %1: Office move").arg(fixture.projectId));
     EXPECT_EQ(qobject_cast<QLineEdit *>(w.textBox(0))->text(), "Office move");
     EXPECT_EQ(w.labelBox(0)->text(), fixture.stored.CreatedBy);
@@ -171,7 +171,7 @@ TEST_P(DetailsTest, EveryFieldRoundTripsThroughTheWindow)
 TEST_P(DetailsTest, AsksBeforeOverwritingAnotherUsersSave)
 {
     const auto fixture = addBare();
-    FrmDetails &w = open(fixture.projectId);
+    ProjectWindow &w = open(fixture.projectId);
     ProjectRecord theirs = fetch(fixture.projectId);
     theirs.Name = "Their name";
     theirs.ModifiedBy = "user7";
@@ -203,9 +203,9 @@ TEST_P(DetailsTest, AsksBeforeOverwritingAnotherUsersSave)
 TEST_P(DetailsTest, SecondOfTwoWindowsSavingInOneSecondIsAsked)
 {
     const auto f = addBare();
-    FrmDetails &first = open(f.projectId);
+    ProjectWindow &first = open(f.projectId);
     ASSERT_TRUE(first.logic().SaveProject()); // the stored stamp is this very second now
-    FrmDetails second(*context);
+    ProjectWindow second(*context);
     second.EditProject(f.projectId, true);
     first.EditProject(f.projectId, true);
 
@@ -258,13 +258,13 @@ TEST_P(DetailsTest, TwoEditorsOfOneItemAskBeforeOverwriting)
         return DocumentRecord();
     };
     const auto minuteEdit = [](const char *field, const QString &text) {
-        details::FrmMinute::setModalRunner([=](details::FrmMinute &editor) {
+        details::MinuteDialog::setModalRunner([=](details::MinuteDialog &editor) {
             editor.findChild<QLineEdit *>(field)->setText(text);
             editor.command("Save");
         });
     };
     const auto documentEdit = [](const QString &text) {
-        details::FrmDocument::setModalRunner([=](details::FrmDocument &d) {
+        details::DocumentDialog::setModalRunner([=](details::DocumentDialog &d) {
             d.findChild<QLineEdit *>("txtName")->setText(text);
             d.command("Save");
         });
@@ -348,7 +348,7 @@ TEST_P(DetailsTest, TwoEditorsOfOneItemAskBeforeOverwriting)
 // Guards against a new project reported on every save, or saved twice as two projects.
 TEST_P(DetailsTest, NewProjectIsCreatedOnceAndAnnouncedOnce)
 {
-    window = std::make_unique<FrmDetails>(*context);
+    window = std::make_unique<ProjectWindow>(*context);
     window->NewProject();
     EXPECT_EQ(window->windowTitle(), "New project");
     EXPECT_EQ(qobject_cast<QLineEdit *>(window->textBox(0))->text(), "New project");
@@ -369,7 +369,7 @@ TEST_P(DetailsTest, NewProjectIsCreatedOnceAndAnnouncedOnce)
 TEST_P(DetailsTest, ProjectDeletedMeanwhileCanBeStoredAsNew)
 {
     const auto fixture = addBare();
-    FrmDetails &w = open(fixture.projectId);
+    ProjectWindow &w = open(fixture.projectId);
     type(0, "Kept edits");
     business().DeleteProject(db().dsn(), fixture.projectId);
     desktop.answer(gui::Answer::No);
@@ -574,7 +574,7 @@ TEST_P(DetailsTest, MinutesAreAddedMarkedDoneAndRemoved)
     QAbstractItemModelTester tester(window->logic().minuteModel());
     EXPECT_EQ(window->logic().minuteModel()->rowCount(), 3);
 
-    details::FrmMinute::setModalRunner([](details::FrmMinute &editor) {
+    details::MinuteDialog::setModalRunner([](details::MinuteDialog &editor) {
         auto *name = editor.findChild<QLineEdit *>("xName");
         name->setText("Book the lifts");
         editor.findChild<QLineEdit *>("xWho")->setText("user8");
@@ -865,7 +865,7 @@ TEST_P(DetailsTest, MinuteEditorAsksBeforeQuittingAndRespectsRights)
 {
     const auto f = addProject();
     open(f.projectId);
-    details::FrmMinute::setModalRunner([this](details::FrmMinute &editor) {
+    details::MinuteDialog::setModalRunner([this](details::MinuteDialog &editor) {
         editor.findChild<QLineEdit *>("xName")->setText("Typed");
         desktop.answer(gui::Answer::No);
         editor.command("Quit");
@@ -879,7 +879,7 @@ TEST_P(DetailsTest, MinuteEditorAsksBeforeQuittingAndRespectsRights)
 
     MinuteRecord item = window->logic().minutes()[1];
     const MinuteRecord before = item;
-    details::FrmMinute::setModalRunner([](details::FrmMinute &editor) {
+    details::MinuteDialog::setModalRunner([](details::MinuteDialog &editor) {
         EXPECT_TRUE(editor.findChild<QLineEdit *>("xName")->isReadOnly());
         EXPECT_FALSE(editor.findChild<QToolButton *>("Save")->isEnabled());
         EXPECT_FALSE(editor.findChild<QToolButton *>("Person")->isEnabled());
@@ -894,9 +894,9 @@ TEST_P(DetailsTest, MinuteEditorAsksBeforeQuittingAndRespectsRights)
 // or that lets the kind decide the wrong attributes.
 TEST_P(DetailsTest, DocumentEditorStoresOnlyWhatWasSaved)
 {
-    auto &editor = static_cast<details::FrmDocument &>(context->documents());
+    auto &editor = static_cast<details::DocumentDialog &>(context->documents());
     EXPECT_EQ(editor.AddDocument(QString(), 0, 1, 0).DocumentID, 0);
-    details::FrmDocument::setModalRunner([](details::FrmDocument &d) {
+    details::DocumentDialog::setModalRunner([](details::DocumentDialog &d) {
         EXPECT_FALSE(d.findChild<controls::DataList *>("lstPhase")->locked());
         EXPECT_TRUE(d.findChild<controls::DataList *>("lstDocType")->locked());
         EXPECT_TRUE(d.findChild<QCheckBox *>("chkMandatory")->isEnabled());
@@ -908,7 +908,7 @@ TEST_P(DetailsTest, DocumentEditorStoresOnlyWhatWasSaved)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
     file.close();
-    details::FrmDocument::setModalRunner([&](details::FrmDocument &d) {
+    details::DocumentDialog::setModalRunner([&](details::DocumentDialog &d) {
         EXPECT_TRUE(d.findChild<controls::DataList *>("lstPhase")->locked());
         auto *name = d.findChild<QLineEdit *>("txtFilename");
         name->setText(file.fileName());
@@ -966,7 +966,7 @@ TEST_P(DetailsTest, WizardsApplyTheirAnswersAndMarkTheProjectChanged)
 // Guards against list layouts that are not kept from one run to the next.
 TEST_P(DetailsTest, ListLayoutsAreKept)
 {
-    window = std::make_unique<FrmDetails>(*context);
+    window = std::make_unique<ProjectWindow>(*context);
     auto *minutes = child<details::RecordListView>("ListMinutes");
     EXPECT_EQ(minutes->view(), 0);
     EXPECT_EQ(minutes->columnWidth(8), 0);
@@ -974,7 +974,7 @@ TEST_P(DetailsTest, ListLayoutsAreKept)
     window->findChild<QToolBar *>("ToolbarMinutes")->findChild<QToolButton *>("ViewDetails")->click();
     minutes->setColumnWidth(1, 150);
     window->SaveListLayout();
-    window = std::make_unique<FrmDetails>(*context);
+    window = std::make_unique<ProjectWindow>(*context);
     minutes = child<details::RecordListView>("ListMinutes");
     EXPECT_EQ(minutes->view(), 3);
     EXPECT_EQ(minutes->columnWidth(1), 150);

@@ -1,9 +1,9 @@
 #include "app/reports/gallery/analysesgallery.h"
 
 #include "app/reports/bostonmatrix.h"
-#include "app/reports/frmboston.h"
-#include "app/reports/frmnpv.h"
-#include "app/reports/frmwizard.h"
+#include "app/reports/bostondialog.h"
+#include "app/reports/npvdialog.h"
+#include "app/reports/wizarddialog.h"
 
 #include "platform/gui/gallery.h"
 
@@ -42,7 +42,7 @@ QWidget *wizardPage(const gui::GalleryContext &)
                       ""));
     steps.append(step("Project manager", "The project manager runs the project from day to day.", "PERSON",
                       "Who will manage the project?", "", "Manager"));
-    auto *wizard = new FrmWizard(ReportsContext{});
+    auto *wizard = new WizardDialog(AnalysesContext{});
     wizard->beginWith(QStringLiteral("New project"), 0, steps, nullptr);
     // The person is on the second question, with the help panel open.
     wizard->findChild<QPushButton *>(QStringLiteral("Commands1"))->click();
@@ -75,7 +75,7 @@ QList<BostonMatrix::Item> portfolio()
 
 QWidget *bostonPage(const gui::GalleryContext &)
 {
-    auto *boston = new FrmBoston(ReportsContext{});
+    auto *boston = new BostonDialog(AnalysesContext{});
     boston->resize(900, 600);
     boston->show();
     boston->begin(std::make_unique<BostonMatrix>(portfolio()));
@@ -89,7 +89,7 @@ QWidget *bostonPage(const gui::GalleryContext &)
 
 QWidget *npvPage(const gui::GalleryContext &)
 {
-    auto *npv = new FrmNPV(Variant(0.15), Variant(3));
+    auto *npv = new NpvDialog(Variant(0.15), Variant(3));
     const char *typed[][2] = {{"txtCosts0", "25000"}, {"txtReturn1", "8000"}, {"txtReturn2", "12000"},
                               {"txtCosts3", "1500"},  {"txtReturn3", "15000"}};
     for (const auto &t : typed) {

@@ -18,7 +18,7 @@ namespace {
 // The program state of a gallery page: the fixture database and an editor's rights.
 struct GalleryState
 {
-    ReportContext context;
+    ReportWindowContext context;
 };
 
 std::shared_ptr<GalleryState> stateFor(const gui::GalleryContext &g)
@@ -31,7 +31,7 @@ std::shared_ptr<GalleryState> stateFor(const gui::GalleryContext &g)
     state->context.options.insert(QStringLiteral("DisplayGridlines"), QStringLiteral("1"));
     if (!g.dsn.isEmpty()) {
         session::trapped([&] {
-            state->context.business = ReportContext::createBusiness();
+            state->context.business = ReportWindowContext::createBusiness();
             if (state->context.business) {
                 state->context.business->Init(g.dsn, g.userName);
                 StandardReports::registerSystemReports(*state->context.business, g.dsn);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reports/reportscontext.h"
+#include "app/reports/analysescontext.h"
 
 #include "business/interface/projectbusiness.h"
 #include "records/projectrecord.h"
@@ -28,7 +28,7 @@ protected:
         context.database = db().dsn();
         context.userID = 1;
         context.userName = "ann";
-        context.business = reports::ReportsContext::createBusiness(db().dsn(), "ann");
+        context.business = reports::AnalysesContext::createBusiness(db().dsn(), "ann");
     }
 
     qint32 store(ProjectRecord p)
@@ -41,7 +41,7 @@ protected:
         return *context.business->GetProject(context.database, id).recordAs<ProjectRecord>();
     }
 
-    reports::ReportsContext context;
+    reports::AnalysesContext context;
 };
 
 } // namespace hv::test

@@ -5,7 +5,7 @@
 #include "platform/odbc/odbcconnection.h"
 #include "platform/odbc/odbcstatement.h"
 #include "platform/recordset/recordset.h"
-#include "app/reports/reportcontext.h"
+#include "app/reports/reportwindowcontext.h"
 #include "platform/settings/settingsstore.h"
 #include "app/reports/standardreports.h"
 #include "testsupport/sandbox.h"
@@ -49,7 +49,7 @@ protected:
                    "(1, 'admin', 'Ada', 'Admin', 'admin@example.org', 1), "
                    "(2, 'ann', 'Ann', 'Archer', 'ann@example.org', 1), "
                    "(3, 'carl', 'Carl', 'Cole', NULL, 1)");
-        business = ReportContext::createBusiness();
+        business = ReportWindowContext::createBusiness();
         ASSERT_TRUE(business);
         business->Init(db().dsn(), "ann");
         context.database = db().dsn();
@@ -101,7 +101,7 @@ protected:
     }
 
     std::shared_ptr<business::ProjectBusiness> business;
-    ReportContext context;
+    ReportWindowContext context;
     gui::ScriptedDesktop desktop;
 };
 

@@ -3,10 +3,10 @@
 #include "app/shell/optionsdialog.h"
 #include "app/shell/programstate.h"
 #include "app/shell/refreshdialog.h"
-#include "app/shell/routines/folderpicker.h"
+#include "app/shell/routines/folderpickerdialog.h"
 #include "app/shell/routines/historygraph.h"
-#include "app/shell/routines/peoplepicker.h"
-#include "app/shell/summarywindow.h"
+#include "app/shell/routines/peoplepickerdialog.h"
+#include "app/shell/projectlistwindow.h"
 
 #include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
@@ -65,11 +65,11 @@ void storeProjects(ProgramState &state)
     }
 }
 
-FrmSummary *summaryPage(const gui::GalleryContext &context, int view)
+ProjectListWindow *summaryPage(const gui::GalleryContext &context, int view)
 {
     ProgramState &state = galleryState(context);
     storeProjects(state);
-    auto *list = new FrmSummary(state);
+    auto *list = new ProjectListWindow(state);
     list->load();
     list->setView(view);
     list->command(QStringLiteral("Search"))->setChecked(true);
@@ -92,9 +92,9 @@ void addProjectListGalleryPages()
                            auto projects = RecordArray<ProjectSummaryRecord>::fromVariant(
                                state.session().businessObject()->GetProjectSummary(state.ThisDatabase, SearchCriteria()));
                            projects.resize(std::min(projects.upperBound(), 5));
-                           FrmRefresh *dialog = nullptr;
+                           RefreshDialog *dialog = nullptr;
                            int calls = 0;
-                           dialog = new FrmRefresh([&](qint32) {
+                           dialog = new RefreshDialog([&](qint32) {
                                // Stops after the third, so the picture shows a run under way.
                                if (++calls == 3)
                                    dialog->actionClicked();
@@ -108,7 +108,7 @@ void addProjectListGalleryPages()
                            return dialog;
                        }});
     gui::Gallery::add({QStringLiteral("frmOptions"), [](const gui::GalleryContext &context) -> QWidget * {
-                           auto *dialog = new FrmOptions(galleryState(context));
+                           auto *dialog = new OptionsDialog(galleryState(context));
                            dialog->show();
                            return dialog;
                        }});
@@ -120,7 +120,7 @@ void addProjectListGalleryPages()
                            note.open(QIODevice::WriteOnly);
                            note.write("brief");
                            note.close();
-                           auto *dialog = new FrmSelectFolder;
+                           auto *dialog = new FolderPickerDialog;
                            QString start = root.filePath(QStringLiteral("Projects"));
                            dialog->start(start);
                            dialog->resize(560, 360);
@@ -128,7 +128,7 @@ void addProjectListGalleryPages()
                        }});
     gui::Gallery::add({QStringLiteral("frmSelectPeople"), [](const gui::GalleryContext &context) -> QWidget * {
                            ProgramState &state = galleryState(context);
-                           auto *dialog = new FrmSelectPeople(state.codeLists().list(QStringLiteral("Users")));
+                           auto *dialog = new PeoplePickerDialog(state.codeLists().list(QStringLiteral("Users")));
                            dialog->start(QStringLiteral("ann; bob"));
                            dialog->appendName(state.MyName().isEmpty() ? QStringLiteral("carl") : state.MyName());
                            return dialog;

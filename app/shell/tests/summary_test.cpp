@@ -5,7 +5,7 @@
 #include "app/shell/projectlistmodel.h"
 #include "app/shell/refreshdialog.h"
 #include "app/shell/summarylogic.h"
-#include "app/shell/summarywindow.h"
+#include "app/shell/projectlistwindow.h"
 
 #include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
@@ -189,7 +189,7 @@ protected:
     }
 
     // Names in the list's present order.
-    static QStringList shown(FrmSummary &list)
+    static QStringList shown(ProjectListWindow &list)
     {
         QStringList names;
         const auto &m = list.sortedModel();
@@ -198,9 +198,9 @@ protected:
         return names;
     }
 
-    std::unique_ptr<FrmSummary> loaded()
+    std::unique_ptr<ProjectListWindow> loaded()
     {
-        auto list = std::make_unique<FrmSummary>(*state);
+        auto list = std::make_unique<ProjectListWindow>(*state);
         list->load();
         return list;
     }
@@ -464,8 +464,8 @@ TEST_P(SummaryWindowTest, RefreshDialogRefreshesAndStopsWhenInterrupted)
         three[i + 1].Name = names[i];
     }
     QStringList refreshed;
-    FrmRefresh *running = nullptr;
-    FrmRefresh dialog([&](qint32 id) {
+    RefreshDialog *running = nullptr;
+    RefreshDialog dialog([&](qint32 id) {
         refreshed << QString::number(id);
         const QString text = business().RefreshProject(db().dsn(), Variant(QStringLiteral("ann")), id);
         if (running)
@@ -477,7 +477,7 @@ TEST_P(SummaryWindowTest, RefreshDialogRefreshesAndStopsWhenInterrupted)
     running = &dialog;
     dialog.actionClicked();
     EXPECT_EQ(refreshed, QStringList{QString::number(alpha)});
-    EXPECT_EQ(dialog.RefreshState(), FrmRefresh::Finished);
+    EXPECT_EQ(dialog.RefreshState(), RefreshDialog::Finished);
     EXPECT_EQ(dialog.findChild<QPushButton *>("cmdAction0")->text(), "Refresh interrupted. OK");
     EXPECT_EQ(dialog.findChild<QGroupBox *>("fraFiles")->title(), "Refreshing project 1 of 3");
     EXPECT_EQ(dialog.report(), "Alpha: Refreshed project OK\n");
@@ -491,7 +491,7 @@ TEST_P(SummaryWindowTest, RefreshDialogRefreshesAndStopsWhenInterrupted)
         handed = projects;
         running = nullptr;
         refreshed.clear();
-        FrmRefresh all([&](qint32 id) {
+        RefreshDialog all([&](qint32 id) {
             refreshed << QString::number(id);
             return business().RefreshProject(db().dsn(), Variant(QStringLiteral("ann")), id);
         });
@@ -525,7 +525,7 @@ TEST_P(SummaryWindowTest, SummaryCommandOpensTheOneList)
     summary->trigger();
     summary->trigger();
     ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
-    auto *list = qobject_cast<FrmSummary *>(main.mdiArea()->subWindowList().first()->widget());
+    auto *list = qobject_cast<ProjectListWindow *>(main.mdiArea()->subWindowList().first()->widget());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->windowTitle(), "Project summary");
     EXPECT_EQ(list->model().rowCount(), 4);
@@ -555,7 +555,7 @@ TEST_F(OptionsDialogTest, ApplyCancelOkAndFallbacks)
     SettingsStore::saveSetting("Corvena", "Defaults", "DefaultMinuteFlag", "x");
     SettingsStore::saveSetting("Corvena", "Defaults", "AutoSaveReports", "1");
     ProgramState state(session);
-    FrmOptions dialog(state);
+    OptionsDialog dialog(state);
     dialog.show();
     EXPECT_TRUE(state.optionsRead);
     EXPECT_EQ(state.UserOptions.DefaultMinuteFlag, 0);
@@ -564,7 +564,7 @@ TEST_F(OptionsDialogTest, ApplyCancelOkAndFallbacks)
     ASSERT_TRUE(format);
     EXPECT_EQ(format->value(), 31);
     EXPECT_EQ(format->text(), "PDF (Portable Document Format)");
-    EXPECT_EQ(FrmOptions::exportFormats().size(), 22);
+    EXPECT_EQ(OptionsDialog::exportFormats().size(), 22);
 
     auto *grid = dialog.findChild<QCheckBox *>("xDisplayGridlines");
     grid->setChecked(true);

@@ -1,5 +1,5 @@
-#include "app/shell/routines/folderpicker.h"
-#include "app/shell/routines/peoplepicker.h"
+#include "app/shell/routines/folderpickerdialog.h"
+#include "app/shell/routines/peoplepickerdialog.h"
 
 #include "platform/gui/desktop.h"
 #include "platform/recordset/recordset.h"
@@ -53,7 +53,7 @@ TEST(FolderPickerTest, DialogFindAndNewFolder)
     gui::ScriptedDesktop desktop;
     gui::Desktop::install(&desktop);
     const QString start = test::Sandbox::newFolder("start");
-    FrmSelectFolder dialog;
+    FolderPickerDialog dialog;
     QString folder = start;
     dialog.start(folder);
     dialog.show();
@@ -90,7 +90,7 @@ TEST(FolderPickerTest, DialogFindAndNewFolder)
     EXPECT_EQ(dialog.result(), start);
     gui::Desktop::install(nullptr);
 
-    FrmSelectFolder cancelled;
+    FolderPickerDialog cancelled;
     QString other = start;
     cancelled.start(other);
     cancelled.findChild<QPushButton *>("Commands1")->click();
@@ -101,7 +101,7 @@ TEST(FolderPickerTest, DialogFindAndNewFolder)
 TEST(PeoplePickerTest, ComposesNamesAndCancelLeavesThem)
 {
     auto users = std::make_shared<Recordset>();
-    FrmSelectPeople picker(users);
+    PeoplePickerDialog picker(users);
     auto *text = picker.findChild<QPlainTextEdit *>("txtPeople");
     ASSERT_TRUE(text);
     QString names = "ann; bob";

@@ -1,4 +1,4 @@
-#include "app/reports/frmboston.h"
+#include "app/reports/bostondialog.h"
 
 #include "app/reports/bostonchart.h"
 
@@ -51,7 +51,7 @@ private:
     QImage m_image;
 };
 
-FrmBoston::FrmBoston(ReportsContext context, QWidget *parent)
+BostonDialog::BostonDialog(AnalysesContext context, QWidget *parent)
     : QDialog(parent)
     , m_context(std::move(context))
     , m_matrix(std::make_unique<BostonMatrix>(nullptr))
@@ -93,24 +93,24 @@ FrmBoston::FrmBoston(ReportsContext context, QWidget *parent)
             m_panels[i]->raise();
         });
 
-    m_picGrid = new BostonPicture(this);
-    m_picGrid->installEventFilter(this);
+    m_picture = new BostonPicture(this);
+    m_picture->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(menu);
-    layout->addWidget(m_picGrid, 1);
+    layout->addWidget(m_picture, 1);
 
     // Colours.
     auto *colours = new QWidget;
     auto *colourGrid = new QGridLayout(colours);
     colourGrid->setHorizontalSpacing(8);
     for (int i = 0; i < BostonLayout::colourCount; ++i) {
-        m_picColor[i] = new QToolButton;
-        m_picColor[i]->setObjectName(QStringLiteral("picColor%1").arg(i));
-        m_picColor[i]->setFixedSize(36, 20);
-        m_picColor[i]->setToolTip(QStringLiteral("Change the colour of the %1").arg(BostonLayout::colourCaption(i).toLower()));
-        connect(m_picColor[i], &QToolButton::clicked, this, [this, i] { ChooseColour(i); });
-        colourGrid->addWidget(m_picColor[i], i, 0);
+        m_colourKey[i] = new QToolButton;
+        m_colourKey[i]->setObjectName(QStringLiteral("picColor%1").arg(i));
+        m_colourKey[i]->setFixedSize(36, 20);
+        m_colourKey[i]->setToolTip(QStringLiteral("Change the colour of the %1").arg(BostonLayout::colourCaption(i).toLower()));
+        connect(m_colourKey[i], &QToolButton::clicked, this, [this, i] { ChooseColour(i); });
+        colourGrid->addWidget(m_colourKey[i], i, 0);
         colourGrid->addWidget(new QLabel(BostonLayout::colourCaption(i)), i, 1);
     }
     // Margins: four spin boxes around a white box that stands for the chart.
@@ -149,17 +149,17 @@ FrmBoston::FrmBoston(ReportsContext context, QWidget *parent)
     auto *display = new QWidget;
     auto *displayLayout = new QHBoxLayout(display);
     displayLayout->addWidget(new QLabel(QStringLiteral("Item labels")));
-    m_lstItemLabels = new QComboBox;
-    m_lstItemLabels->setObjectName(QStringLiteral("lstItemLabels"));
-    m_lstItemLabels->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_lstItemLabels->setMinimumContentsLength(12);
-    connect(m_lstItemLabels, &QComboBox::currentIndexChanged, this, [this](int index) {
+    m_itemLabels = new QComboBox;
+    m_itemLabels->setObjectName(QStringLiteral("lstItemLabels"));
+    m_itemLabels->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_itemLabels->setMinimumContentsLength(12);
+    connect(m_itemLabels, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_filling)
             return;
         m_layout.labelChoice = index;
         DrawChart();
     });
-    displayLayout->addWidget(m_lstItemLabels, 1);
+    displayLayout->addWidget(m_itemLabels, 1);
 
     buildPanel(0, QStringLiteral(" Colours"), colours)->move(12, 12);
     buildPanel(1, QStringLiteral(" Margins"), margins)->move(220, 12);
@@ -168,9 +168,9 @@ FrmBoston::FrmBoston(ReportsContext context, QWidget *parent)
     resize(720, 520);
 }
 
-QFrame *FrmBoston::buildPanel(int index, const QString &title, QWidget *content)
+QFrame *BostonDialog::buildPanel(int index, const QString &title, QWidget *content)
 {
-    auto *panel = new QFrame(m_picGrid);
+    auto *panel = new QFrame(m_picture);
     panel->setObjectName(QStringLiteral("panels%1").arg(index));
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Raised);
@@ -213,10 +213,10 @@ QFrame *FrmBoston::buildPanel(int index, const QString &title, QWidget *content)
     return panel;
 }
 
-bool FrmBoston::eventFilter(QObject *watched, QEvent *event)
+bool BostonDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // The chart follows the picture's size, never while minimised.
-    if (watched == m_picGrid && event->type() == QEvent::Resize) {
+    if (watched == m_picture && event->type() == QEvent::Resize) {
         if (!isMinimized())
             DrawChart();
         return false;
@@ -245,12 +245,12 @@ bool FrmBoston::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FrmBoston::begin(const std::shared_ptr<Recordset> &projects)
+void BostonDialog::begin(const std::shared_ptr<Recordset> &projects)
 {
     begin(std::make_unique<BostonMatrix>(projects));
 }
 
-void FrmBoston::begin(std::unique_ptr<BostonMatrix> matrix)
+void BostonDialog::begin(std::unique_ptr<BostonMatrix> matrix)
 {
     m_result = false;
     m_matrix = std::move(matrix);
@@ -264,7 +264,7 @@ void FrmBoston::begin(std::unique_ptr<BostonMatrix> matrix)
     m_matrix->ComputePriorities();
 }
 
-bool FrmBoston::Analyse(const Variant &TheseProjects)
+bool BostonDialog::Analyse(const Variant &TheseProjects)
 {
     std::shared_ptr<Recordset> projects;
     if (TheseProjects.isObject())
@@ -276,37 +276,37 @@ bool FrmBoston::Analyse(const Variant &TheseProjects)
     return m_result;
 }
 
-void FrmBoston::showLayout()
+void BostonDialog::showLayout()
 {
     m_filling = true;
     for (int i = 0; i < BostonLayout::colourCount; ++i)
         setSwatch(i);
     for (int i = 0; i < BostonLayout::marginCount; ++i)
         m_margins[i]->setValue(m_layout.margins[i]);
-    m_lstItemLabels->clear();
+    m_itemLabels->clear();
     for (int i = 0; i < 3; ++i)
-        m_lstItemLabels->addItem(BostonLayout::labelChoiceText(i));
-    m_lstItemLabels->setCurrentIndex(m_layout.labelChoice);
+        m_itemLabels->addItem(BostonLayout::labelChoiceText(i));
+    m_itemLabels->setCurrentIndex(m_layout.labelChoice);
     m_filling = false;
 }
 
-void FrmBoston::setSwatch(int swatch)
+void BostonDialog::setSwatch(int swatch)
 {
     const QColor c = gui::colorFromStored(m_layout.colours[swatch]);
-    m_picColor[swatch]->setStyleSheet(
+    m_colourKey[swatch]->setStyleSheet(
         QStringLiteral("QToolButton { background-color: %1; border: 1px solid #555; }").arg(c.name()));
 }
 
-void FrmBoston::DrawChart()
+void BostonDialog::DrawChart()
 {
     if (!m_matrix)
         return;
     m_matrix->scan();
-    m_chart = BostonChart::draw(*m_matrix, m_layout, m_picGrid->size(), palette().color(QPalette::Base));
-    m_picGrid->setImage(m_chart);
+    m_chart = BostonChart::draw(*m_matrix, m_layout, m_picture->size(), palette().color(QPalette::Base));
+    m_picture->setImage(m_chart);
 }
 
-void FrmBoston::ChooseColour(int swatch)
+void BostonDialog::ChooseColour(int swatch)
 {
     const QColor current = gui::colorFromStored(m_layout.colours[swatch]);
     if (const auto chosen = chooseColour(this, current)) {
@@ -316,7 +316,7 @@ void FrmBoston::ChooseColour(int swatch)
     DrawChart();
 }
 
-void FrmBoston::SaveChanges()
+void BostonDialog::SaveChanges()
 {
     gui::BusyPointer busy;
     m_layout.save();
@@ -328,7 +328,7 @@ void FrmBoston::SaveChanges()
                               gui::Buttons::Ok, gui::Icon::Exclamation, windowTitle(), this);
 }
 
-void FrmBoston::SaveChartToFile()
+void BostonDialog::SaveChartToFile()
 {
     const QStringList chosen = gui::Desktop::current().choose(
         this, {gui::FileRequest::SaveFile, QStringLiteral("Save to file"), QStringLiteral("Boston grid.bmp"),
@@ -338,14 +338,14 @@ void FrmBoston::SaveChartToFile()
     m_chart.save(chosen.first(), "BMP");
 }
 
-void FrmBoston::CopyChart()
+void BostonDialog::CopyChart()
 {
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(m_chart);
 }
 
-void FrmBoston::SaveAndExit()
+void BostonDialog::SaveAndExit()
 {
     m_result = true;
     SaveChanges();
@@ -353,14 +353,14 @@ void FrmBoston::SaveAndExit()
     done(QDialog::Accepted);
 }
 
-void FrmBoston::Quit()
+void BostonDialog::Quit()
 {
     m_result = false;
     m_closingByCode = true;
     done(QDialog::Rejected);
 }
 
-void FrmBoston::closeEvent(QCloseEvent *event)
+void BostonDialog::closeEvent(QCloseEvent *event)
 {
     if (!m_closingByCode) {
         const auto answer = gui::Desktop::message(QStringLiteral("Save settings?"), gui::Buttons::YesNo,
@@ -372,7 +372,7 @@ void FrmBoston::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-void FrmBoston::keyPressEvent(QKeyEvent *event)
+void BostonDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
         gui::Desktop::current().help(QStringLiteral("boston.html"));

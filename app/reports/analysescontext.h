@@ -17,7 +17,7 @@ namespace hv::reports {
 // The program-wide state the wizard and the analyses read: the database the
 // user logged on to, the user, the user's options and the one business
 // object. The main program fills it at start-up; tests fill it from a fixture.
-struct ReportsContext
+struct AnalysesContext
 {
     QString database; // ThisDatabase
     qint32 userID = 0;

@@ -24,12 +24,12 @@ class RecordListView;
 // The project window (frmDetails): one project over eleven tabs, its main
 // toolbar and the minutes, documents and milestones lists. The program puts
 // it into a child window of the main window; closing hides it for reuse.
-class FrmDetails : public QWidget, public ProjectWindowView
+class ProjectWindow : public QWidget, public ProjectWindowView
 {
     Q_OBJECT
 public:
-    explicit FrmDetails(DetailsContext &context, QWidget *parent = nullptr);
-    ~FrmDetails() override;
+    explicit ProjectWindow(DetailsContext &context, QWidget *parent = nullptr);
+    ~ProjectWindow() override;
 
     ProjectWindowLogic &logic() { return *m_logic; }
 
@@ -108,8 +108,8 @@ private:
     RecordListView *m_documentList = nullptr;
     RecordListView *m_milestoneList = nullptr;
     QWidget *m_graph = nullptr;
-    QLabel *m_xProjectStartDate = nullptr;
-    QLabel *m_xDateToday = nullptr;
+    QLabel *m_startDateLabel = nullptr;
+    QLabel *m_todayLabel = nullptr;
     QLabel *m_scheduleStatus = nullptr;
     QColor m_savedBackColor;
     bool m_loading = false;

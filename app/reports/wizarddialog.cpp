@@ -1,4 +1,4 @@
-#include "app/reports/frmwizard.h"
+#include "app/reports/wizarddialog.h"
 
 #include "app/session/result.h"
 #include "app/reports/analysesicons.h"
@@ -46,7 +46,7 @@ const QPoint kAnswerAt = gui::twipsToPixels(QPointF(120, 1380));
 
 } // namespace
 
-FrmWizard::FrmWizard(ReportsContext context, QWidget *parent)
+WizardDialog::WizardDialog(AnalysesContext context, QWidget *parent)
     : QDialog(parent)
     , m_context(std::move(context))
 {
@@ -55,36 +55,36 @@ FrmWizard::FrmWizard(ReportsContext context, QWidget *parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(true);
 
-    m_fraStep = new QGroupBox(this);
-    m_fraStep->setObjectName(QStringLiteral("fraStep"));
-    m_fraStep->setGeometry(twips(60, 60, 6855, 1455));
-    m_labDescription = new QLabel(m_fraStep);
+    m_stepFrame = new QGroupBox(this);
+    m_stepFrame->setObjectName(QStringLiteral("fraStep"));
+    m_stepFrame->setGeometry(twips(60, 60, 6855, 1455));
+    m_labDescription = new QLabel(m_stepFrame);
     m_labDescription->setObjectName(QStringLiteral("labDescription"));
     m_labDescription->setGeometry(twips(120, 240, 6555, 1035));
     m_labDescription->setWordWrap(true);
     m_labDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_fraQuestion = new QGroupBox(QStringLiteral("Question"), this);
-    m_fraQuestion->setObjectName(QStringLiteral("fraQuestion"));
-    m_fraQuestion->setGeometry(twips(60, 1560, 6855, 2715));
-    m_labQuestion = new QLabel(m_fraQuestion);
+    m_questionFrame = new QGroupBox(QStringLiteral("Question"), this);
+    m_questionFrame->setObjectName(QStringLiteral("fraQuestion"));
+    m_questionFrame->setGeometry(twips(60, 1560, 6855, 2715));
+    m_labQuestion = new QLabel(m_questionFrame);
     m_labQuestion->setObjectName(QStringLiteral("labQuestion"));
     m_labQuestion->setGeometry(twips(120, 240, 6555, 975));
     m_labQuestion->setWordWrap(true);
     m_labQuestion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_txtAnswer = new QLineEdit(m_fraQuestion);
-    m_txtAnswer->setObjectName(QStringLiteral("txtAnswer"));
-    m_txtAnswer->setGeometry(twips(120, 1380, 6615, 315));
-    m_txtMemo = new QPlainTextEdit(m_fraQuestion);
-    m_txtMemo->setObjectName(QStringLiteral("txtMemo"));
-    m_txtMemo->setGeometry(twips(120, 1380, 6615, 1215));
-    m_txtMemo->setTabChangesFocus(true);
-    m_checkBox = new QCheckBox(QStringLiteral("Set flag"), m_fraQuestion);
+    m_answer = new QLineEdit(m_questionFrame);
+    m_answer->setObjectName(QStringLiteral("txtAnswer"));
+    m_answer->setGeometry(twips(120, 1380, 6615, 315));
+    m_memo = new QPlainTextEdit(m_questionFrame);
+    m_memo->setObjectName(QStringLiteral("txtMemo"));
+    m_memo->setGeometry(twips(120, 1380, 6615, 1215));
+    m_memo->setTabChangesFocus(true);
+    m_checkBox = new QCheckBox(QStringLiteral("Set flag"), m_questionFrame);
     m_checkBox->setObjectName(QStringLiteral("CheckBox"));
     m_checkBox->setTristate(true);
     m_checkBox->adjustSize();
-    m_dtPicker = new QDateEdit(m_fraQuestion);
+    m_dtPicker = new QDateEdit(m_questionFrame);
     m_dtPicker->setObjectName(QStringLiteral("DTPicker"));
     m_dtPicker->setCalendarPopup(true);
     m_dtPicker->setDisplayFormat(QStringLiteral("dd MMMM yyyy"));
@@ -96,7 +96,7 @@ FrmWizard::FrmWizard(ReportsContext context, QWidget *parent)
         buildToolbar("ToolbarLowMediumHigh", {"Low", "Medium", "High"}, {"Low", "Medium", "High"}, m_lowMediumHigh);
 
     auto picker = [&](const char *name, const char *icon, const char *tip) {
-        auto *button = new QToolButton(m_fraQuestion);
+        auto *button = new QToolButton(m_questionFrame);
         button->setObjectName(QString::fromLatin1(name));
         button->setIcon(AnalysesIcons::icon(QString::fromLatin1(icon)));
         button->setIconSize(QSize(20, 20));
@@ -105,17 +105,17 @@ FrmWizard::FrmWizard(ReportsContext context, QWidget *parent)
         button->resize(28, 28);
         return button;
     };
-    m_cmdSelectFolder = picker("cmdSelectFolder", "Folder", "Browse for the folder");
-    m_cmdSelectPeople = picker("cmdSelectPeople", "People", "Browse for the people");
+    m_selectFolderButton = picker("cmdSelectFolder", "Folder", "Browse for the folder");
+    m_selectPeopleButton = picker("cmdSelectPeople", "People", "Browse for the people");
 
-    m_fraHelp = new QGroupBox(QStringLiteral("Help on the step"), this);
-    m_fraHelp->setObjectName(QStringLiteral("fraHelp"));
-    m_fraHelp->setGeometry(twips(6960, 60, 3435, 4695));
-    m_txtHelp = new QPlainTextEdit(m_fraHelp);
-    m_txtHelp->setObjectName(QStringLiteral("txtHelp"));
-    m_txtHelp->setGeometry(twips(60, 240, 3315, 4395));
-    m_txtHelp->setReadOnly(true);
-    m_txtHelp->setToolTip(QStringLiteral("For full help on Corvena use F1"));
+    m_helpFrame = new QGroupBox(QStringLiteral("Help on the step"), this);
+    m_helpFrame->setObjectName(QStringLiteral("fraHelp"));
+    m_helpFrame->setGeometry(twips(6960, 60, 3435, 4695));
+    m_helpText = new QPlainTextEdit(m_helpFrame);
+    m_helpText->setObjectName(QStringLiteral("txtHelp"));
+    m_helpText->setGeometry(twips(60, 240, 3315, 4395));
+    m_helpText->setReadOnly(true);
+    m_helpText->setToolTip(QStringLiteral("For full help on Corvena use F1"));
 
     const char *captions[5] = {"< Previous", "Next >", "Cancel", "Finish", "Help >"};
     const int lefts[5] = {60, 1320, 2880, 4140, 5700};
@@ -128,18 +128,18 @@ FrmWizard::FrmWizard(ReportsContext context, QWidget *parent)
         connect(m_commands[i], &QPushButton::clicked, this, [this, i] { command(i); });
     }
 
-    connect(m_txtAnswer, &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(m_answer, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_logic.textChanged(text);
         refreshButtons();
     });
-    connect(m_txtMemo, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_txtMemo->isVisible()) {
-            m_logic.textChanged(m_txtMemo->toPlainText());
+    connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_memo->isVisible()) {
+            m_logic.textChanged(m_memo->toPlainText());
             refreshButtons();
         }
     });
-    connect(m_cmdSelectFolder, &QToolButton::clicked, this, [this] {
-        QString folder = m_txtAnswer->text();
+    connect(m_selectFolderButton, &QToolButton::clicked, this, [this] {
+        QString folder = m_answer->text();
         if (m_context.selectFolder) {
             m_context.selectFolder(folder);
         } else {
@@ -148,15 +148,15 @@ FrmWizard::FrmWizard(ReportsContext context, QWidget *parent)
             folder = chosen.value(0);
         }
         if (!folder.isEmpty())
-            m_txtAnswer->setText(folder);
-        m_logic.textChanged(m_txtAnswer->text());
+            m_answer->setText(folder);
+        m_logic.textChanged(m_answer->text());
         refreshButtons();
     });
-    connect(m_cmdSelectPeople, &QToolButton::clicked, this, [this] {
-        QString people = m_txtAnswer->text();
+    connect(m_selectPeopleButton, &QToolButton::clicked, this, [this] {
+        QString people = m_answer->text();
         if (m_context.selectPeople)
             m_context.selectPeople(people);
-        m_txtAnswer->setText(people);
+        m_answer->setText(people);
         m_logic.textChanged(people);
         refreshButtons();
     });
@@ -166,10 +166,10 @@ FrmWizard::FrmWizard(ReportsContext context, QWidget *parent)
     applyHelpWidth();
 }
 
-QWidget *FrmWizard::buildToolbar(const char *name, const QStringList &keys, const QStringList &tips,
+QWidget *WizardDialog::buildToolbar(const char *name, const QStringList &keys, const QStringList &tips,
                                  QButtonGroup *&group)
 {
-    auto *bar = new QWidget(m_fraQuestion);
+    auto *bar = new QWidget(m_questionFrame);
     bar->setObjectName(QString::fromLatin1(name));
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +195,7 @@ QWidget *FrmWizard::buildToolbar(const char *name, const QStringList &keys, cons
     return bar;
 }
 
-void FrmWizard::begin(const QString &Group, qint32 ThisProjectID)
+void WizardDialog::begin(const QString &Group, qint32 ThisProjectID)
 {
     RecordArray<WizardStepRecord> steps;
     if (m_context.business)
@@ -211,7 +211,7 @@ void FrmWizard::begin(const QString &Group, qint32 ThisProjectID)
     beginWith(Group, ThisProjectID, steps, row);
 }
 
-void FrmWizard::beginWith(const QString &Group, qint32 ThisProjectID, const RecordArray<WizardStepRecord> &steps,
+void WizardDialog::beginWith(const QString &Group, qint32 ThisProjectID, const RecordArray<WizardStepRecord> &steps,
                           const std::shared_ptr<Recordset> &projectRow)
 {
     m_logic.start(Group, ThisProjectID, steps, projectRow,
@@ -220,7 +220,7 @@ void FrmWizard::beginWith(const QString &Group, qint32 ThisProjectID, const Reco
     showStep();
 }
 
-int FrmWizard::Execute(const QString &Group, qint32 ThisProjectID)
+int WizardDialog::Execute(const QString &Group, qint32 ThisProjectID)
 {
     begin(Group, ThisProjectID);
     exec();
@@ -228,13 +228,13 @@ int FrmWizard::Execute(const QString &Group, qint32 ThisProjectID)
     return m_logic.result();
 }
 
-void FrmWizard::showStep()
+void WizardDialog::showStep()
 {
-    m_fraStep->setTitle(m_logic.stepCaption());
+    m_stepFrame->setTitle(m_logic.stepCaption());
     m_labDescription->setText(m_logic.description());
-    m_fraQuestion->setVisible(m_logic.questionVisible());
+    m_questionFrame->setVisible(m_logic.questionVisible());
     m_labQuestion->setText(m_logic.question());
-    m_txtHelp->setPlainText(m_logic.help());
+    m_helpText->setPlainText(m_logic.help());
     refreshButtons();
     // Finish takes the focus on the last step, unless an answer control takes it.
     if (m_logic.finishEnabled())
@@ -242,11 +242,11 @@ void FrmWizard::showStep()
     showAnswer();
 }
 
-void FrmWizard::showAnswer()
+void WizardDialog::showAnswer()
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_txtAnswer), static_cast<QWidget *>(m_txtMemo), m_toolbarHappy,
-                       m_toolbarLowMediumHigh, static_cast<QWidget *>(m_cmdSelectFolder),
-                       static_cast<QWidget *>(m_cmdSelectPeople), static_cast<QWidget *>(m_dtPicker),
+    for (QWidget *w : {static_cast<QWidget *>(m_answer), static_cast<QWidget *>(m_memo), m_toolbarHappy,
+                       m_toolbarLowMediumHigh, static_cast<QWidget *>(m_selectFolderButton),
+                       static_cast<QWidget *>(m_selectPeopleButton), static_cast<QWidget *>(m_dtPicker),
                        static_cast<QWidget *>(m_checkBox)})
         w->hide();
     if (!m_logic.hasSteps())
@@ -272,24 +272,24 @@ void FrmWizard::showAnswer()
     case Kind::People:
     case Kind::Folder:
     case Kind::Text: {
-        m_txtAnswer->move(kAnswerAt);
-        m_txtAnswer->setText(m_logic.textShown());
-        m_txtAnswer->end(false);
-        m_txtAnswer->show();
-        QToolButton *button = kind == Kind::People ? m_cmdSelectPeople : kind == Kind::Folder ? m_cmdSelectFolder : nullptr;
+        m_answer->move(kAnswerAt);
+        m_answer->setText(m_logic.textShown());
+        m_answer->end(false);
+        m_answer->show();
+        QToolButton *button = kind == Kind::People ? m_selectPeopleButton : kind == Kind::Folder ? m_selectFolderButton : nullptr;
         if (button) {
-            button->move(m_txtAnswer->x(), m_txtAnswer->geometry().bottom() + 1 + gui::twipsToPixels(90));
+            button->move(m_answer->x(), m_answer->geometry().bottom() + 1 + gui::twipsToPixels(90));
             button->show();
         }
-        focus = m_txtAnswer;
+        focus = m_answer;
         break;
     }
     case Kind::Memo:
-        m_txtMemo->move(kAnswerAt);
-        m_txtMemo->setPlainText(m_logic.textShown());
-        m_txtMemo->moveCursor(QTextCursor::End);
-        m_txtMemo->show();
-        focus = m_txtMemo;
+        m_memo->move(kAnswerAt);
+        m_memo->setPlainText(m_logic.textShown());
+        m_memo->moveCursor(QTextCursor::End);
+        m_memo->show();
+        focus = m_memo;
         break;
     case Kind::Happy:
     case Kind::LowMediumHigh: {
@@ -308,7 +308,7 @@ void FrmWizard::showAnswer()
         focus->setFocus();
 }
 
-void FrmWizard::keepAnswer()
+void WizardDialog::keepAnswer()
 {
     using Kind = WizardLogic::Kind;
     switch (m_logic.kind()) {
@@ -321,10 +321,10 @@ void FrmWizard::keepAnswer()
     case Kind::Text:
     case Kind::People:
     case Kind::Folder:
-        m_logic.keep(Variant(m_txtAnswer->text()));
+        m_logic.keep(Variant(m_answer->text()));
         break;
     case Kind::Memo:
-        m_logic.keep(Variant(m_txtMemo->toPlainText()));
+        m_logic.keep(Variant(m_memo->toPlainText()));
         break;
     case Kind::Happy:
         m_logic.keep(WizardLogic::toolbarValue(Kind::Happy, m_happy->checkedId()));
@@ -337,7 +337,7 @@ void FrmWizard::keepAnswer()
     }
 }
 
-void FrmWizard::refreshButtons()
+void WizardDialog::refreshButtons()
 {
     m_commands[0]->setEnabled(m_logic.previousEnabled());
     m_commands[1]->setEnabled(m_logic.nextEnabled());
@@ -345,7 +345,7 @@ void FrmWizard::refreshButtons()
     m_commands[4]->setText(m_logic.helpCaption());
 }
 
-void FrmWizard::command(int index)
+void WizardDialog::command(int index)
 {
     switch (index) {
     case 0:
@@ -375,21 +375,21 @@ void FrmWizard::command(int index)
     }
 }
 
-void FrmWizard::applyHelpWidth()
+void WizardDialog::applyHelpWidth()
 {
     const int right = m_logic.helpOpen() ? 6960 + 3435 : 60 + 6855;
     setFixedWidth(gui::twipsToPixels(right + 135));
-    m_fraHelp->setVisible(m_logic.helpOpen());
+    m_helpFrame->setVisible(m_logic.helpOpen());
     m_commands[4]->setText(m_logic.helpCaption());
 }
 
-void FrmWizard::closeEvent(QCloseEvent *event)
+void WizardDialog::closeEvent(QCloseEvent *event)
 {
     m_logic.cancel();
     QDialog::closeEvent(event);
 }
 
-void FrmWizard::keyPressEvent(QKeyEvent *event)
+void WizardDialog::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:

@@ -1,4 +1,4 @@
-#include "app/reports/reportscontext.h"
+#include "app/reports/analysescontext.h"
 
 #include "business/interface/projectbusiness.h"
 #include "platform/component/componentregistry.h"
@@ -6,7 +6,7 @@
 
 namespace hv::reports {
 
-std::shared_ptr<business::ProjectBusiness> ReportsContext::createBusiness(const QString &database,
+std::shared_ptr<business::ProjectBusiness> AnalysesContext::createBusiness(const QString &database,
                                                                        const QString &userName,
                                                                        const QString &server)
 {
@@ -18,7 +18,7 @@ std::shared_ptr<business::ProjectBusiness> ReportsContext::createBusiness(const 
     return object;
 }
 
-Variant ReportsContext::option(const QString &category, const QString &item, const Variant &fallback) const
+Variant AnalysesContext::option(const QString &category, const QString &item, const Variant &fallback) const
 {
     if (!business)
         return fallback;

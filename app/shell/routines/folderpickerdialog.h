@@ -29,13 +29,13 @@ public:
     static QString CreateNewFolder(const QString &parent, const QString &name);
 };
 
-// "Select folder": drive and folder lists, the folder's files, and a new
+// "Select folder" (frmSelectFolder): drive and folder lists, the folder's files, and a new
 // folder made in place from the folder list's context menu.
-class FrmSelectFolder : public QDialog
+class FolderPickerDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FrmSelectFolder(QWidget *parent = nullptr);
+    explicit FolderPickerDialog(QWidget *parent = nullptr);
 
     // Shows the dialog modally from MyFolder (the program's folder when
     // empty); afterwards MyFolder is the chosen folder, or "" after Cancel.

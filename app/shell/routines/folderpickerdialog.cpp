@@ -1,4 +1,4 @@
-#include "app/shell/routines/folderpicker.h"
+#include "app/shell/routines/folderpickerdialog.h"
 
 #include "platform/gui/desktop.h"
 #include "platform/gui/twips.h"
@@ -64,7 +64,7 @@ QString FolderPickerLogic::CreateNewFolder(const QString &parent, const QString 
     return {};
 }
 
-FrmSelectFolder::FrmSelectFolder(QWidget *parent) : QDialog(parent)
+FolderPickerDialog::FolderPickerDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelectFolder"));
     setWindowTitle(QStringLiteral("Select folder"));
@@ -130,7 +130,7 @@ FrmSelectFolder::FrmSelectFolder(QWidget *parent) : QDialog(parent)
     buttons->addStretch();
     grid->addLayout(buttons, 3, 0, 1, 2);
 
-    connect(m_drive, &QComboBox::activated, this, &FrmSelectFolder::driveChanged);
+    connect(m_drive, &QComboBox::activated, this, &FolderPickerDialog::driveChanged);
     connect(m_dir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (current.isValid())
@@ -151,15 +151,15 @@ FrmSelectFolder::FrmSelectFolder(QWidget *parent) : QDialog(parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void FrmSelectFolder::Find(QString &MyFolder, QWidget *parent)
+void FolderPickerDialog::Find(QString &MyFolder, QWidget *parent)
 {
-    FrmSelectFolder dialog(parent);
+    FolderPickerDialog dialog(parent);
     dialog.start(MyFolder);
     dialog.exec();
     MyFolder = dialog.result();
 }
 
-void FrmSelectFolder::start(QString &MyFolder)
+void FolderPickerDialog::start(QString &MyFolder)
 {
     m_result.clear();
     const QString root = FolderPickerLogic::RootOfPath(MyFolder);
@@ -171,12 +171,12 @@ void FrmSelectFolder::start(QString &MyFolder)
     setCurrentFolder(MyFolder);
 }
 
-QString FrmSelectFolder::currentFolder() const
+QString FolderPickerDialog::currentFolder() const
 {
     return m_path->text();
 }
 
-void FrmSelectFolder::setCurrentFolder(const QString &folder)
+void FolderPickerDialog::setCurrentFolder(const QString &folder)
 {
     // A folder that cannot be shown (absent, removed share) leaves the lists where they were.
     const QFileInfo info(folder);
@@ -191,7 +191,7 @@ void FrmSelectFolder::setCurrentFolder(const QString &folder)
     m_path->setText(folder);
 }
 
-void FrmSelectFolder::driveChanged(int index)
+void FolderPickerDialog::driveChanged(int index)
 {
     const QString root = m_drive->itemData(index).toString();
     if (root.isEmpty())
@@ -200,7 +200,7 @@ void FrmSelectFolder::driveChanged(int index)
     setCurrentFolder(root);
 }
 
-void FrmSelectFolder::beginNewFolder(const QPoint &at)
+void FolderPickerDialog::beginNewFolder(const QPoint &at)
 {
     m_menuPoint = at;
     // Enter and Escape belong to the name box while it is open.
@@ -212,7 +212,7 @@ void FrmSelectFolder::beginNewFolder(const QPoint &at)
     m_newFolder->setFocus();
 }
 
-void FrmSelectFolder::endNewFolder(bool create)
+void FolderPickerDialog::endNewFolder(bool create)
 {
     if (m_endingNewFolder)
         return;
@@ -234,7 +234,7 @@ void FrmSelectFolder::endNewFolder(bool create)
     m_endingNewFolder = false;
 }
 
-bool FrmSelectFolder::eventFilter(QObject *watched, QEvent *event)
+bool FolderPickerDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_newFolder) {
         if (event->type() == QEvent::KeyPress) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reports/reportscontext.h"
+#include "app/reports/analysescontext.h"
 #include "app/reports/wizardlogic.h"
 
 #include <QDialog>
@@ -18,14 +18,14 @@ class QWidget;
 
 namespace hv::reports {
 
-// The question-and-answer wizard: a modal dialog over the rows of table
+// The question-and-answer wizard (frmWizard): a modal dialog over the rows of table
 // Wizard of one group, one step at a time. It writes nothing itself; after
 // Execute the caller applies the answers with ProcessAnswers.
-class FrmWizard : public QDialog
+class WizardDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FrmWizard(ReportsContext context, QWidget *parent = nullptr);
+    explicit WizardDialog(AnalysesContext context, QWidget *parent = nullptr);
 
     // Runs the wizard modally; 1 when the person pressed Finish, 2 otherwise.
     // An error of the business object while the steps are fetched reaches
@@ -54,25 +54,25 @@ private:
     void applyHelpWidth();
     QWidget *buildToolbar(const char *name, const QStringList &keys, const QStringList &tips, QButtonGroup *&group);
 
-    ReportsContext m_context;
+    AnalysesContext m_context;
     WizardLogic m_logic;
 
-    QGroupBox *m_fraStep = nullptr;
+    QGroupBox *m_stepFrame = nullptr;
     QLabel *m_labDescription = nullptr;
-    QGroupBox *m_fraQuestion = nullptr;
+    QGroupBox *m_questionFrame = nullptr;
     QLabel *m_labQuestion = nullptr;
-    QLineEdit *m_txtAnswer = nullptr;
-    QPlainTextEdit *m_txtMemo = nullptr;
+    QLineEdit *m_answer = nullptr;
+    QPlainTextEdit *m_memo = nullptr;
     QCheckBox *m_checkBox = nullptr;
     QDateEdit *m_dtPicker = nullptr;
     QWidget *m_toolbarHappy = nullptr;
     QWidget *m_toolbarLowMediumHigh = nullptr;
     QButtonGroup *m_happy = nullptr;
     QButtonGroup *m_lowMediumHigh = nullptr;
-    QToolButton *m_cmdSelectFolder = nullptr;
-    QToolButton *m_cmdSelectPeople = nullptr;
-    QGroupBox *m_fraHelp = nullptr;
-    QPlainTextEdit *m_txtHelp = nullptr;
+    QToolButton *m_selectFolderButton = nullptr;
+    QToolButton *m_selectPeopleButton = nullptr;
+    QGroupBox *m_helpFrame = nullptr;
+    QPlainTextEdit *m_helpText = nullptr;
     QPushButton *m_commands[5] = {};
 };
 

@@ -1,4 +1,4 @@
-#include "app/details/frmminute.h"
+#include "app/details/minutedialog.h"
 
 #include "app/details/detailscontext.h"
 #include "app/details/guardedsave.h"
@@ -27,9 +27,9 @@
 namespace hv::details {
 
 namespace {
-std::function<void(FrmMinute &)> &modalRunner()
+std::function<void(MinuteDialog &)> &modalRunner()
 {
-    static std::function<void(FrmMinute &)> runner;
+    static std::function<void(MinuteDialog &)> runner;
     return runner;
 }
 
@@ -46,12 +46,12 @@ QString pickerFormat(const QString &myFormat)
 }
 } // namespace
 
-void FrmMinute::setModalRunner(std::function<void(FrmMinute &)> runner)
+void MinuteDialog::setModalRunner(std::function<void(MinuteDialog &)> runner)
 {
     modalRunner() = std::move(runner);
 }
 
-FrmMinute::FrmMinute(DetailsContext &context, QWidget *parent) : QDialog(parent), m_context(context)
+MinuteDialog::MinuteDialog(DetailsContext &context, QWidget *parent) : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmMinute"));
     setWindowTitle(QStringLiteral("Minute item details"));
@@ -152,19 +152,19 @@ FrmMinute::FrmMinute(DetailsContext &context, QWidget *parent) : QDialog(parent)
     connect(m_dueBy, &QDateTimeEdit::dateTimeChanged, this, mark);
 }
 
-bool FrmMinute::eventFilter(QObject *watched, QEvent *event)
+bool MinuteDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_who && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && m_canEdit)
         m_buttons["Person"]->setEnabled(true);
     return QDialog::eventFilter(watched, event);
 }
 
-void FrmMinute::setType(qint16 type)
+void MinuteDialog::setType(qint16 type)
 {
     m_buttons[type == 1 ? "Comment" : type == 2 ? "Decision" : "Action"]->setChecked(true);
 }
 
-qint16 FrmMinute::shownType() const
+qint16 MinuteDialog::shownType() const
 {
     if (m_buttons["Comment"]->isChecked())
         return 1;
@@ -173,7 +173,7 @@ qint16 FrmMinute::shownType() const
     return 0;
 }
 
-void FrmMinute::runModal()
+void MinuteDialog::runModal()
 {
     if (modalRunner()) {
         show();
@@ -184,7 +184,7 @@ void FrmMinute::runModal()
     }
 }
 
-MinuteRecord FrmMinute::NewItem(qint32 ProjectID)
+MinuteRecord MinuteDialog::NewItem(qint32 ProjectID)
 {
     SetUpSecurity(true);
     ClearMinute();
@@ -211,7 +211,7 @@ MinuteRecord FrmMinute::NewItem(qint32 ProjectID)
     return m_item;
 }
 
-bool FrmMinute::EditItem(MinuteRecord &ThisMinute, bool CanEdit)
+bool MinuteDialog::EditItem(MinuteRecord &ThisMinute, bool CanEdit)
 {
     m_item = ThisMinute;
     SetUpSecurity(CanEdit);
@@ -244,7 +244,7 @@ bool FrmMinute::EditItem(MinuteRecord &ThisMinute, bool CanEdit)
     return true;
 }
 
-void FrmMinute::SetUpSecurity(bool CanEdit)
+void MinuteDialog::SetUpSecurity(bool CanEdit)
 {
     m_canEdit = CanEdit;
     for (const char *key : {"Save", "MarkAsDone", "Comment", "Decision", "Action"})
@@ -260,7 +260,7 @@ void FrmMinute::SetUpSecurity(bool CanEdit)
         m_buttons["Person"]->setEnabled(false);
 }
 
-void FrmMinute::ClearMinute()
+void MinuteDialog::ClearMinute()
 {
     m_loading = true;
     const QDateTime now = gui::Desktop::current().now();
@@ -287,7 +287,7 @@ void FrmMinute::ClearMinute()
     m_changed = false;
 }
 
-void FrmMinute::ShowMinute()
+void MinuteDialog::ShowMinute()
 {
     m_loading = true;
     const QString myFormat = m_context.state.UserOptions.MyDateFormat;
@@ -308,7 +308,7 @@ void FrmMinute::ShowMinute()
     m_changed = false;
 }
 
-void FrmMinute::ReadMinute()
+void MinuteDialog::ReadMinute()
 {
     m_item.Type = shownType();
     m_item.Name = m_name->text();
@@ -322,7 +322,7 @@ void FrmMinute::ReadMinute()
         m_item.DoneDate = Date::fromDateTime(gui::Desktop::current().now()).datePart();
 }
 
-void FrmMinute::PickPerson()
+void MinuteDialog::PickPerson()
 {
     QString who = m_who->text();
     if (m_context.hooks.pickPeople)
@@ -333,7 +333,7 @@ void FrmMinute::PickPerson()
     m_who->end(false);
 }
 
-void FrmMinute::command(const QString &key)
+void MinuteDialog::command(const QString &key)
 {
     const QString k = key.toUpper();
     if (k == u"SAVE") {
@@ -368,7 +368,7 @@ void FrmMinute::command(const QString &key)
     }
 }
 
-void FrmMinute::closeEvent(QCloseEvent *event)
+void MinuteDialog::closeEvent(QCloseEvent *event)
 {
     m_saved = false;
     QDialog::closeEvent(event);

@@ -16,9 +16,9 @@ class Recordset;
 
 namespace hv::shell {
 
-// "Select people": composes a person list, names joined by "; ", from the
+// "Select people" (frmSelectPeople): composes a person list, names joined by "; ", from the
 // system's users and an address book.
-class FrmSelectPeople : public QDialog
+class PeoplePickerDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -27,7 +27,7 @@ public:
 
     // users: the Users code list (Name and ID per row). Without an address
     // book the users that have an e-mail address are offered as one.
-    explicit FrmSelectPeople(std::shared_ptr<Recordset> users, QWidget *parent = nullptr);
+    explicit PeoplePickerDialog(std::shared_ptr<Recordset> users, QWidget *parent = nullptr);
     void setAddressBook(AddressBook book) { m_addressBook = std::move(book); }
 
     // Shows the window modally with PeoplesNames; after OK PeoplesNames is

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/documentrecord.h"
-#include "app/reports/reportcontext.h"
+#include "app/reports/reportwindowcontext.h"
 
 #include <QDialog>
 
@@ -26,12 +26,12 @@ class DetailsContext;
 // project document, report definition or template) created, edited or
 // registered from a file without a window. The project window, the template
 // window and the report window all use it through reports::DocumentEditor.
-class FrmDocument : public QDialog, public reports::DocumentEditor
+class DocumentDialog : public QDialog, public reports::DocumentEditor
 {
     Q_OBJECT
 public:
-    explicit FrmDocument(DetailsContext &context, QWidget *parent = nullptr);
-    ~FrmDocument() override;
+    explicit DocumentDialog(DetailsContext &context, QWidget *parent = nullptr);
+    ~DocumentDialog() override;
 
     DocumentRecord NewDocument(qint16 DocTypeID, qint32 ProjectID, qint32 UserID) override;
     bool EditDocument(DocumentRecord &ThisDocument, bool CanEditDocument) override;
@@ -45,7 +45,7 @@ public:
     qint32 statusCode() const { return m_status; }
 
     // Instead of the modal loop, tests and the gallery drive the shown dialog here.
-    static void setModalRunner(std::function<void(FrmDocument &)> runner);
+    static void setModalRunner(std::function<void(DocumentDialog &)> runner);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

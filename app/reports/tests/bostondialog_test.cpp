@@ -1,6 +1,6 @@
 #include "app/reports/tests/analysesfixture.h"
 
-#include "app/reports/frmboston.h"
+#include "app/reports/bostondialog.h"
 
 #include "platform/gui/colors.h"
 #include "platform/gui/desktop.h"
@@ -20,9 +20,9 @@
 
 using namespace hv;
 using hv::reports::BostonLayout;
-using hv::reports::FrmBoston;
+using hv::reports::BostonDialog;
 
-class FrmBostonTest : public test::AnalysesTest
+class BostonDialogTest : public test::AnalysesTest
 {
 protected:
     void SetUp() override
@@ -50,15 +50,15 @@ protected:
     {
         return context.business->GetProjectSummaryRS(context.database, QString()).objectAs<Recordset>();
     }
-    std::unique_ptr<FrmBoston> open()
+    std::unique_ptr<BostonDialog> open()
     {
-        auto w = std::make_unique<FrmBoston>(context);
+        auto w = std::make_unique<BostonDialog>(context);
         w->resize(640, 480);
         w->show();
         w->begin(summary());
         return w;
     }
-    void trigger(FrmBoston &w, const char *action) { w.findChild<QAction *>(QString::fromLatin1(action))->trigger(); }
+    void trigger(BostonDialog &w, const char *action) { w.findChild<QAction *>(QString::fromLatin1(action))->trigger(); }
     QList<qint32> storedPriorities()
     {
         QList<qint32> out;
@@ -73,7 +73,7 @@ protected:
 
 // Guards against a first opening that does not show the defaults of an
 // empty settings store and the database's axis labels.
-TEST_P(FrmBostonTest, FirstOpeningShowsTheDefaults)
+TEST_P(BostonDialogTest, FirstOpeningShowsTheDefaults)
 {
     context.business->SetDBoption(Variant(context.database), Variant("BostonGrid"), Variant("Ylabel"), Variant("Risk"));
     auto w = open();
@@ -99,7 +99,7 @@ TEST_P(FrmBostonTest, FirstOpeningShowsTheDefaults)
 
 // Guards against Quit or a refused "Save settings?" storing anything, and
 // against a save that does not store the layout and the priorities.
-TEST_P(FrmBostonTest, OnlySavingStoresLayoutAndPriorities)
+TEST_P(BostonDialogTest, OnlySavingStoresLayoutAndPriorities)
 {
     {
         auto w = open();
@@ -142,7 +142,7 @@ TEST_P(FrmBostonTest, OnlySavingStoresLayoutAndPriorities)
 // Guards against a cancelled colour choice changing the swatch, a stored
 // label choice outside the list selecting something, and the picture not
 // reaching the chosen file.
-TEST_P(FrmBostonTest, ColoursLabelsAndThePictureFile)
+TEST_P(BostonDialogTest, ColoursLabelsAndThePictureFile)
 {
     SettingsStore::saveSetting("HV Corvena", "BostonGrid", "ItemLabels", "5");
     SettingsStore::saveSetting("HV Corvena", "BostonGrid", "Left", "lots");
@@ -170,9 +170,9 @@ TEST_P(FrmBostonTest, ColoursLabelsAndThePictureFile)
 
 // Guards against Analyse returning before the window closes, or returning
 // anything but the way the person left.
-TEST_P(FrmBostonTest, AnalyseReturnsHowThePersonLeft)
+TEST_P(BostonDialogTest, AnalyseReturnsHowThePersonLeft)
 {
-    FrmBoston w(context);
+    BostonDialog w(context);
     QTimer::singleShot(0, &w, [&] { trigger(w, "mnuSaveAndExit"); });
     EXPECT_TRUE(w.Analyse(Variant(summary())));
     EXPECT_EQ(storedPriorities(), (QList<qint32>{100, 0, 62}));
@@ -186,7 +186,7 @@ TEST_P(FrmBostonTest, AnalyseReturnsHowThePersonLeft)
 
 // Guards against a stored complexity or NPV range beyond the float range raising an
 // overflow out of the window instead of placing every project.
-TEST_P(FrmBostonTest, ExtremeValuesArePlacedWithoutAnError)
+TEST_P(BostonDialogTest, ExtremeValuesArePlacedWithoutAnError)
 {
     add("Huge", 2e38, 1e9f);
     add("Owed", -2e38, -1e9f);
@@ -206,4 +206,4 @@ TEST_P(FrmBostonTest, ExtremeValuesArePlacedWithoutAnError)
     EXPECT_EQ(currentError().number, 0) << currentError().description.toStdString();
 }
 
-HV_INSTANTIATE_ENGINE_TESTS(FrmBostonTest);
+HV_INSTANTIATE_ENGINE_TESTS(BostonDialogTest);

@@ -1,4 +1,4 @@
-#include "app/shell/routines/peoplepicker.h"
+#include "app/shell/routines/peoplepickerdialog.h"
 
 #include "app/session/result.h"
 #include "app/session/codelists.h"
@@ -16,7 +16,7 @@
 
 namespace hv::shell {
 
-FrmSelectPeople::FrmSelectPeople(std::shared_ptr<Recordset> users, QWidget *parent)
+PeoplePickerDialog::PeoplePickerDialog(std::shared_ptr<Recordset> users, QWidget *parent)
     : QDialog(parent), m_users(std::move(users))
 {
     setObjectName(QStringLiteral("frmSelectPeople"));
@@ -66,20 +66,20 @@ FrmSelectPeople::FrmSelectPeople(std::shared_ptr<Recordset> users, QWidget *pare
     connect(mail, &QPushButton::clicked, this, [this] { appendName(PickFromAddressBook()); });
 }
 
-void FrmSelectPeople::Find(QString &PeoplesNames)
+void PeoplePickerDialog::Find(QString &PeoplesNames)
 {
     start(PeoplesNames);
     exec();
     finish(PeoplesNames);
 }
 
-void FrmSelectPeople::start(const QString &PeoplesNames)
+void PeoplePickerDialog::start(const QString &PeoplesNames)
 {
     m_cancelled = true;
     m_people->setPlainText(PeoplesNames);
 }
 
-bool FrmSelectPeople::finish(QString &PeoplesNames) const
+bool PeoplePickerDialog::finish(QString &PeoplesNames) const
 {
     if (m_cancelled)
         return false;
@@ -87,22 +87,22 @@ bool FrmSelectPeople::finish(QString &PeoplesNames) const
     return true;
 }
 
-void FrmSelectPeople::appendName(const QString &name)
+void PeoplePickerDialog::appendName(const QString &name)
 {
     const QString present = m_people->toPlainText();
     m_people->setPlainText(present.isEmpty() ? name : present + QStringLiteral("; ") + name);
 }
 
-QString FrmSelectPeople::PickFromAddressBook()
+QString PeoplePickerDialog::PickFromAddressBook()
 {
     return m_addressBook ? m_addressBook(this) : usersWithAddresses(this);
 }
 
-void FrmSelectPeople::SendMailMessage(const QString &, const QString &, const QString &)
+void PeoplePickerDialog::SendMailMessage(const QString &, const QString &, const QString &)
 {
 }
 
-QString FrmSelectPeople::usersWithAddresses(QWidget *parent) const
+QString PeoplePickerDialog::usersWithAddresses(QWidget *parent) const
 {
     // The users with an e-mail address: the mail layer resolves their names.
     QDialog book(parent);

@@ -1,4 +1,4 @@
-#include "app/reports/frmnpv.h"
+#include "app/reports/npvdialog.h"
 
 #include "platform/gui/desktop.h"
 
@@ -30,7 +30,7 @@ QLineEdit *readOnlyBox(const char *name, const QString &text, const char *tip)
 
 } // namespace
 
-FrmNPV::FrmNPV(const Variant &DiscountRate, const Variant &Periods, QWidget *parent)
+NpvDialog::NpvDialog(const Variant &DiscountRate, const Variant &Periods, QWidget *parent)
     : QDialog(parent)
     , m_npv(DiscountRate, Periods)
 {
@@ -45,11 +45,11 @@ FrmNPV::FrmNPV(const Variant &DiscountRate, const Variant &Periods, QWidget *par
                  readOnlyBox("txtDiscountRate", m_npv.rateText(),
                              "Period discount rate (eg interest rate or inflation rate)"));
     form->addRow(QStringLiteral("Periods"), readOnlyBox("txtPeriods", m_npv.periodsText(), "Number of periods"));
-    m_txtNPV = readOnlyBox("txtNPV", m_npv.canSave() ? QStringLiteral("0") : QString(), "Resulting NPV value");
-    QFont strong = m_txtNPV->font();
+    m_npvValue = readOnlyBox("txtNPV", m_npv.canSave() ? QStringLiteral("0") : QString(), "Resulting NPV value");
+    QFont strong = m_npvValue->font();
     strong.setBold(true);
-    m_txtNPV->setFont(strong);
-    form->addRow(QStringLiteral("NPV"), m_txtNPV);
+    m_npvValue->setFont(strong);
+    form->addRow(QStringLiteral("NPV"), m_npvValue);
     auto *buttons = new QVBoxLayout;
     m_save = new QPushButton(QStringLiteral("Save"));
     m_save->setObjectName(QStringLiteral("Commands0"));
@@ -135,9 +135,9 @@ FrmNPV::FrmNPV(const Variant &DiscountRate, const Variant &Periods, QWidget *par
     });
 }
 
-bool FrmNPV::GetNPV(const Variant &DiscountRate, const Variant &Periods, Variant &NPvalue, QWidget *parent)
+bool NpvDialog::GetNPV(const Variant &DiscountRate, const Variant &Periods, Variant &NPvalue, QWidget *parent)
 {
-    FrmNPV window(DiscountRate, Periods, parent);
+    NpvDialog window(DiscountRate, Periods, parent);
     window.exec();
     if (!window.accepted() || !window.calculator().value())
         return false;
@@ -145,14 +145,14 @@ bool FrmNPV::GetNPV(const Variant &DiscountRate, const Variant &Periods, Variant
     return true;
 }
 
-void FrmNPV::recalculate()
+void NpvDialog::recalculate()
 {
     m_npv.calculate();
-    m_txtNPV->setText(m_npv.valueText());
+    m_npvValue->setText(m_npv.valueText());
     m_save->setEnabled(m_npv.canSave());
 }
 
-void FrmNPV::showEvent(QShowEvent *event)
+void NpvDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!m_shown) {
@@ -162,7 +162,7 @@ void FrmNPV::showEvent(QShowEvent *event)
     }
 }
 
-void FrmNPV::keyPressEvent(QKeyEvent *event)
+void NpvDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
         gui::Desktop::current().help(QStringLiteral("npv.html"));

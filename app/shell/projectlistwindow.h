@@ -64,12 +64,12 @@ protected:
 
 // "Project summary" (frmSummary): the list of projects with its search
 // panel and toolbar commands.
-class FrmSummary : public QWidget
+class ProjectListWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit FrmSummary(ProgramState &state, QWidget *parent = nullptr);
-    ~FrmSummary() override;
+    explicit ProjectListWindow(ProgramState &state, QWidget *parent = nullptr);
+    ~ProjectListWindow() override;
 
     SummaryHooks hooks;
 

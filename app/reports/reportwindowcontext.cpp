@@ -1,4 +1,4 @@
-#include "app/reports/reportcontext.h"
+#include "app/reports/reportwindowcontext.h"
 
 #include "business/interface/projectbusiness.h"
 #include "platform/component/componentregistry.h"
@@ -8,14 +8,14 @@ namespace hv::reports {
 
 DocumentEditor::~DocumentEditor() = default;
 
-int ReportContext::option(const QString &name, int defaultValue) const
+int ReportWindowContext::option(const QString &name, int defaultValue) const
 {
     bool ok = false;
     const int value = options.value(name).trimmed().toInt(&ok);
     return ok ? value : defaultValue;
 }
 
-DocumentEditor &ReportContext::editor()
+DocumentEditor &ReportWindowContext::editor()
 {
     if (documentEditor)
         return *documentEditor;
@@ -24,7 +24,7 @@ DocumentEditor &ReportContext::editor()
     return *m_builtInEditor;
 }
 
-std::shared_ptr<business::ProjectBusiness> ReportContext::createBusiness()
+std::shared_ptr<business::ProjectBusiness> ReportWindowContext::createBusiness()
 {
     return std::dynamic_pointer_cast<business::ProjectBusiness>(
         createObject(QString::fromLatin1(business::ProjectBusiness::progId)));

@@ -10,14 +10,14 @@ class QPushButton;
 
 namespace hv::reports {
 
-// The net present value calculator: a modal window where the person types
+// The net present value calculator (frmNPV): a modal window where the person types
 // what the project costs and returns at its start and in each period, and
 // sees the net present value as they type.
-class FrmNPV : public QDialog
+class NpvDialog : public QDialog
 {
     Q_OBJECT
 public:
-    FrmNPV(const Variant &DiscountRate, const Variant &Periods, QWidget *parent = nullptr);
+    NpvDialog(const Variant &DiscountRate, const Variant &Periods, QWidget *parent = nullptr);
 
     // Shows a fresh window; true only when the person left with Save, and
     // then NPvalue receives the value. A rate or number of periods that is no
@@ -37,7 +37,7 @@ private:
     NetPresentValue m_npv;
     bool m_accepted = false;
     bool m_shown = false;
-    QLineEdit *m_txtNPV = nullptr;
+    QLineEdit *m_npvValue = nullptr;
     QPushButton *m_save = nullptr;
     QList<QLineEdit *> m_costs;
     QList<QLineEdit *> m_returns;

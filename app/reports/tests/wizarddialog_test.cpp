@@ -1,6 +1,6 @@
 #include "app/reports/tests/analysesfixture.h"
 
-#include "app/reports/frmwizard.h"
+#include "app/reports/wizarddialog.h"
 
 #include "db/standardwizards.h"
 #include "platform/gui/desktop.h"
@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace hv;
-using hv::reports::FrmWizard;
+using hv::reports::WizardDialog;
 
 namespace {
 
@@ -41,7 +41,7 @@ struct Row
 
 } // namespace
 
-class FrmWizardTest : public test::AnalysesTest
+class WizardDialogTest : public test::AnalysesTest
 {
 protected:
     void SetUp() override
@@ -73,14 +73,14 @@ protected:
     }
 
     template<class T = QWidget>
-    T *child(FrmWizard &w, const char *name)
+    T *child(WizardDialog &w, const char *name)
     {
         T *found = w.findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    QPushButton *command(FrmWizard &w, int i) { return child<QPushButton>(w, QStringLiteral("Commands%1").arg(i).toLatin1()); }
-    QString stepCaption(FrmWizard &w) { return child<QGroupBox>(w, "fraStep")->title(); }
+    QPushButton *command(WizardDialog &w, int i) { return child<QPushButton>(w, QStringLiteral("Commands%1").arg(i).toLatin1()); }
+    QString stepCaption(WizardDialog &w) { return child<QGroupBox>(w, "fraStep")->title(); }
 
     gui::ScriptedDesktop desktop;
     int m_id = 0;
@@ -88,10 +88,10 @@ protected:
 
 // Guards against a one-step wizard that offers Previous or Next, or whose
 // Finish does not end the run with 1 and its answer.
-TEST_P(FrmWizardTest, OneStepWizardFinishesAtOnce)
+TEST_P(WizardDialogTest, OneStepWizardFinishesAtOnce)
 {
     addSteps({{"Name it", 1, false, "Project name", "TEXT", "SAVE", "", "Name"}});
-    FrmWizard w(context);
+    WizardDialog w(context);
     w.show();
     w.begin("Name it");
     EXPECT_EQ(w.windowTitle(), "Wizard - Name it");
@@ -113,12 +113,12 @@ TEST_P(FrmWizardTest, OneStepWizardFinishesAtOnce)
 
 // Guards against answers lost on Back, the wrong controls for a kind, the
 // mandatory rule, and a pressed button stored as the wrong value.
-TEST_P(FrmWizardTest, ThreeStepsThroughNextBackAndFinish)
+TEST_P(WizardDialogTest, ThreeStepsThroughNextBackAndFinish)
 {
     addSteps({{"Three", 1, true, "Manager", "PERSON", "SAVE", "", "Manager", "Ask the sponsor."},
               {"Three", 2, false, "Mood", "HAPPY", "SAVE", "", "CustomerKPI"},
               {"Three", 3, false, "Finish", "DATE", "SAVE", "", "ActualFinish"}});
-    FrmWizard w(context);
+    WizardDialog w(context);
     w.show();
     w.begin("Three");
     EXPECT_EQ(stepCaption(w), "Step 1 of 3: Manager");
@@ -161,9 +161,9 @@ TEST_P(FrmWizardTest, ThreeStepsThroughNextBackAndFinish)
 
 // Guards against a missing group that can be finished, and a Cancel, Escape
 // or frame close that returns anything but 2.
-TEST_P(FrmWizardTest, MissingGroupOnlyCancels)
+TEST_P(WizardDialogTest, MissingGroupOnlyCancels)
 {
-    FrmWizard w(context);
+    WizardDialog w(context);
     w.show();
     w.begin("Nowhere");
     EXPECT_EQ(stepCaption(w), "The wizard is unable to find 'Nowhere' !");
@@ -187,10 +187,10 @@ TEST_P(FrmWizardTest, MissingGroupOnlyCancels)
 
 // Guards against the help panel not toggling the width and caption, or not
 // surviving from one run to the next.
-TEST_P(FrmWizardTest, HelpPanelTogglesAndStaysOpen)
+TEST_P(WizardDialogTest, HelpPanelTogglesAndStaysOpen)
 {
     addSteps({{"One", 1, false, "Flag", "FLAG", "SAVE", "", "RepIssuesFlag"}});
-    FrmWizard w(context);
+    WizardDialog w(context);
     w.show();
     w.begin("One");
     EXPECT_EQ(command(w, 4)->text(), "Help >");
@@ -208,7 +208,7 @@ TEST_P(FrmWizardTest, HelpPanelTogglesAndStaysOpen)
 
 // Guards against a project's values not shown as the starting answers, and a
 // Null column shown as anything but empty.
-TEST_P(FrmWizardTest, AProjectRunStartsFromItsValues)
+TEST_P(WizardDialogTest, AProjectRunStartsFromItsValues)
 {
     ProjectRecord p;
     p.Name = "Roof";
@@ -221,7 +221,7 @@ TEST_P(FrmWizardTest, AProjectRunStartsFromItsValues)
               {"Update", 3, false, "Flag", "FLAG", "SAVE", "PROJECTS", "RepIssuesFlag"},
               {"Update", 4, false, "Customer", "LOWMEDIUMHIGH", "SAVE", "Projects", "CustomerKPI"},
               {"Update", 5, false, "No column", "TEXT", "SAVE", "Projects", "NoSuchColumn"}});
-    FrmWizard w(context);
+    WizardDialog w(context);
     w.show();
     w.begin("Update", id);
     EXPECT_EQ(child<QLineEdit>(w, "txtAnswer")->text(), "Roof");
@@ -237,7 +237,7 @@ TEST_P(FrmWizardTest, AProjectRunStartsFromItsValues)
 
 // Guards against a standard wizard that cannot be run to its end through the
 // window, or whose answers do not reach the project.
-TEST_P(FrmWizardTest, EveryStandardWizardRunsToItsEnd)
+TEST_P(WizardDialogTest, EveryStandardWizardRunsToItsEnd)
 {
     auto c = db().connect();
     db::StandardWizards::write(*c);
@@ -246,7 +246,7 @@ TEST_P(FrmWizardTest, EveryStandardWizardRunsToItsEnd)
     start.PhaseID = 1;
     start.RepSummary = "Going well";
     const qint32 id = store(start);
-    FrmWizard w(context);
+    WizardDialog w(context);
     w.show();
     for (const QString &group : db::StandardWizards::groups()) {
         const qint32 projectID = group == u"SimpleProjectUpdate" ? id : 0;
@@ -280,4 +280,4 @@ TEST_P(FrmWizardTest, EveryStandardWizardRunsToItsEnd)
     }
 }
 
-HV_INSTANTIATE_ENGINE_TESTS(FrmWizardTest);
+HV_INSTANTIATE_ENGINE_TESTS(WizardDialogTest);

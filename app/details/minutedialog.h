@@ -20,11 +20,11 @@ class DetailsContext;
 // The minute editor "Minute item details" (frmMinute): one comment, decision
 // or action of a project, created with NewItem or changed with EditItem; it
 // stores the item through PutMinute once the dialog is closed with Save.
-class FrmMinute : public QDialog
+class MinuteDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FrmMinute(DetailsContext &context, QWidget *parent = nullptr);
+    explicit MinuteDialog(DetailsContext &context, QWidget *parent = nullptr);
 
     // The stored record, or one with MinuteID 0 when nothing was saved.
     MinuteRecord NewItem(qint32 ProjectID);
@@ -41,7 +41,7 @@ public:
     const MinuteRecord &item() const { return m_item; }
 
     // Instead of the modal loop, tests and the gallery drive the shown dialog here.
-    static void setModalRunner(std::function<void(FrmMinute &)> runner);
+    static void setModalRunner(std::function<void(MinuteDialog &)> runner);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

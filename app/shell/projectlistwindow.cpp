@@ -1,4 +1,4 @@
-#include "app/shell/summarywindow.h"
+#include "app/shell/projectlistwindow.h"
 
 #include "app/session/result.h"
 #include "app/shell/programstate.h"
@@ -97,7 +97,7 @@ void UpDownBox::fixup(QString &input) const
     input = QString::number(valueFromText(input));
 }
 
-FrmSummary::FrmSummary(ProgramState &state, QWidget *parent)
+ProjectListWindow::ProjectListWindow(ProgramState &state, QWidget *parent)
     : QWidget(parent), m_state(state), m_model(new ProjectListModel(this)), m_sorted(new ProjectListSortModel(this))
 {
     setObjectName(QStringLiteral("frmSummary"));
@@ -119,9 +119,9 @@ FrmSummary::FrmSummary(ProgramState &state, QWidget *parent)
     resize(900, 560);
 }
 
-FrmSummary::~FrmSummary() = default;
+ProjectListWindow::~ProjectListWindow() = default;
 
-QWidget *FrmSummary::placedWindow()
+QWidget *ProjectListWindow::placedWindow()
 {
     // Inside the main window the sub-window frame is what has a place.
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -129,12 +129,12 @@ QWidget *FrmSummary::placedWindow()
     return this;
 }
 
-QString FrmSummary::database() const
+QString ProjectListWindow::database() const
 {
     return m_state.ThisDatabase;
 }
 
-void FrmSummary::buildToolbar()
+void ProjectListWindow::buildToolbar()
 {
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
@@ -178,7 +178,7 @@ void FrmSummary::buildToolbar()
     m_toolbar->addWidget(m_count);
 }
 
-void FrmSummary::buildSearchPanel()
+void ProjectListWindow::buildSearchPanel()
 {
     m_searchFrame = new QFrame(this);
     m_searchFrame->setObjectName(QStringLiteral("FrameSearch"));
@@ -194,8 +194,8 @@ void FrmSummary::buildSearchPanel()
     clear->setObjectName(QStringLiteral("ClearSearch"));
     clear->setIcon(gui::Icons::icon(QStringLiteral("Delete")));
     clear->setToolTip(QStringLiteral("Clear search criteria"));
-    connect(now, &QToolButton::clicked, this, &FrmSummary::GenerateSQL);
-    connect(clear, &QToolButton::clicked, this, &FrmSummary::ClearSearch);
+    connect(now, &QToolButton::clicked, this, &ProjectListWindow::GenerateSQL);
+    connect(clear, &QToolButton::clicked, this, &ProjectListWindow::ClearSearch);
     grid->addWidget(now, 0, 0);
     grid->addWidget(clear, 1, 0);
 
@@ -210,7 +210,7 @@ void FrmSummary::buildSearchPanel()
         m_texts[i] = new QLineEdit(m_searchFrame);
         m_texts[i]->setObjectName(QStringLiteral("SearchText%1").arg(i));
         m_texts[i]->setProperty("DataField", QString::fromLatin1(SearchPanelValues::textColumns[i]));
-        connect(m_texts[i], &QLineEdit::returnPressed, this, &FrmSummary::GenerateSQL);
+        connect(m_texts[i], &QLineEdit::returnPressed, this, &ProjectListWindow::GenerateSQL);
         m_filters[i] = new controls::DataList(m_searchFrame);
         m_filters[i]->setObjectName(QStringLiteral("FilterList%1").arg(i));
         m_filters[i]->setProperty("Tag", QString::fromLatin1(SearchPanelValues::filterColumns[i]));
@@ -259,7 +259,7 @@ void FrmSummary::buildSearchPanel()
         setTabOrder(order[i - 1], order[i]);
 }
 
-void FrmSummary::buildList()
+void ProjectListWindow::buildList()
 {
     m_views = new QStackedWidget(this);
     m_views->setObjectName(QStringLiteral("ListView1"));
@@ -286,7 +286,7 @@ void FrmSummary::buildList()
         m_details->setColumnHidden(c, true);
     m_views->addWidget(m_icons);
     m_views->addWidget(m_details);
-    connect(m_details->header(), &QHeaderView::sectionClicked, this, &FrmSummary::columnClicked);
+    connect(m_details->header(), &QHeaderView::sectionClicked, this, &ProjectListWindow::columnClicked);
     connect(m_icons->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_icons), static_cast<QAbstractItemView *>(m_details)}) {
         connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { itemActivated(i, true); });
@@ -294,7 +294,7 @@ void FrmSummary::buildList()
     }
 }
 
-void FrmSummary::load()
+void ProjectListWindow::load()
 {
     gui::BusyPointer busy;
     m_firstPaint = false;
@@ -312,7 +312,7 @@ void FrmSummary::load()
     m_loaded = true;
 }
 
-void FrmSummary::FillFilters()
+void ProjectListWindow::FillFilters()
 {
     auto &lists = m_state.codeLists();
     for (int i = 0; i < 5; ++i) {
@@ -327,7 +327,7 @@ void FrmSummary::FillFilters()
     }
 }
 
-SearchPanelValues FrmSummary::searchValues() const
+SearchPanelValues ProjectListWindow::searchValues() const
 {
     SearchPanelValues v;
     for (int i = 0; i < 5; ++i) {
@@ -340,7 +340,7 @@ SearchPanelValues FrmSummary::searchValues() const
     return v;
 }
 
-void FrmSummary::setSearchValues(const SearchPanelValues &v)
+void ProjectListWindow::setSearchValues(const SearchPanelValues &v)
 {
     for (int i = 0; i < 5; ++i) {
         m_texts[i]->setText(v.texts[static_cast<size_t>(i)]);
@@ -351,12 +351,12 @@ void FrmSummary::setSearchValues(const SearchPanelValues &v)
     m_spins[1]->setValue(v.confidence);
 }
 
-void FrmSummary::ClearSearch()
+void ProjectListWindow::ClearSearch()
 {
     setSearchValues(SearchPanelValues());
 }
 
-void FrmSummary::GenerateSQL()
+void ProjectListWindow::GenerateSQL()
 {
     if (!m_searchReady)
         return;
@@ -374,7 +374,7 @@ void FrmSummary::GenerateSQL()
     FillProjectList();
 }
 
-void FrmSummary::FillProjectList()
+void ProjectListWindow::FillProjectList()
 {
     gui::BusyPointer busy;
     m_logic.ListedCount = m_logic.ListedProjects.upperBound();
@@ -390,14 +390,14 @@ void FrmSummary::FillProjectList()
     EnableListCommands();
 }
 
-void FrmSummary::ShowThisProject(const ProjectSummaryRecord &ThisProject)
+void ProjectListWindow::ShowThisProject(const ProjectSummaryRecord &ThisProject)
 {
     const int row = m_model->showProject(ThisProject);
     if (row >= 0)
         selectRow(row);
 }
 
-void FrmSummary::selectRow(int row)
+void ProjectListWindow::selectRow(int row)
 {
     if (row < 0)
         return;
@@ -407,7 +407,7 @@ void FrmSummary::selectRow(int row)
     m_icons->scrollTo(index);
 }
 
-void FrmSummary::UpdateProjectSummary(const ProjectRecord &ThisProject)
+void ProjectListWindow::UpdateProjectSummary(const ProjectRecord &ThisProject)
 {
     qint32 index = FindSummaryIndex(m_logic.ListedProjects, ThisProject.ProjectID);
     if (index == 0) {
@@ -419,7 +419,7 @@ void FrmSummary::UpdateProjectSummary(const ProjectRecord &ThisProject)
     EnableListCommands();
 }
 
-void FrmSummary::RemoveProjectFromList(qint32 ProjectID)
+void ProjectListWindow::RemoveProjectFromList(qint32 ProjectID)
 {
     const bool wasSelected = m_logic.SelectedProjectID == ProjectID;
     // The view would move the selection to a neighbour; a removed project leaves none.
@@ -433,7 +433,7 @@ void FrmSummary::RemoveProjectFromList(qint32 ProjectID)
     }
 }
 
-void FrmSummary::FindProjectInList(qint32 ProjectID)
+void ProjectListWindow::FindProjectInList(qint32 ProjectID)
 {
     const int row = m_model->rowOf(ProjectID);
     if (row >= 0) {
@@ -442,7 +442,7 @@ void FrmSummary::FindProjectInList(qint32 ProjectID)
     }
 }
 
-bool FrmSummary::clickProject(qint32 ProjectID)
+bool ProjectListWindow::clickProject(qint32 ProjectID)
 {
     const int row = m_model->rowOf(ProjectID);
     if (row < 0)
@@ -452,7 +452,7 @@ bool FrmSummary::clickProject(qint32 ProjectID)
     return true;
 }
 
-void FrmSummary::selectionChanged()
+void ProjectListWindow::selectionChanged()
 {
     if (m_removing)
         return;
@@ -463,7 +463,7 @@ void FrmSummary::selectionChanged()
     EnableListCommands();
 }
 
-void FrmSummary::itemActivated(const QModelIndex &index, bool doubleClick)
+void ProjectListWindow::itemActivated(const QModelIndex &index, bool doubleClick)
 {
     if (!index.isValid())
         return;
@@ -477,13 +477,13 @@ void FrmSummary::itemActivated(const QModelIndex &index, bool doubleClick)
     }
 }
 
-void FrmSummary::columnClicked(int column)
+void ProjectListWindow::columnClicked(int column)
 {
     m_logic.columnClicked(column);
     applySort();
 }
 
-void FrmSummary::applySort()
+void ProjectListWindow::applySort()
 {
     const int key = std::clamp(m_logic.sortKey, 0, SummaryLogic::ColumnCount - 1);
     const Qt::SortOrder order = m_logic.sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -498,7 +498,7 @@ void FrmSummary::applySort()
     m_details->header()->setSortIndicator(shown, order);
 }
 
-void FrmSummary::EnableListCommands()
+void ProjectListWindow::EnableListCommands()
 {
     m_logic.judgeRights(m_state.MyName(), m_state.securityLevel());
     m_state.CanRefreshAll = m_logic.CanRefreshAll;
@@ -513,12 +513,12 @@ void FrmSummary::EnableListCommands()
     command(QStringLiteral("RefreshAll"))->setEnabled(s.RefreshAll);
 }
 
-QAction *FrmSummary::command(const QString &key) const
+QAction *ProjectListWindow::command(const QString &key) const
 {
     return m_toolbar->findChild<QAction *>(key);
 }
 
-void FrmSummary::SetupReportMenu()
+void ProjectListWindow::SetupReportMenu()
 {
     m_reportMenu->clear();
     for (int n = 1; n <= 9; ++n) {
@@ -540,7 +540,7 @@ void FrmSummary::SetupReportMenu()
     }
 }
 
-std::shared_ptr<Recordset> FrmSummary::fetchListRecordset()
+std::shared_ptr<Recordset> ProjectListWindow::fetchListRecordset()
 {
     const auto rs = m_state.session().call([&](business::ProjectBusiness &b) {
         return b.GetProjectSummaryRS(database(), m_state.LastSearchCriteria).objectAs<Recordset>();
@@ -548,7 +548,7 @@ std::shared_ptr<Recordset> FrmSummary::fetchListRecordset()
     return rs.value ? rs.value : std::make_shared<Recordset>();
 }
 
-void FrmSummary::setView(int view)
+void ProjectListWindow::setView(int view)
 {
     m_view = view;
     if (view == 3) {
@@ -569,7 +569,7 @@ void FrmSummary::setView(int view)
         command(QString::fromLatin1(kViewKeys[view]))->setChecked(true);
 }
 
-void FrmSummary::runCommand(const QString &key)
+void ProjectListWindow::runCommand(const QString &key)
 {
     const qint32 level = m_state.securityLevel();
     if (key == u"New") {
@@ -623,14 +623,14 @@ void FrmSummary::runCommand(const QString &key)
     }
 }
 
-void FrmSummary::refreshProjects(const RecordArray<ProjectSummaryRecord> &projects)
+void ProjectListWindow::refreshProjects(const RecordArray<ProjectSummaryRecord> &projects)
 {
     if (hooks.RefreshExecute)
         hooks.RefreshExecute(projects);
     GenerateSQL();
 }
 
-void FrmSummary::RemoveSelectedProject()
+void ProjectListWindow::RemoveSelectedProject()
 {
     const bool selected = m_logic.SelectedProjectID != 0 && m_icons->selectionModel()->currentIndex().isValid();
     if (!selected) {
@@ -659,7 +659,7 @@ void FrmSummary::RemoveSelectedProject()
     RemoveProjectFromList(id);
 }
 
-void FrmSummary::WizardNewProject()
+void ProjectListWindow::WizardNewProject()
 {
     if (!hooks.WizardExecute || hooks.WizardExecute(QStringLiteral("New project")) == 2)
         return;
@@ -695,7 +695,7 @@ void FrmSummary::WizardNewProject()
                           gui::Buttons::Ok, gui::Icon::None, QString::fromLatin1(ProgramState::ProgramTitle), this);
 }
 
-void FrmSummary::SetupPreferences()
+void ProjectListWindow::SetupPreferences()
 {
     const auto &o = m_state.UserOptions;
     const bool grid = o.DisplayGridlines.trimmed() == u"1";
@@ -707,12 +707,12 @@ void FrmSummary::SetupPreferences()
         view->setMouseTracking(clickOnce);
 }
 
-void FrmSummary::ArrangeSearchPanel()
+void ProjectListWindow::ArrangeSearchPanel()
 {
     m_searchFrame->setVisible(command(QStringLiteral("Search"))->isChecked());
 }
 
-void FrmSummary::RestoreListSettings()
+void ProjectListWindow::RestoreListSettings()
 {
     const UserSettings &s = m_state.settings();
     const QString section = QString::fromLatin1(kSummary);
@@ -743,7 +743,7 @@ void FrmSummary::RestoreListSettings()
     setSearchValues(v);
 }
 
-void FrmSummary::SaveListSettings()
+void ProjectListWindow::SaveListSettings()
 {
     const UserSettings &s = m_state.settings();
     const QString section = QString::fromLatin1(kSummary);
@@ -769,14 +769,14 @@ void FrmSummary::SaveListSettings()
     s.WriteSetting(search, QStringLiteral("ConfidenceSummary"), Variant(qint32(v.confidence)));
 }
 
-void FrmSummary::closeEvent(QCloseEvent *event)
+void ProjectListWindow::closeEvent(QCloseEvent *event)
 {
     if (m_loaded)
         SaveListSettings();
     event->accept();
 }
 
-void FrmSummary::paintEvent(QPaintEvent *event)
+void ProjectListWindow::paintEvent(QPaintEvent *event)
 {
     if (!m_firstPaint) {
         m_firstPaint = true;
@@ -785,7 +785,7 @@ void FrmSummary::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
 }
 
-void FrmSummary::keyPressEvent(QKeyEvent *event)
+void ProjectListWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
         gui::Desktop::current().help(QStringLiteral("projectlist.html"));

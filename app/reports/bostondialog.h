@@ -2,7 +2,7 @@
 
 #include "app/reports/bostonlayout.h"
 #include "app/reports/bostonmatrix.h"
-#include "app/reports/reportscontext.h"
+#include "app/reports/analysescontext.h"
 
 #include <QColor>
 #include <QDialog>
@@ -21,15 +21,15 @@ namespace hv::reports {
 
 class BostonPicture;
 
-// The Boston matrix window: the chart of a set of projects, its layout on
+// The Boston matrix window (frmBoston): the chart of a set of projects, its layout on
 // three floating panels (colours, margins, item labels), the picture saved as
 // a bitmap or copied, and the computed priorities written to the projects
 // when the person leaves with "Save changes and exit".
-class FrmBoston : public QDialog
+class BostonDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit FrmBoston(ReportsContext context, QWidget *parent = nullptr);
+    explicit BostonDialog(AnalysesContext context, QWidget *parent = nullptr);
 
     // Shows the chart of the set modally; true only after "Save changes and
     // exit".
@@ -66,7 +66,7 @@ private:
     void showLayout();
     void setSwatch(int swatch);
 
-    ReportsContext m_context;
+    AnalysesContext m_context;
     BostonLayout m_layout;
     std::unique_ptr<BostonMatrix> m_matrix;
     QImage m_chart;
@@ -76,12 +76,12 @@ private:
     QPoint m_dragFrom;
     bool m_dragging = false;
 
-    BostonPicture *m_picGrid = nullptr;
+    BostonPicture *m_picture = nullptr;
     QFrame *m_panels[3] = {};
     QLabel *m_labBar[3] = {};
-    QToolButton *m_picColor[BostonLayout::colourCount] = {};
+    QToolButton *m_colourKey[BostonLayout::colourCount] = {};
     QSpinBox *m_margins[BostonLayout::marginCount] = {};
-    QComboBox *m_lstItemLabels = nullptr;
+    QComboBox *m_itemLabels = nullptr;
 };
 
 } // namespace hv::reports

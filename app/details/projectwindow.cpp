@@ -1,4 +1,4 @@
-#include "app/details/frmdetails.h"
+#include "app/details/projectwindow.h"
 
 #include "app/details/recordlistview.h"
 
@@ -126,7 +126,7 @@ QGroupBox *group(const QString &caption, QWidget *parent)
 
 } // namespace
 
-FrmDetails::FrmDetails(DetailsContext &context, QWidget *parent)
+ProjectWindow::ProjectWindow(DetailsContext &context, QWidget *parent)
     : QWidget(parent), m_logic(std::make_unique<ProjectWindowLogic>(context)), m_context(context)
 {
     setObjectName(QStringLiteral("frmDetails"));
@@ -179,18 +179,18 @@ FrmDetails::FrmDetails(DetailsContext &context, QWidget *parent)
     selectTab(0);
 }
 
-FrmDetails::~FrmDetails() = default;
+ProjectWindow::~ProjectWindow() = default;
 
-QWidget *FrmDetails::window() const
+QWidget *ProjectWindow::window() const
 {
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         return sub;
-    return const_cast<FrmDetails *>(this);
+    return const_cast<ProjectWindow *>(this);
 }
 
 // ---------------------------------------------------------------- building
 
-void FrmDetails::buildToolbar(QWidget *host)
+void ProjectWindow::buildToolbar(QWidget *host)
 {
     auto *toolbar = new QToolBar(host);
     toolbar->setObjectName(QStringLiteral("tbMain"));
@@ -275,7 +275,7 @@ void FrmDetails::buildToolbar(QWidget *host)
     m_buttons["Folder"]->setEnabled(false);
 }
 
-QWidget *FrmDetails::box(int index, bool multiLine)
+QWidget *ProjectWindow::box(int index, bool multiLine)
 {
     QWidget *w;
     if (multiLine) {
@@ -297,7 +297,7 @@ QWidget *FrmDetails::box(int index, bool multiLine)
     return w;
 }
 
-QLabel *FrmDetails::label(int index)
+QLabel *ProjectWindow::label(int index)
 {
     auto *l = new QLabel;
     l->setObjectName(QStringLiteral("LabelBox%1").arg(index));
@@ -308,7 +308,7 @@ QLabel *FrmDetails::label(int index)
     return l;
 }
 
-QWidget *FrmDetails::listToolbar(const QString &name, const QStringList &keys, const QStringList &tips,
+QWidget *ProjectWindow::listToolbar(const QString &name, const QStringList &keys, const QStringList &tips,
                                  const std::function<void(const QString &)> &run, QHash<QString, QToolButton *> &buttons)
 {
     auto *toolbar = new QToolBar;
@@ -331,7 +331,7 @@ QWidget *FrmDetails::listToolbar(const QString &name, const QStringList &keys, c
     return toolbar;
 }
 
-QWidget *FrmDetails::buildTab(int index)
+QWidget *ProjectWindow::buildTab(int index)
 {
     auto *page = new QWidget;
     auto *outer = new QVBoxLayout(page);
@@ -632,15 +632,15 @@ QWidget *FrmDetails::buildTab(int index)
         grid->addLayout(axis, 0, 0);
         grid->addWidget(m_graph, 0, 1);
         auto *under = new QHBoxLayout;
-        m_xProjectStartDate = new QLabel;
-        m_xProjectStartDate->setObjectName(QStringLiteral("xProjectStartDate"));
-        m_xDateToday = new QLabel;
-        m_xDateToday->setObjectName(QStringLiteral("xDateToday"));
-        under->addWidget(m_xProjectStartDate);
+        m_startDateLabel = new QLabel;
+        m_startDateLabel->setObjectName(QStringLiteral("xProjectStartDate"));
+        m_todayLabel = new QLabel;
+        m_todayLabel->setObjectName(QStringLiteral("xDateToday"));
+        under->addWidget(m_startDateLabel);
         under->addStretch();
         under->addWidget(caption("Time"));
         under->addStretch();
-        under->addWidget(m_xDateToday);
+        under->addWidget(m_todayLabel);
         grid->addLayout(under, 1, 1);
         auto *legend = group(QStringLiteral("Legend"), frame);
         legend->setObjectName(QStringLiteral("fraLegend"));
@@ -683,7 +683,7 @@ QWidget *FrmDetails::buildTab(int index)
 
 // ---------------------------------------------------------------- preferences and layout
 
-void FrmDetails::SetupPreferences()
+void ProjectWindow::SetupPreferences()
 {
     const auto &o = m_context.state.UserOptions;
     const bool grid = val(o.DisplayGridlines) == 1, flat = val(o.DisplayFlatStyle) == 1, hover = val(o.DisplayClickOnce) == 1;
@@ -697,7 +697,7 @@ void FrmDetails::SetupPreferences()
                 b->setAutoRaise(flat);
 }
 
-void FrmDetails::LoadListLayout()
+void ProjectWindow::LoadListLayout()
 {
     const auto &s = m_context.state.settings();
     const QString section = QStringLiteral("Details");
@@ -717,7 +717,7 @@ void FrmDetails::LoadListLayout()
     m_layoutLoaded = true;
 }
 
-void FrmDetails::SaveListLayout()
+void ProjectWindow::SaveListLayout()
 {
     const auto &s = m_context.state.settings();
     const QString section = QStringLiteral("Details");
@@ -735,7 +735,7 @@ void FrmDetails::SaveListLayout()
 
 // ---------------------------------------------------------------- fields
 
-void FrmDetails::showProjectFields(const ProjectRecord &p)
+void ProjectWindow::showProjectFields(const ProjectRecord &p)
 {
     m_loading = true;
     auto text = [&](int i, const QString &t) {
@@ -848,7 +848,7 @@ void FrmDetails::showProjectFields(const ProjectRecord &p)
     m_loading = false;
 }
 
-void FrmDetails::readProjectFields(ProjectRecord &p)
+void ProjectWindow::readProjectFields(ProjectRecord &p)
 {
     // A multi-line box gives its lines back as they were stored (CR LF) when
     // they were not changed, and typed line breaks as CR LF.
@@ -917,7 +917,7 @@ void FrmDetails::readProjectFields(ProjectRecord &p)
     p.CustomerComments = text(28);
 }
 
-void FrmDetails::SetCostEntry()
+void ProjectWindow::SetCostEntry()
 {
     const bool typed = m_checks[0]->isChecked();
     const bool editable = typed && m_logic->access().canEdit;
@@ -927,7 +927,7 @@ void FrmDetails::SetCostEntry()
     }
 }
 
-void FrmDetails::setCodeField(int index, qint32 value)
+void ProjectWindow::setCodeField(int index, qint32 value)
 {
     m_loading = true;
     m_dataLists[index]->setValue(value);
@@ -935,37 +935,37 @@ void FrmDetails::setCodeField(int index, qint32 value)
     m_loading = false;
 }
 
-void FrmDetails::setRefreshStatusText(const QString &text)
+void ProjectWindow::setRefreshStatusText(const QString &text)
 {
     m_labelBoxes[22]->setText(text);
 }
 
-void FrmDetails::setScheduleStatusText(const QString &text)
+void ProjectWindow::setScheduleStatusText(const QString &text)
 {
     m_scheduleStatus->setText(text);
 }
 
-void FrmDetails::setRepLastSentText(const QString &text)
+void ProjectWindow::setRepLastSentText(const QString &text)
 {
     m_labelBoxes[16]->setText(text);
 }
 
-void FrmDetails::setMinutesLastSentText(const QString &text)
+void ProjectWindow::setMinutesLastSentText(const QString &text)
 {
     setBoxText(m_textBoxes[30], text);
 }
 
-void FrmDetails::setNpvText(const QString &text)
+void ProjectWindow::setNpvText(const QString &text)
 {
     setBoxText(m_textBoxes[13], text);
 }
 
-QString FrmDetails::fieldText(int i) const
+QString ProjectWindow::fieldText(int i) const
 {
     return boxText(m_textBoxes.value(i));
 }
 
-void FrmDetails::setFieldText(int i, const QString &text)
+void ProjectWindow::setFieldText(int i, const QString &text)
 {
     QWidget *w = m_textBoxes.value(i);
     if (!w)
@@ -976,7 +976,7 @@ void FrmDetails::setFieldText(int i, const QString &text)
         l->end(false);
 }
 
-void FrmDetails::setReadOnly(bool readOnly)
+void ProjectWindow::setReadOnly(bool readOnly)
 {
     for (auto it = m_textBoxes.cbegin(); it != m_textBoxes.cend(); ++it)
         if (it.key() != 6 && it.key() != 30)
@@ -991,7 +991,7 @@ void FrmDetails::setReadOnly(bool readOnly)
         npv->setEnabled(!readOnly);
 }
 
-void FrmDetails::accessChanged()
+void ProjectWindow::accessChanged()
 {
     const AccessState &a = m_logic->access();
     auto enable = [&](const char *key, bool on) { m_buttons[key]->setEnabled(on); };
@@ -1020,17 +1020,17 @@ void FrmDetails::accessChanged()
     SetCostEntry();
 }
 
-void FrmDetails::graphChanged()
+void ProjectWindow::graphChanged()
 {
     const ProjectRecord &p = m_logic->project();
-    m_xDateToday->setText(format(Variant(Date::fromDateTime(gui::Desktop::current().now())), QStringLiteral("Short Date")));
-    m_xProjectStartDate->setText(format(Variant(p.ActualStart), QStringLiteral("Short Date")));
+    m_todayLabel->setText(format(Variant(Date::fromDateTime(gui::Desktop::current().now())), QStringLiteral("Short Date")));
+    m_startDateLabel->setText(format(Variant(p.ActualStart), QStringLiteral("Short Date")));
     m_graph->update();
 }
 
 // ---------------------------------------------------------------- showing and closing
 
-void FrmDetails::showWindow(bool firstTab)
+void ProjectWindow::showWindow(bool firstTab)
 {
     if (firstTab)
         selectTab(0);
@@ -1052,12 +1052,12 @@ void FrmDetails::showWindow(bool firstTab)
     }
 }
 
-void FrmDetails::hideWindow()
+void ProjectWindow::hideWindow()
 {
     window()->hide();
 }
 
-bool FrmDetails::queryProgramEnd()
+bool ProjectWindow::queryProgramEnd()
 {
     if (!m_logic->queryClose(true))
         return false;
@@ -1066,7 +1066,7 @@ bool FrmDetails::queryProgramEnd()
     return true;
 }
 
-void FrmDetails::closeEvent(QCloseEvent *event)
+void ProjectWindow::closeEvent(QCloseEvent *event)
 {
     // Closing hides the window for the next project; nothing typed is lost unasked.
     m_logic->queryClose(false);
@@ -1074,17 +1074,17 @@ void FrmDetails::closeEvent(QCloseEvent *event)
     hideWindow();
 }
 
-void FrmDetails::selectTab(int index)
+void ProjectWindow::selectTab(int index)
 {
     m_tabs->setCurrentIndex(index);
 }
 
-int FrmDetails::currentTab() const
+int ProjectWindow::currentTab() const
 {
     return m_tabs->currentIndex();
 }
 
-void FrmDetails::keyPressEvent(QKeyEvent *event)
+void ProjectWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
         selectTab((currentTab() + 1) % m_tabs->count());
@@ -1097,7 +1097,7 @@ void FrmDetails::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-bool FrmDetails::eventFilter(QObject *watched, QEvent *event)
+bool ProjectWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Close) {
         m_logic->queryClose(false);
@@ -1168,7 +1168,7 @@ bool FrmDetails::eventFilter(QObject *watched, QEvent *event)
 
 // ---------------------------------------------------------------- list toolbars
 
-void FrmDetails::minuteToolbar(const QString &key)
+void ProjectWindow::minuteToolbar(const QString &key)
 {
     if (key == u"New") {
         m_logic->NewMinute();
@@ -1187,7 +1187,7 @@ void FrmDetails::minuteToolbar(const QString &key)
     }
 }
 
-void FrmDetails::documentToolbar(const QString &key)
+void ProjectWindow::documentToolbar(const QString &key)
 {
     if (key == u"New") {
         m_logic->NewDocument();

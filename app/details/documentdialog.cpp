@@ -1,4 +1,4 @@
-#include "app/details/frmdocument.h"
+#include "app/details/documentdialog.h"
 
 #include "app/details/detailscontext.h"
 #include "app/details/guardedsave.h"
@@ -28,9 +28,9 @@
 namespace hv::details {
 
 namespace {
-std::function<void(FrmDocument &)> &modalRunner()
+std::function<void(DocumentDialog &)> &modalRunner()
 {
-    static std::function<void(FrmDocument &)> runner;
+    static std::function<void(DocumentDialog &)> runner;
     return runner;
 }
 
@@ -42,12 +42,12 @@ QString dateText(const Date &d)
 }
 } // namespace
 
-void FrmDocument::setModalRunner(std::function<void(FrmDocument &)> runner)
+void DocumentDialog::setModalRunner(std::function<void(DocumentDialog &)> runner)
 {
     modalRunner() = std::move(runner);
 }
 
-FrmDocument::FrmDocument(DetailsContext &context, QWidget *parent) : QDialog(parent), m_context(context)
+DocumentDialog::DocumentDialog(DetailsContext &context, QWidget *parent) : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmDocument"));
     setWindowTitle(QStringLiteral("Document"));
@@ -138,13 +138,13 @@ FrmDocument::FrmDocument(DetailsContext &context, QWidget *parent) : QDialog(par
     layout->addLayout(buttons);
     resize(600, 380);
 
-    connect(m_filename, &QLineEdit::editingFinished, this, &FrmDocument::RefreshFileStatus);
+    connect(m_filename, &QLineEdit::editingFinished, this, &DocumentDialog::RefreshFileStatus);
     SetupLists();
 }
 
-FrmDocument::~FrmDocument() = default;
+DocumentDialog::~DocumentDialog() = default;
 
-void FrmDocument::SetupLists()
+void DocumentDialog::SetupLists()
 {
     auto fill = [&](controls::DataList *list, const char *table) {
         auto rs = m_context.state.codeLists().list(QString::fromLatin1(table));
@@ -158,12 +158,12 @@ void FrmDocument::SetupLists()
     fill(m_phase, "ListPhases");
 }
 
-QString FrmDocument::statusName(qint32 code) const
+QString DocumentDialog::statusName(qint32 code) const
 {
     return m_context.state.codeLists().lookupName(QStringLiteral("ListDocumentStatus"), Variant(code));
 }
 
-void FrmDocument::runModal()
+void DocumentDialog::runModal()
 {
     if (modalRunner()) {
         show();
@@ -174,7 +174,7 @@ void FrmDocument::runModal()
     }
 }
 
-DocumentRecord FrmDocument::NewDocument(qint16 DocTypeID, qint32 ProjectID, qint32 UserID)
+DocumentRecord DocumentDialog::NewDocument(qint16 DocTypeID, qint32 ProjectID, qint32 UserID)
 {
     m_record = DocumentRecord{};
     m_status = 0;
@@ -195,7 +195,7 @@ DocumentRecord FrmDocument::NewDocument(qint16 DocTypeID, qint32 ProjectID, qint
     return m_record;
 }
 
-bool FrmDocument::EditDocument(DocumentRecord &ThisDocument, bool CanEditDocument)
+bool DocumentDialog::EditDocument(DocumentRecord &ThisDocument, bool CanEditDocument)
 {
     SetupLists();
     m_record = ThisDocument;
@@ -232,7 +232,7 @@ bool FrmDocument::EditDocument(DocumentRecord &ThisDocument, bool CanEditDocumen
     return true;
 }
 
-DocumentRecord FrmDocument::AddDocument(const QString &Filename, qint16 DocTypeID, qint32 ProjectID, qint32 UserID,
+DocumentRecord DocumentDialog::AddDocument(const QString &Filename, qint16 DocTypeID, qint32 ProjectID, qint32 UserID,
                                         qint32 PhaseID, qint32 ComplexityID)
 {
     DocumentRecord record;
@@ -252,7 +252,7 @@ DocumentRecord FrmDocument::AddDocument(const QString &Filename, qint16 DocTypeI
     return record;
 }
 
-void FrmDocument::SetEditable(bool canEdit)
+void DocumentDialog::SetEditable(bool canEdit)
 {
     m_commands[0]->setEnabled(canEdit);
     m_commands[2]->setEnabled(canEdit);
@@ -280,7 +280,7 @@ void FrmDocument::SetEditable(bool canEdit)
     }
 }
 
-void FrmDocument::ClearDocument()
+void DocumentDialog::ClearDocument()
 {
     m_filename->clear();
     m_name->clear();
@@ -296,7 +296,7 @@ void FrmDocument::ClearDocument()
     ShowStatusImage();
 }
 
-void FrmDocument::DisplayDocument()
+void DocumentDialog::DisplayDocument()
 {
     m_filename->setText(m_record.FileName);
     m_name->setText(m_record.Name);
@@ -314,7 +314,7 @@ void FrmDocument::DisplayDocument()
     m_dates[2]->setText(dateText(m_record.DateLastAccessed));
 }
 
-void FrmDocument::ReadDocument()
+void DocumentDialog::ReadDocument()
 {
     m_record.FileName = m_filename->text();
     m_record.Name = m_name->text();
@@ -334,14 +334,14 @@ void FrmDocument::ReadDocument()
             *dates[i] = *d;
 }
 
-void FrmDocument::ShowStatusImage()
+void DocumentDialog::ShowStatusImage()
 {
     const QString key = m_status >= 1 && m_status <= 4 ? kStatusKeys[m_status] : kStatusKeys[0];
     m_statusImage->setPixmap(gui::Icons::icon(key).pixmap(32, 32));
     m_statusImage->setProperty("imageKey", key);
 }
 
-void FrmDocument::RefreshFileStatus()
+void DocumentDialog::RefreshFileStatus()
 {
     DocumentRecord scratch;
     m_status = m_context.hooks.documentStatus(m_filename->text(), scratch);
@@ -354,7 +354,7 @@ void FrmDocument::RefreshFileStatus()
         m_name->setText(QFileInfo(m_filename->text()).completeBaseName());
 }
 
-void FrmDocument::command(const QString &name)
+void DocumentDialog::command(const QString &name)
 {
     if (name == u"Browse") {
         gui::FileRequest request;
@@ -384,7 +384,7 @@ void FrmDocument::command(const QString &name)
     }
 }
 
-void FrmDocument::closeEvent(QCloseEvent *event)
+void DocumentDialog::closeEvent(QCloseEvent *event)
 {
     m_saved = false;
     QDialog::closeEvent(event);

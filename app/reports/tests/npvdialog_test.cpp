@@ -1,4 +1,4 @@
-#include "app/reports/frmnpv.h"
+#include "app/reports/npvdialog.h"
 
 #include "platform/values/format.h"
 
@@ -11,18 +11,18 @@
 #include <gtest/gtest.h>
 
 using namespace hv;
-using hv::reports::FrmNPV;
+using hv::reports::NpvDialog;
 
 namespace {
 
-QLineEdit *box(FrmNPV &w, const QString &name)
+QLineEdit *box(NpvDialog &w, const QString &name)
 {
     auto *found = w.findChild<QLineEdit *>(name);
     EXPECT_NE(found, nullptr) << name.toStdString();
     return found;
 }
 
-QString shown(FrmNPV &w)
+QString shown(NpvDialog &w)
 {
     return box(w, "txtNPV")->text();
 }
@@ -31,9 +31,9 @@ QString shown(FrmNPV &w)
 
 // Guards against a window whose rows, captions or starting texts differ
 // from the rate and periods it was given.
-TEST(FrmNPV, SetsUpOneRowPerPeriod)
+TEST(NpvDialog, SetsUpOneRowPerPeriod)
 {
-    FrmNPV w(Variant(0.15), Variant(3));
+    NpvDialog w(Variant(0.15), Variant(3));
     EXPECT_EQ(w.windowTitle(), "Net Present Value (NPV)");
     EXPECT_EQ(box(w, "txtDiscountRate")->text(), "15.00%");
     EXPECT_EQ(box(w, "txtPeriods")->text(), "3");
@@ -44,14 +44,14 @@ TEST(FrmNPV, SetsUpOneRowPerPeriod)
         EXPECT_EQ(box(w, QStringLiteral("txtReturn%1").arg(i))->text(), "0");
     }
     EXPECT_EQ(w.findChild<QLineEdit *>("txtCosts4"), nullptr);
-    EXPECT_EQ(FrmNPV(Variant(0.1), Variant(0)).findChildren<QLineEdit *>(QRegularExpression("^txtCosts")).size(), 2);
-    EXPECT_EQ(FrmNPV(Variant(0.1), Variant(25)).findChildren<QLineEdit *>(QRegularExpression("^txtCosts")).size(), 11);
+    EXPECT_EQ(NpvDialog(Variant(0.1), Variant(0)).findChildren<QLineEdit *>(QRegularExpression("^txtCosts")).size(), 2);
+    EXPECT_EQ(NpvDialog(Variant(0.1), Variant(25)).findChildren<QLineEdit *>(QRegularExpression("^txtCosts")).size(), 11);
 }
 
 // Guards against a value that lags the typing or discounts wrongly.
-TEST(FrmNPV, ShowsTheValueWhileThePersonTypes)
+TEST(NpvDialog, ShowsTheValueWhileThePersonTypes)
 {
-    FrmNPV w(Variant(0.1), Variant(3));
+    NpvDialog w(Variant(0.1), Variant(3));
     w.show();
     QLineEdit *start = box(w, "txtCosts0");
     start->selectAll();
@@ -74,32 +74,32 @@ TEST(FrmNPV, ShowsTheValueWhileThePersonTypes)
 }
 
 // Guards against Save and Cancel handing back the wrong value or none.
-TEST(FrmNPV, GetNPVHandsBackTheValueOnlyOnSave)
+TEST(NpvDialog, GetNPVHandsBackTheValueOnlyOnSave)
 {
     Variant value(7.0);
     QTimer::singleShot(0, [] {
-        auto *w = qobject_cast<FrmNPV *>(QApplication::activeModalWidget());
+        auto *w = qobject_cast<NpvDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
         w->findChild<QPushButton *>("Commands1")->click();
     });
-    EXPECT_FALSE(FrmNPV::GetNPV(Variant(0.15), Variant(3), value));
+    EXPECT_FALSE(NpvDialog::GetNPV(Variant(0.15), Variant(3), value));
     EXPECT_EQ(value.toDouble(), 7.0);
 
     QTimer::singleShot(0, [] {
-        auto *w = qobject_cast<FrmNPV *>(QApplication::activeModalWidget());
+        auto *w = qobject_cast<NpvDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->findChild<QLineEdit *>("txtNPV")->text(), "0"); // a fresh window
         w->findChild<QPushButton *>("Commands0")->click();
     });
-    EXPECT_TRUE(FrmNPV::GetNPV(Variant(0.15), Variant(3), value));
+    EXPECT_TRUE(NpvDialog::GetNPV(Variant(0.15), Variant(3), value));
     EXPECT_EQ(value.toDouble(), 0.0);
 }
 
 // Guards against a value shown or saved for a rate of -1, whose discount
 // factor is zero.
-TEST(FrmNPV, RateMinusOneShowsNoValue)
+TEST(NpvDialog, RateMinusOneShowsNoValue)
 {
-    FrmNPV w(Variant(-1), Variant(2));
+    NpvDialog w(Variant(-1), Variant(2));
     w.show();
     EXPECT_EQ(shown(w), "");
     QTest::keyClicks(box(w, "txtReturn1"), "5");
@@ -109,9 +109,9 @@ TEST(FrmNPV, RateMinusOneShowsNoValue)
 
 // Guards against the window ending the program, or offering Save, when the
 // boxes add up beyond the range of a double.
-TEST(FrmNPV, ValuesBeyondTheDoubleRangeShowNoValue)
+TEST(NpvDialog, ValuesBeyondTheDoubleRangeShowNoValue)
 {
-    FrmNPV w(Variant(0.1), Variant(2));
+    NpvDialog w(Variant(0.1), Variant(2));
     w.show();
     for (const char *name : {"txtReturn0", "txtReturn1"}) {
         box(w, name)->selectAll();

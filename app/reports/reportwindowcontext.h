@@ -32,7 +32,7 @@ public:
 };
 
 // The program-wide state the report window reads, handed in by the program.
-struct ReportContext
+struct ReportWindowContext
 {
     QString database;                 // ThisDatabase
     qint32 userId = 0;                // ThisUserID
