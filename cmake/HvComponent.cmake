@@ -21,10 +21,17 @@ function(hv_add_component name)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND HVregister -s --registry ${HV_BUILD_COMPONENT_REGISTRY} $<TARGET_FILE:${name}>
     VERBATIM)
+  # DESTDIR stages the install: the registry is written there but names the
+  # library where it will finally be.
   install(CODE "
-    execute_process(COMMAND \"$<TARGET_FILE:HVregister>\" -s
-                            --registry \"\${CMAKE_INSTALL_PREFIX}/lib/hvcomponents.ini\"
-                            \"\${CMAKE_INSTALL_PREFIX}/lib/$<TARGET_FILE_NAME:${name}>\"
+    set(hv_stage \"\$ENV{DESTDIR}\")
+    set(hv_root_arguments)
+    if(hv_stage)
+      set(hv_root_arguments --root \"\${hv_stage}\")
+    endif()
+    execute_process(COMMAND \"$<TARGET_FILE:HVregister>\" -s \${hv_root_arguments}
+                            --registry \"\${hv_stage}\${CMAKE_INSTALL_PREFIX}/lib/hvcomponents.ini\"
+                            \"\${hv_stage}\${CMAKE_INSTALL_PREFIX}/lib/$<TARGET_FILE_NAME:${name}>\"
                     RESULT_VARIABLE hv_register_result)
     if(NOT hv_register_result EQUAL 0)
       message(FATAL_ERROR \"${name} could not be registered\")

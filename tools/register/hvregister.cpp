@@ -30,9 +30,16 @@ int main(int argc, char *argv[])
                                             QStringLiteral("The registry file (default: %1).")
                                                 .arg(hv::ComponentRegistry::registryFile()),
                                             QStringLiteral("file"));
+    // A staged install (DESTDIR) puts the library under a folder that is not
+    // yet the root; the registry must name where the library will be.
+    const QCommandLineOption rootOption(QStringLiteral("root"),
+                                        QStringLiteral("The staging folder the library lies under; the registry "
+                                                       "records its path without it."),
+                                        QStringLiteral("folder"));
     parser.addOption(silent);
     parser.addOption(unregister);
     parser.addOption(registryOption);
+    parser.addOption(rootOption);
     parser.addPositionalArgument(QStringLiteral("library"), QStringLiteral("The component library (.so)."));
     parser.process(app);
 
@@ -45,11 +52,20 @@ int main(int argc, char *argv[])
     const QString registry =
         parser.isSet(registryOption) ? parser.value(registryOption) : hv::ComponentRegistry::registryFile();
     const QFileInfo info(parser.positionalArguments().first());
-    const QString library = info.absoluteFilePath();
+    const QString staged = info.absoluteFilePath();
     // Errors are always said: -s only quiets success.
     if (!info.isFile()) {
-        err << "The library " << library << " does not exist." << Qt::endl;
+        err << "The library " << staged << " does not exist." << Qt::endl;
         return NoFile;
+    }
+    QString library = staged;
+    const QString rootPath = parser.isSet(rootOption) ? QFileInfo(parser.value(rootOption)).absoluteFilePath() : QString();
+    if (!rootPath.isEmpty() && rootPath != QLatin1String("/")) {
+        if (!staged.startsWith(rootPath + QLatin1Char('/'))) {
+            err << "The library " << staged << " does not lie under " << rootPath << "." << Qt::endl;
+            return Usage;
+        }
+        library = staged.mid(rootPath.size());
     }
 
     if (parser.isSet(unregister)) {
@@ -62,9 +78,9 @@ int main(int argc, char *argv[])
     // Loading the library runs its registrations and those of the components
     // it uses; only the ones its own code made are its classes.
     dlerror();
-    if (!dlopen(QFileInfo(library).filePath().toLocal8Bit().constData(), RTLD_NOW | RTLD_GLOBAL)) {
+    if (!dlopen(staged.toLocal8Bit().constData(), RTLD_NOW | RTLD_GLOBAL)) {
         const char *reason = dlerror();
-        err << "The library " << library << " does not load: " << (reason ? reason : "unknown reason") << Qt::endl;
+        err << "The library " << staged << " does not load: " << (reason ? reason : "unknown reason") << Qt::endl;
         return NotLoaded;
     }
     const QString canonical = info.canonicalFilePath();

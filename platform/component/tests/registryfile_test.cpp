@@ -1,6 +1,7 @@
 #include "platform/component/componentregistry.h"
 #include "platform/values/error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -142,6 +143,30 @@ TEST_F(RegistryFileTest, HVregisterWritesWhatCreationReads)
     EXPECT_EQ(loud.exitCode, 0);
     EXPECT_TRUE(loud.out.contains(m_library)) << loud.out.toStdString();
     EXPECT_TRUE(ComponentRegistry::readRegistry(m_registry).isEmpty());
+}
+
+// A staged install (DESTDIR) must record where the library will be, not the staging folder, or nothing installed loads.
+TEST_F(RegistryFileTest, HVregisterRecordsTheFinalPathOfAStagedLibrary)
+{
+    const QString stage = m_dir.filePath(QStringLiteral("stage"));
+    ASSERT_TRUE(QDir().mkpath(stage + QStringLiteral("/opt/hv/lib")));
+    const QString staged = stage + QStringLiteral("/opt/hv/lib/libprobecopy.so");
+    ASSERT_TRUE(QFile::copy(m_library, staged));
+    const QString registry = stage + QStringLiteral("/opt/hv/lib/hvcomponents.ini");
+
+    const ToolRun add = hvregister({"-s", "--root", stage, "--registry", registry, staged});
+    ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+    const auto entries = ComponentRegistry::readRegistry(registry);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].library, QStringLiteral("/opt/hv/lib/libprobecopy.so"));
+
+    const ToolRun outside = hvregister({"-s", "--root", stage, "--registry", registry, m_library});
+    EXPECT_NE(outside.exitCode, 0);
+    EXPECT_TRUE(outside.err.contains(QStringLiteral("does not lie under"))) << outside.err.toStdString();
+
+    const ToolRun remove = hvregister({"-s", "-u", "--root", stage, "--registry", registry, staged});
+    EXPECT_EQ(remove.exitCode, 0) << remove.err.toStdString();
+    EXPECT_TRUE(ComponentRegistry::readRegistry(registry).isEmpty());
 }
 
 // The build must register every component it makes, so programs find them without extra steps.
