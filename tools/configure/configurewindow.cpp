@@ -39,8 +39,9 @@ QWidget *optionNotes(const QStringList &lines)
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(24, 0, 0, 0);
     layout->setSpacing(2);
+    // Leading blanks placed the lines on the old form; the layout indents them now.
     for (const QString &line : lines)
-        layout->addWidget(label(line));
+        layout->addWidget(label(line.trimmed()));
     return box;
 }
 } // namespace
