@@ -45,6 +45,9 @@ sed "s|@CORVENA@|$BUILD_DIR/bin/Corvena|g" "$ROOT/app/shell/corvena.desktop" > "
 sed "s|@HVADMINISTER@|$BUILD_DIR/bin/HVadminister|g" "$ROOT/admin/hvadminister.desktop" > "$applications/hvadminister.desktop"
 # And the diagnostic program.
 sed "s|@HVDIAGNOSTIC@|$BUILD_DIR/bin/HVdiagnostic|g" "$ROOT/tools/diagnostic/hvdiagnostic.desktop" > "$applications/hvdiagnostic.desktop"
+# And the configuration program.
+sed "s|@HVCORVENACONFIGURE@|$BUILD_DIR/bin/HVcorvenaConfigure|g" "$ROOT/tools/configure/hvcorvenaconfigure.desktop" \
+  > "$applications/hvcorvenaconfigure.desktop"
 command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database -q "$applications" || true
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

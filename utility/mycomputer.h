@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/values/variant.h"
+#include "utility/interface/computer.h"
 
 #include <QString>
 
@@ -15,11 +15,9 @@ class ServiceManager;
 // tools that call it by member name. A thin front: every member hands its
 // arguments to its module and returns the module's answer unchanged. Failures
 // come back as False or an empty text; only VersionCheck and FormatInMB raise.
-class MyComputer : public VariantObject
+class MyComputer : public Computer
 {
 public:
-    static constexpr const char *progId = "HVutility.MyComputer";
-
     // Where the component-host registry lives and which services it manages.
     struct Hosts
     {
@@ -32,11 +30,11 @@ public:
     ~MyComputer() override;
     QString typeName() const override;
 
-    QString Version();
+    QString Version() override;
     bool VersionCheck(const QString &RequiredVersion);
     QString Ping(const QString &MyText);
 
-    QString ComputerName();
+    QString ComputerName() override;
     QString Username();
     QString OpSystem();
     QString OpSystemVersion();
@@ -47,7 +45,7 @@ public:
     double VirtualMemory();
     float VirtualMemoryUsed();
     QString WindowsDir();
-    QString WindowsSystemDir();
+    QString WindowsSystemDir() override;
 
     Variant ConvertToNetworkPath(const QString &Filename);
     Variant ViewFile(const Variant &Filename, const Variant &HWND, const Variant &PrintIt = Variant::missing());
@@ -57,15 +55,14 @@ public:
     bool CreateSQLServerDSN(const QString &DSNname, const QString &ServerName, const QString &Database,
                             const Variant &Description = Variant::missing());
     bool CreateAccessDSN(const QString &DSNname, const QString &DatabasePath,
-                         const Variant &Description = Variant::missing());
+                         const Variant &Description = Variant::missing()) override;
     bool CreateDSN(const QString &Driver, const QString &Attributes);
 
-    QString MTSfindPackage(const QString &PackageName);
-    // The password is the run-as account's; it is neither stored nor logged.
+    QString MTSfindPackage(const QString &PackageName) override;
     QString MTSaddNewPackage(const QString &PackageName, const QString &Username, const QString &Password,
-                             const Variant &Description = Variant::missing());
-    QString MTSfindComponent(const QString &PackageKey, const QString &Filename);
-    QString MTSaddNewComponent(const QString &PackageKey, const QString &Filename);
+                             const Variant &Description = Variant::missing()) override;
+    QString MTSfindComponent(const QString &PackageKey, const QString &Filename) override;
+    QString MTSaddNewComponent(const QString &PackageKey, const QString &Filename) override;
 
     bool ServiceControl(const QString &ServiceName, const QString &Action);
     bool ServiceExists(const QString &ServiceName);

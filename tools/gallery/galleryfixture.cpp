@@ -44,13 +44,15 @@ GalleryFixture::GalleryFixture() : m_dir(QDir::tempPath() + QStringLiteral("/hvg
 void GalleryFixture::installEnvironment()
 {
     const QDir root(m_dir.path());
-    for (const char *sub : {"odbc", "config", "data", "cache", "runtime"})
+    for (const char *sub : {"odbc", "config", "data", "cache", "runtime", "sysconf"})
         root.mkpath(QString::fromLatin1(sub));
     QFile::setPermissions(root.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                                         | QFileDevice::ExeOwner);
     const QString odbc = root.filePath(QStringLiteral("odbc"));
     writeFile(odbc + QStringLiteral("/odbcinst.ini"),
-              QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\n").arg(QStringLiteral(HV_SQLITE_ODBC_DRIVER)).toUtf8());
+              QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%2\n")
+                  .arg(QStringLiteral(HV_SQLITE_ODBC_DRIVER), QStringLiteral(HV_ODBC_SETUP_LIBRARY))
+                  .toUtf8());
     writeFile(odbc + QStringLiteral("/odbc.ini"), {});
     // The data source is written before the first ODBC call reads the files.
     writeFile(odbc + QStringLiteral("/user.odbc.ini"),
@@ -63,6 +65,8 @@ void GalleryFixture::installEnvironment()
     qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime")).toUtf8());
+    // The component-host registry that the configuration program's pages read and write.
+    qputenv("HV_SYSCONF_DIR", root.filePath(QStringLiteral("sysconf")).toUtf8());
 }
 
 bool GalleryFixture::createDatabase()

@@ -17,6 +17,7 @@
 #include "controls/shell/shellgallery.h"
 #include "admin/gallerypages.h"
 #include "tools/diagnostic/gallerypages.h"
+#include "tools/configure/gallerypages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -44,6 +45,7 @@ void addAllGalleryPages()
     hv::utility::addUtilityGalleryPages();
     hv::admin::addAdminGalleryPages();
     hv::diagnostic::addDiagnosticGalleryPages();
+    hv::configure::addConfigureGalleryPages();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/component/componentregistry.h"
 #include "platform/gui/desktop.h"
 #include "platform/mail/tests/localsmtpserver.h"
+#include "platform/odbc/odbcinstaller.h"
 #include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
@@ -105,6 +106,18 @@ TEST_P(DiagnosticTest, AllTiersPresentPass)
 TEST_P(DiagnosticTest, MissingDataSourceFails)
 {
     EXPECT_EQ(run(QStringLiteral("NoSuchSource")), expected("missing-dsn"));
+    EXPECT_FALSE(logic.allPassed());
+}
+
+// Guards against a data source whose server refuses the connection passing, or stopping the run:
+// it exists, but nothing listens where it points.
+TEST_P(DiagnosticTest, RefusedConnectionFails)
+{
+    odbc::OdbcInstaller::addDataSource(QStringLiteral("PostgreSQL Unicode"), QStringLiteral("RefusedSource"),
+                                       {{QStringLiteral("Servername"), QStringLiteral("127.0.0.1")},
+                                        {QStringLiteral("Port"), QStringLiteral("1")},
+                                        {QStringLiteral("Database"), QStringLiteral("corvena")}});
+    EXPECT_EQ(run(QStringLiteral("RefusedSource")), expected("refused"));
     EXPECT_FALSE(logic.allPassed());
 }
 
