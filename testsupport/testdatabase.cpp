@@ -134,6 +134,21 @@ void useDatabaseSettings(const QString &application, const TestDatabase &db)
     SettingsStore::saveSetting(application, QStringLiteral("Database"), QStringLiteral("PWD"), db.pwd());
 }
 
+void useLogonTierSettings(const TestDatabase &db)
+{
+    SettingsStore::saveSetting(QStringLiteral("HVLogonDB"), QStringLiteral("Database"), QStringLiteral("UID"), db.uid());
+    SettingsStore::saveSetting(QStringLiteral("HVLogonDB"), QStringLiteral("Database"), QStringLiteral("PWD"), db.pwd());
+    useCheapPasswordHashes();
+}
+
+void useCheapPasswordHashes()
+{
+    SettingsStore::saveSetting(QStringLiteral("HVLogonDB"), QStringLiteral("Security"),
+                               QStringLiteral("PasswordHashOperations"), QStringLiteral("1"));
+    SettingsStore::saveSetting(QStringLiteral("HVLogonDB"), QStringLiteral("Security"),
+                               QStringLiteral("PasswordHashMemory"), QStringLiteral("8192"));
+}
+
 void EngineTest::SetUp()
 {
     const TestEngine engine = GetParam();

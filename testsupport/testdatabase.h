@@ -59,6 +59,11 @@ private:
 // database user and password ("Database" section) are those of db.
 void useDatabaseSettings(const QString &application, const TestDatabase &db);
 
+// The logon tier's settings in the current settings folder: db's user and
+// password, and password hashing cheap enough for tests.
+void useLogonTierSettings(const TestDatabase &db);
+void useCheapPasswordHashes();
+
 // Base of the tests that run once per engine; a missing PostgreSQL server
 // skips them, or fails them when HV_TEST_REQUIRE_PG is set.
 class EngineTest : public testing::TestWithParam<TestEngine>

@@ -85,10 +85,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         qputenv("XDG_CONFIG_HOME", Sandbox::newFolder("config").toUtf8());
-        SettingsStore::saveSetting("HVLogonDB", "Database", "UID", db().uid());
-        SettingsStore::saveSetting("HVLogonDB", "Database", "PWD", db().pwd());
-        SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashOperations", "1");
-        SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashMemory", "8192");
+        test::useLogonTierSettings(db());
         SettingsStore::saveSetting("Halvenor", "Database", "Description01", "Test database");
         SettingsStore::saveSetting("Halvenor", "Database", "Name01", db().dsn());
         SettingsStore::saveSetting("Halvenor", "Database", "Server01", QString());

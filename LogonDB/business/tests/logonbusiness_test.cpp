@@ -14,12 +14,6 @@ using hv::logon::BusinessRules;
 
 namespace {
 
-void useCheapHashes()
-{
-    SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashOperations", "1");
-    SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashMemory", "8192");
-}
-
 class LogonTest : public test::EngineTest
 {
 protected:
@@ -29,7 +23,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         test::useDatabaseSettings("HVLogonDB", db());
-        useCheapHashes();
+        test::useCheapPasswordHashes();
         logon = std::make_unique<BusinessRules>();
         ASSERT_EQ(currentError().number, 0);
     }

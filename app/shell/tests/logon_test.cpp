@@ -28,10 +28,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        SettingsStore::saveSetting("HVLogonDB", "Database", "UID", db().uid());
-        SettingsStore::saveSetting("HVLogonDB", "Database", "PWD", db().pwd());
-        SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashOperations", "1");
-        SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashMemory", "8192");
+        test::useLogonTierSettings(db());
         auto c = db().connect();
         db::FirstAdministrator::create(*c, "Opening");
         useEntry(QString());

@@ -355,10 +355,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         useDatabaseSettings("HVCorvena", db());
-        SettingsStore::saveSetting("HVLogonDB", "Database", "UID", db().uid());
-        SettingsStore::saveSetting("HVLogonDB", "Database", "PWD", db().pwd());
-        SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashOperations", "1");
-        SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashMemory", "8192");
+        test::useLogonTierSettings(db());
         qputenv("HV_SYSCONF_DIR", Sandbox::newFolder("sysconf").toUtf8());
         gui::Desktop::install(&desktop);
     }
