@@ -22,8 +22,11 @@ Variant AnalysesContext::option(const QString &category, const QString &item, co
 {
     if (!business)
         return fallback;
-    const Variant value = business->GetDBoption(Variant(database), Variant(category), Variant(item), fallback);
-    return value.isEmpty() ? fallback : value;
+    // An option that cannot be read is its default, as a missing one is.
+    const auto value = business([&](business::ProjectBusiness &b) {
+        return b.GetDBoption(Variant(database), Variant(category), Variant(item), fallback);
+    });
+    return value.failed() || value.value.isEmpty() ? fallback : value.value;
 }
 
 } // namespace hv::reports

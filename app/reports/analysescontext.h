@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/session/businesscall.h"
 #include "platform/values/variant.h"
 
 #include <QHash>
@@ -23,7 +24,7 @@ struct AnalysesContext
     qint32 userID = 0;
     QString userName;
     QHash<QString, QString> userOptions; // settings section "Defaults", by key
-    std::shared_ptr<business::ProjectBusiness> business;
+    session::BusinessCall business;
 
     // The program's folder and people pickers: called with the present text,
     // they change it to what the person chose (a cancelled folder choice

@@ -172,11 +172,9 @@ BostonMatrix::WriteOutcome BostonMatrix::WritePrioritiesToProjects(const Analyse
 {
     WriteOutcome outcome;
     for (const Item &item : std::as_const(m_items)) {
-        const auto written = session::trapped([&] {
-            if (!context.business)
-                raiseError(errnum::ObjectNotSet);
+        const auto written = context.business([&](business::ProjectBusiness &b) {
             qint32 id = item.projectID;
-            const Variant fetched = context.business->GetProject(context.database, id);
+            const Variant fetched = b.GetProject(context.database, id);
             const ProjectRecord *found = fetched.recordAs<ProjectRecord>();
             if (!found)
                 raiseError(errnum::TypeMismatch);
@@ -188,8 +186,7 @@ BostonMatrix::WriteOutcome BostonMatrix::WritePrioritiesToProjects(const Analyse
             project.Priority = item.priority;
             project.ModifiedDate = now;
             project.ModifiedBy = context.userName;
-            const auto stored =
-                session::trapped([&] { return context.business->PutProject(context.database, project); });
+            const auto stored = session::trapped([&] { return b.PutProject(context.database, project); });
             if (stored.failed() || stored.value.isEmpty() || (stored.value.isNumber() && clng(stored.value) <= 0))
                 raiseError(stored.error != 0 ? stored.error : errnum::InternalError, stored.description);
             ++outcome.written;

@@ -36,7 +36,8 @@ DocumentRecord DocumentRegistrar::AddDocument(const QString &FileName, qint16 Do
         record.DateLastModified = Date::fromDateTime(info.lastModified());
         record.DateLastAccessed = Date::fromDateTime(info.lastRead());
     }
-    const auto stored = session::trapped([&] { return m_context.business->PutDocument(m_context.database, record); });
+    const auto stored =
+        m_context.business([&](business::ProjectBusiness &b) { return b.PutDocument(m_context.database, record); });
     record.DocumentID = !stored.failed() && stored.value.isNumber() ? stored.value.toLong() : 0;
     return record;
 }

@@ -43,29 +43,35 @@ std::shared_ptr<Recordset> ReportProduction::sourceFor(const QString &tableName,
                                                        const std::shared_ptr<Recordset> &projects)
 {
     const QString upper = tableName.toUpper();
-    business::ProjectBusiness *b = m_context.business.get();
+    const session::BusinessCall &business = m_context.business;
     std::shared_ptr<Recordset> rs;
     if (upper == u"PROJECTS" || upper == u"ADO")
         return projects;
-    if (!b)
+    if (!business)
         return nullptr;
     if (upper == u"MILESTONES") {
-        session::trapped([&] { m_milestones = recordsetOf(b->GetProjectMilestonesRS(m_context.database, 0)); });
+        business([&](business::ProjectBusiness &b) {
+            m_milestones = recordsetOf(b.GetProjectMilestonesRS(m_context.database, 0));
+        });
         return m_milestones;
     }
     if (upper == u"DOCUMENTS") {
-        session::trapped([&] { m_documents = recordsetOf(b->GetProjectDocumentsRS(m_context.database, 0)); });
+        business([&](business::ProjectBusiness &b) {
+            m_documents = recordsetOf(b.GetProjectDocumentsRS(m_context.database, 0));
+        });
         return m_documents;
     }
     if (upper == u"MINUTES") {
-        session::trapped([&] { m_minutes = recordsetOf(b->GetProjectMinutesRS(m_context.database, 0)); });
+        business([&](business::ProjectBusiness &b) {
+            m_minutes = recordsetOf(b.GetProjectMinutesRS(m_context.database, 0));
+        });
         return m_minutes;
     }
     // Any other name reaches the database only as a project table or view
     // of its catalogue (GetTable checks that); the logon tables never.
     if (isLogonTable(tableName))
         return nullptr;
-    session::trapped([&] { rs = recordsetOf(b->GetTable(m_context.database, tableName)); });
+    business([&](business::ProjectBusiness &b) { rs = recordsetOf(b.GetTable(m_context.database, tableName)); });
     if (rs)
         m_boundByName.append(rs);
     return rs;
@@ -147,7 +153,9 @@ ReportProduction::Recipients ReportProduction::resolveRecipients(const QString &
             continue;
         }
         if (!users && m_context.business)
-            session::trapped([&] { users = recordsetOf(m_context.business->GetTable(m_context.database, QStringLiteral("Users"))); });
+            m_context.business([&](business::ProjectBusiness &b) {
+                users = recordsetOf(b.GetTable(m_context.database, QStringLiteral("Users")));
+            });
         QString found;
         if (users && users->isOpen() && users->recordCount() > 0) {
             session::trapped([&] {
@@ -280,11 +288,9 @@ void ReportProduction::saveCopy(report::Report &report, const std::shared_ptr<Re
         session::trapped([&] { projects->moveFirst(); });
     // A copy written again on the same day is the same document: register it once.
     if (m_context.business) {
-        RecordArray<DocumentRecord> documents;
-        session::trapped([&] {
-            documents = RecordArray<DocumentRecord>::fromVariant(
-                m_context.business->GetProjectDocuments(m_context.database, projectId));
-        });
+        const RecordArray<DocumentRecord> documents = m_context.business([&](business::ProjectBusiness &b) {
+            return RecordArray<DocumentRecord>::fromVariant(b.GetProjectDocuments(m_context.database, projectId));
+        }).value;
         for (qint32 i = 1; i <= documents.upperBound(); ++i) {
             if (QFileInfo(documents[i].FileName).fileName() == QFileInfo(path).fileName()
                 && QFileInfo(documents[i].FileName).absolutePath() == QFileInfo(path).absolutePath())

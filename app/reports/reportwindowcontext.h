@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/session/businesscall.h"
 #include "records/documentrecord.h"
 
 #include <QMap>
@@ -39,7 +40,7 @@ struct ReportWindowContext
     QString userName;                 // ThisUserName
     bool canEditEverything = false;   // CanEditEverything
     QMap<QString, QString> options;   // UserOptions by name, as text
-    std::shared_ptr<business::ProjectBusiness> business; // BusinessObject
+    session::BusinessCall business;  // BusinessObject
     std::shared_ptr<Recordset> documentStatuses;        // ListDocumentStatus; may be empty
     DocumentEditor *documentEditor = nullptr;           // frmDocument; the built-in one when not set
     QString settingsApplication = QStringLiteral("Corvena");

@@ -54,12 +54,11 @@ void ReportWindowLogic::load()
     m_myReports = {};
     if (m_context.business) {
         // A list that cannot be read stays empty.
-        m_systemReports = session::trapped([&] {
-            return RecordArray<DocumentRecord>::fromVariant(m_context.business->GetReports(m_context.database, 0));
+        m_systemReports = m_context.business([&](business::ProjectBusiness &b) {
+            return RecordArray<DocumentRecord>::fromVariant(b.GetReports(m_context.database, 0));
         }).value;
-        m_myReports = session::trapped([&] {
-            return RecordArray<DocumentRecord>::fromVariant(
-                m_context.business->GetReports(m_context.database, m_context.userId));
+        m_myReports = m_context.business([&](business::ProjectBusiness &b) {
+            return RecordArray<DocumentRecord>::fromVariant(b.GetReports(m_context.database, m_context.userId));
         }).value;
     }
     for (int list : {SystemList, MyList}) {
@@ -189,8 +188,8 @@ EmailResult ReportWindowLogic::EmailReport(const std::shared_ptr<Recordset> &Pro
     auto option = [&](const QString &item, const QString &fallback) {
         QString text = fallback;
         if (m_context.business) {
-            const auto stored = session::trapped([&] {
-                return cstr(m_context.business->GetDBoption(Variant(m_context.database), Variant(QStringLiteral("Reports")),
+            const auto stored = m_context.business([&](business::ProjectBusiness &b) {
+                return cstr(b.GetDBoption(Variant(m_context.database), Variant(QStringLiteral("Reports")),
                                                             Variant(ReportName + item), Variant(fallback)));
             });
             if (!stored.failed())
@@ -270,7 +269,7 @@ void ReportWindowLogic::removeReport()
     const qint32 id = m_currentId;
     if (m_context.business) {
         const auto removed =
-            session::trapped([&] { m_context.business->DeleteProjectDocument(m_context.database, id); });
+            m_context.business([&](business::ProjectBusiness &b) { b.DeleteProjectDocument(m_context.database, id); });
         if (removed.failed()) {
             gui::Desktop::message(QStringLiteral("The report could not be removed.") + u'\n' + removed.description,
                                   gui::Buttons::Ok, gui::Icon::Exclamation);

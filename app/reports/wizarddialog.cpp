@@ -198,14 +198,21 @@ QWidget *WizardDialog::buildToolbar(const char *name, const QStringList &keys, c
 void WizardDialog::begin(const QString &Group, qint32 ThisProjectID)
 {
     RecordArray<WizardStepRecord> steps;
-    if (m_context.business)
-        steps = RecordArray<WizardStepRecord>::fromVariant(m_context.business->GetWizard(Variant(m_context.database), Group));
+    if (m_context.business) {
+        const auto read = m_context.business([&](business::ProjectBusiness &b) {
+            return RecordArray<WizardStepRecord>::fromVariant(b.GetWizard(Variant(m_context.database), Group));
+        });
+        // Without its steps there is no wizard to show: the caller hears why.
+        if (read.failed())
+            raiseError(read.error, read.description);
+        steps = read.value;
+    }
     std::shared_ptr<Recordset> row;
     if (ThisProjectID != 0 && m_context.business) {
         // Without the project's row the wizard starts from blank answers.
-        row = session::trapped([&] {
+        row = m_context.business([&](business::ProjectBusiness &b) {
             qint32 id = ThisProjectID;
-            return m_context.business->GetProjectRS(m_context.database, id).objectAs<Recordset>();
+            return b.GetProjectRS(m_context.database, id).objectAs<Recordset>();
         }).value;
     }
     beginWith(Group, ThisProjectID, steps, row);

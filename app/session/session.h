@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/session/businesscall.h"
 #include "app/session/codelists.h"
 #include "app/session/result.h"
 
@@ -80,8 +81,10 @@ public:
     template<class F>
     auto call(F &&member)
     {
-        return trapped([&]() -> decltype(auto) { return std::forward<F>(member)(requireBusiness()); });
+        return businessCall()(std::forward<F>(member));
     }
+    // The same calls for a window's context that keeps the object.
+    BusinessCall businessCall() const { return BusinessCall(m_business); }
 
     CodeLists &codeLists() { return m_codeLists; }
     const CodeLists &codeLists() const { return m_codeLists; }

@@ -40,7 +40,7 @@ reports::AnalysesContext makeReportsContext(ProgramState &state)
     context.userID = state.ThisUserID;
     context.userName = state.MyName();
     context.userOptions = optionTexts(state.UserOptions);
-    context.business = state.session().sharedBusinessObject();
+    context.business = state.session().businessCall();
     return context;
 }
 
@@ -54,7 +54,7 @@ void fillReportContext(ProgramState &state, reports::ReportWindowContext &contex
     const auto texts = optionTexts(state.UserOptions);
     for (auto it = texts.begin(); it != texts.end(); ++it)
         context.options.insert(it.key(), it.value());
-    context.business = state.session().sharedBusinessObject();
+    context.business = state.session().businessCall();
     context.documentStatuses = state.codeLists().list(QStringLiteral("ListDocumentStatus"));
 }
 

@@ -33,10 +33,10 @@ std::shared_ptr<GalleryState> stateFor(const gui::GalleryContext &g)
         session::trapped([&] {
             state->context.business = ReportWindowContext::createBusiness();
             if (state->context.business) {
-                state->context.business->Init(g.dsn, g.userName);
-                StandardReports::registerSystemReports(*state->context.business, g.dsn);
+                state->context.business.object()->Init(g.dsn, g.userName);
+                StandardReports::registerSystemReports(*state->context.business.object(), g.dsn);
                 state->context.documentStatuses =
-                    state->context.business->GetListForRead(g.dsn, QStringLiteral("ListDocumentStatus")).objectAs<Recordset>();
+                    state->context.business.object()->GetListForRead(g.dsn, QStringLiteral("ListDocumentStatus")).objectAs<Recordset>();
             }
         });
     }
@@ -71,7 +71,7 @@ void addReportGalleryPages()
                            auto projects = std::make_shared<Recordset>();
                            session::trapped([&] {
                                if (window->logic().context().business)
-                                   projects = window->logic().context().business->GetProjectSummaryRS(g.dsn, QString())
+                                   projects = window->logic().context().business.object()->GetProjectSummaryRS(g.dsn, QString())
                                                   .objectAs<Recordset>();
                            });
                            window->logic().ViewReport(projects, QStringLiteral("Status report"));

@@ -33,12 +33,12 @@ protected:
 
     qint32 store(ProjectRecord p)
     {
-        return context.business->PutProject(context.database, p).toLong();
+        return context.business.object()->PutProject(context.database, p).toLong();
     }
 
     ProjectRecord fetch(qint32 id)
     {
-        return *context.business->GetProject(context.database, id).recordAs<ProjectRecord>();
+        return *context.business.object()->GetProject(context.database, id).recordAs<ProjectRecord>();
     }
 
     reports::AnalysesContext context;

@@ -48,7 +48,7 @@ protected:
     }
     std::shared_ptr<Recordset> summary()
     {
-        return context.business->GetProjectSummaryRS(context.database, QString()).objectAs<Recordset>();
+        return context.business.object()->GetProjectSummaryRS(context.database, QString()).objectAs<Recordset>();
     }
     std::unique_ptr<BostonDialog> open()
     {
@@ -75,7 +75,7 @@ protected:
 // empty settings store and the database's axis labels.
 TEST_P(BostonDialogTest, FirstOpeningShowsTheDefaults)
 {
-    context.business->SetDBoption(Variant(context.database), Variant("BostonGrid"), Variant("Ylabel"), Variant("Risk"));
+    context.business.object()->SetDBoption(Variant(context.database), Variant("BostonGrid"), Variant("Ylabel"), Variant("Risk"));
     auto w = open();
     EXPECT_EQ(w->windowTitle(), "Boston Grid - Fliter");
     const BostonLayout &l = w->layout();

@@ -89,7 +89,7 @@ protected:
 
     std::shared_ptr<Recordset> summary()
     {
-        return context.business->GetProjectSummaryRS(context.database, QString()).objectAs<Recordset>();
+        return context.business.object()->GetProjectSummaryRS(context.database, QString()).objectAs<Recordset>();
     }
 };
 
@@ -125,7 +125,7 @@ TEST_P(BostonStoreTest, PrioritiesAreComputedAndWrittenBack)
     const QHash<qint32, qint32> expected{{high, 100}, {none, 0}, {mid, 62}, {gone, 38}};
     EXPECT_EQ(inSet, expected);
 
-    context.business->DeleteProject(context.database, gone);
+    context.business.object()->DeleteProject(context.database, gone);
     const Date now = Date::fromParts(2026, 12, 14, 10, 30);
     const auto outcome = matrix.WritePrioritiesToProjects(context, now);
     EXPECT_EQ(outcome.written, 3);

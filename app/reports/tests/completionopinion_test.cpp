@@ -81,13 +81,13 @@ class CompletionOptionsTest : public test::AnalysesTest
 // options not stored with their default.
 TEST_P(CompletionOptionsTest, FactorsComeFromTheOptions)
 {
-    context.business->SetDBoption(Variant(context.database), Variant("Completion"), Variant("CostFactor"),
+    context.business.object()->SetDBoption(Variant(context.database), Variant("Completion"), Variant("CostFactor"),
                                   Variant("0.5"));
     ProjectRecord p = finished(20, 5, 1000, 1250);
     CompletionOpinion::GetCompletionOpinion(p, context);
     EXPECT_FLOAT_EQ(p.OnTimeKPI, 0.75f);
     EXPECT_FLOAT_EQ(p.InCostKPI, 0.5f);
-    EXPECT_EQ(context.business->GetDBoption(Variant(context.database), Variant("Completion"), Variant("TimeFactor"),
+    EXPECT_EQ(context.business.object()->GetDBoption(Variant(context.database), Variant("Completion"), Variant("TimeFactor"),
                                             Variant(7))
                   .toString(),
               "1");

@@ -46,7 +46,7 @@ class StandardWizardsTest : public test::AnalysesTest
 protected:
     RecordArray<WizardStepRecord> steps(const QString &group)
     {
-        return RecordArray<WizardStepRecord>::fromVariant(context.business->GetWizard(Variant(context.database), group));
+        return RecordArray<WizardStepRecord>::fromVariant(context.business.object()->GetWizard(Variant(context.database), group));
     }
 };
 
@@ -91,7 +91,7 @@ TEST_P(StandardWizardsTest, EveryGroupIsWrittenOnceWithKnownKindsAndTargets)
     }
     EXPECT_EQ(total, added);
     // The next key drawn lies above every standard row.
-    EXPECT_EQ(context.business->GetUniqueID(context.database, "WizardID"), added + 1);
+    EXPECT_EQ(context.business.object()->GetUniqueID(context.database, "WizardID"), added + 1);
 }
 
 // Guards against a standard wizard whose answers do not reach the project:

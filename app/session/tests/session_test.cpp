@@ -62,6 +62,16 @@ TEST(SessionResult, TrappedCallsCarryTheirErrorAndLeaveNoneBehind)
     const auto noObject = nothing.version();
     EXPECT_TRUE(noObject.failed());
     EXPECT_EQ(noObject.error, errnum::ObjectNotSet);
+
+    // A window's context without the object must fail its calls, not crash on them.
+    const session::BusinessCall none = nothing.businessCall();
+    EXPECT_FALSE(none);
+    bool ran = false;
+    const auto call = none([&](business::ProjectBusiness &) { ran = true; return 1; });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(call.failed());
+    EXPECT_EQ(call.error, errnum::ObjectNotSet);
+    EXPECT_FALSE(currentError().isSet());
 }
 
 // Guards against the program going on with a business object on a machine

@@ -530,7 +530,7 @@ TEST_P(SummaryWindowTest, SummaryCommandOpensTheOneList)
     EXPECT_EQ(list->windowTitle(), "Project summary");
     EXPECT_EQ(list->model().rowCount(), 4);
     const auto context = makeReportsContext(*state);
-    EXPECT_EQ(context.business.get(), session.businessObject());
+    EXPECT_EQ(context.business.object().get(), session.businessObject());
     EXPECT_EQ(context.userName, "ann");
     EXPECT_EQ(context.userOptions.value("CrystalExportFormat"), "31");
 }
