@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/projectlistmodel.h"
+#include "platform/itemmodels/projectlistmodel.h"
 #include "app/shell/summarylogic.h"
 
 #include "records/projectrecord.h"
@@ -27,11 +27,17 @@ class QTreeView;
 namespace hv {
 class Recordset;
 }
+namespace hv::gui {
+class ItemListView;
+}
 namespace hv::controls {
 class DataList;
 }
 
 namespace hv::shell {
+
+using itemmodels::ProjectListModel;
+using itemmodels::ProjectListSortModel;
 
 class ProgramState;
 
@@ -116,6 +122,7 @@ private:
     void buildList();
     void FillFilters();
     void FillProjectList();
+    void showCount();
     void RestoreListSettings();
     void SetupReportMenu();
     void EnableListCommands();
@@ -143,9 +150,7 @@ private:
     controls::DataList *m_filters[5]{};
     QCheckBox *m_issues = nullptr;
     UpDownBox *m_spins[2]{};
-    QStackedWidget *m_views = nullptr;
-    QListView *m_icons = nullptr;
-    QTreeView *m_details = nullptr;
+    gui::ItemListView *m_list = nullptr;
     int m_view = 0;
     bool m_searchReady = false;
     bool m_firstPaint = false;

@@ -20,6 +20,10 @@ namespace hv::shell {
 class MainWindow;
 }
 
+namespace hv::gui {
+class ItemListView;
+}
+
 namespace hv::templates {
 
 class TemplateMapView;
@@ -53,7 +57,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolbar();
@@ -68,7 +71,7 @@ private:
     std::unique_ptr<TemplateWindowLogic> m_logic;
     QToolBar *m_toolbar;
     QStackedWidget *m_pages;
-    QStackedWidget *m_list;
+    gui::ItemListView *m_list;
     QListView *m_icons;
     QTreeView *m_details;
     TemplateMapView *m_map;

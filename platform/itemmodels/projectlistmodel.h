@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/itemmodels/iconcache.h"
+#include "platform/itemmodels/projectlistcolumns.h"
 #include "records/projectsummaryrecord.h"
 
 #include <QAbstractTableModel>
@@ -12,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace hv::shell {
+namespace hv::itemmodels {
 
 // The items of the project list: one row per shown project, keyed by its ID,
 // with the 23 columns of the list (the last seven the hidden sort twins).
@@ -28,6 +30,9 @@ public:
     static constexpr int ProjectIdRole = Qt::UserRole + 2;
 
     explicit ProjectListModel(QObject *parent = nullptr);
+
+    // The pictures of the six list images, by image key.
+    void setIconLookup(IconCache::Lookup lookup) { m_icons.setLookup(std::move(lookup)); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -54,7 +59,7 @@ private:
     {
         explicit Row(ProjectSummaryRecord p) : project(std::move(p)) {}
         ProjectSummaryRecord project;
-        mutable std::unique_ptr<std::array<QString, 23>> texts; // none until the row is shown
+        mutable std::unique_ptr<std::array<QString, ProjectListColumns::Count>> texts; // none until the row is shown
         mutable std::uint32_t made = 0; // one bit per column
     };
     const QString &text(const Row &row, int column) const;
@@ -63,8 +68,8 @@ private:
 
     std::vector<Row> m_rows;
     QHash<qint32, int> m_byId;
-    mutable QHash<QString, QIcon> m_icons;
-    mutable std::array<std::vector<QString>, 23> m_sortKeys;
+    IconCache m_icons;
+    mutable std::array<std::vector<QString>, ProjectListColumns::Count> m_sortKeys;
 };
 
 // The list's sorted view: compares the keys the model made once instead of
@@ -79,4 +84,4 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 };
 
-} // namespace hv::shell
+} // namespace hv::itemmodels

@@ -1,10 +1,6 @@
-#include "app/shell/projectlistmodel.h"
+#include "platform/itemmodels/projectlistmodel.h"
 
-#include "app/shell/summarylogic.h"
-
-#include "platform/gui/icons.h"
-
-namespace hv::shell {
+namespace hv::itemmodels {
 
 ProjectListModel::ProjectListModel(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -17,17 +13,17 @@ int ProjectListModel::rowCount(const QModelIndex &parent) const
 
 int ProjectListModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : SummaryLogic::ColumnCount;
+    return parent.isValid() ? 0 : ProjectListColumns::Count;
 }
 
 const QString &ProjectListModel::text(const Row &row, int column) const
 {
     const auto c = static_cast<size_t>(column);
     if (!row.texts)
-        row.texts = std::make_unique<std::array<QString, 23>>();
+        row.texts = std::make_unique<std::array<QString, ProjectListColumns::Count>>();
     const std::uint32_t bit = 1u << c;
     if (!(row.made & bit)) {
-        (*row.texts)[c] = SummaryLogic::columnText(row.project, column);
+        (*row.texts)[c] = ProjectListColumns::text(row.project, column);
         row.made |= bit;
     }
     return (*row.texts)[c];
@@ -42,7 +38,7 @@ const QString &ProjectListModel::sortKey(int row, int column) const
         for (const Row &r : m_rows) {
             // A text already made is reused; others are made for the key alone.
             const bool made = r.made & (1u << column);
-            keys.push_back((made ? (*r.texts)[static_cast<size_t>(column)] : SummaryLogic::columnText(r.project, column))
+            keys.push_back((made ? (*r.texts)[static_cast<size_t>(column)] : ProjectListColumns::text(r.project, column))
                                .toCaseFolded());
         }
     }
@@ -55,10 +51,7 @@ QIcon ProjectListModel::iconFor(const QString &key) const
     static const QStringList known = {"New", "Current", "On hold", "Finished", "Suspect", "Risky"};
     if (!known.contains(key))
         return {};
-    auto it = m_icons.find(key);
-    if (it == m_icons.end())
-        it = m_icons.insert(key, gui::Icons::icon(key));
-    return *it;
+    return m_icons.icon(key);
 }
 
 QVariant ProjectListModel::data(const QModelIndex &index, int role) const
@@ -71,12 +64,12 @@ QVariant ProjectListModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return text(row, index.column());
     case Qt::DecorationRole:
-        return index.column() == 0 ? QVariant(iconFor(SummaryLogic::iconKey(row.project))) : QVariant();
+        return index.column() == 0 ? QVariant(iconFor(ProjectListColumns::iconKey(row.project))) : QVariant();
     case Qt::TextAlignmentRole:
-        return SummaryLogic::rightAligned(index.column()) ? int(Qt::AlignRight | Qt::AlignVCenter)
+        return ProjectListColumns::rightAligned(index.column()) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                            : int(Qt::AlignLeft | Qt::AlignVCenter);
     case ImageKeyRole:
-        return SummaryLogic::iconKey(row.project);
+        return ProjectListColumns::iconKey(row.project);
     case ProjectIdRole:
         return row.project.ProjectID;
     default:
@@ -86,12 +79,12 @@ QVariant ProjectListModel::data(const QModelIndex &index, int role) const
 
 QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= SummaryLogic::ColumnCount)
+    if (orientation != Qt::Horizontal || section < 0 || section >= ProjectListColumns::Count)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return QString::fromLatin1(SummaryLogic::captions[static_cast<size_t>(section)]);
+        return QString::fromLatin1(ProjectListColumns::captions[static_cast<size_t>(section)]);
     if (role == Qt::TextAlignmentRole)
-        return SummaryLogic::rightAligned(section) ? int(Qt::AlignRight | Qt::AlignVCenter)
+        return ProjectListColumns::rightAligned(section) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                    : int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
@@ -130,19 +123,19 @@ int ProjectListModel::showProject(const ProjectSummaryRecord &project)
     const int existing = rowOf(project.ProjectID);
     if (existing >= 0) {
         m_rows[static_cast<size_t>(existing)] = Row(project);
-        for (int c = 0; c < SummaryLogic::ColumnCount; ++c)
+        for (int c = 0; c < ProjectListColumns::Count; ++c)
             if (auto &keys = m_sortKeys[static_cast<size_t>(c)]; keys.size() == m_rows.size())
-                keys[static_cast<size_t>(existing)] = SummaryLogic::columnText(project, c).toCaseFolded();
-        emit dataChanged(index(existing, 0), index(existing, SummaryLogic::ColumnCount - 1));
+                keys[static_cast<size_t>(existing)] = ProjectListColumns::text(project, c).toCaseFolded();
+        emit dataChanged(index(existing, 0), index(existing, ProjectListColumns::Count - 1));
         return existing;
     }
     const int row = static_cast<int>(m_rows.size());
     beginInsertRows({}, row, row);
     m_rows.emplace_back(project);
     m_byId.insert(project.ProjectID, row);
-    for (int c = 0; c < SummaryLogic::ColumnCount; ++c)
+    for (int c = 0; c < ProjectListColumns::Count; ++c)
         if (auto &keys = m_sortKeys[static_cast<size_t>(c)]; keys.size() + 1 == m_rows.size())
-            keys.push_back(SummaryLogic::columnText(project, c).toCaseFolded());
+            keys.push_back(ProjectListColumns::text(project, c).toCaseFolded());
     endInsertRows();
     return row;
 }
@@ -192,4 +185,4 @@ bool ProjectListSortModel::lessThan(const QModelIndex &left, const QModelIndex &
            < 0;
 }
 
-} // namespace hv::shell
+} // namespace hv::itemmodels
