@@ -109,6 +109,7 @@ ProjectListWindow::ProjectListWindow(ProgramState &state, QWidget *parent)
     setWindowIcon(gui::Icons::icon(QStringLiteral("Summary")));
     m_model->setIconLookup(&gui::Icons::icon);
     m_sorted->setSourceModel(m_model);
+    m_logic.setListedProjects(&m_model->projects());
     m_sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
     m_sorted->setSortLocaleAware(false);
     auto *layout = new QVBoxLayout(this);
@@ -347,26 +348,25 @@ void ProjectListWindow::GenerateSQL()
         spin->interpretText();
     m_state.LastSearchCriteria = SummaryLogic::buildCriteria(searchValues());
     RecordArray<ProjectSummaryRecord> found;
-    const auto result = m_state.session().call([&](business::ProjectBusiness &b) {
+    auto result = m_state.session().call([&](business::ProjectBusiness &b) {
         return RecordArray<ProjectSummaryRecord>::fromVariant(b.GetProjectSummary(database(), m_state.LastSearchCriteria));
     });
     if (result.ok() || !result.failed())
-        found = result.value;
-    m_logic.ListedProjects = found;
-    FillProjectList();
+        found = std::move(result.value);
+    FillProjectList(std::move(found));
 }
 
-void ProjectListWindow::FillProjectList()
+void ProjectListWindow::FillProjectList(RecordArray<ProjectSummaryRecord> found)
 {
     gui::BusyPointer busy;
-    m_logic.ListedCount = m_logic.ListedProjects.upperBound();
-    std::vector<ProjectSummaryRecord> rows(m_logic.ListedProjects.rows().begin(), m_logic.ListedProjects.rows().end());
-    m_model->setProjects(std::move(rows));
+    // The list keeps the rows it was given: nothing else holds a copy.
+    m_model->setProjects(std::move(found));
+    m_logic.ListedCount = m_model->rowCount();
     showCount();
     applySort();
     // The last listed project is the selected one.
     if (m_logic.ListedCount > 0)
-        selectRow(m_model->rowOf(m_logic.ListedProjects[m_logic.ListedCount].ProjectID));
+        selectRow(m_logic.ListedCount - 1);
     else
         m_logic.SelectedProjectID = 0;
     EnableListCommands();
@@ -396,13 +396,10 @@ void ProjectListWindow::selectRow(int row)
 
 void ProjectListWindow::UpdateProjectSummary(const ProjectRecord &ThisProject)
 {
-    qint32 index = FindSummaryIndex(m_logic.ListedProjects, ThisProject.ProjectID);
-    if (index == 0) {
-        m_logic.ListedProjects.append(ProjectSummaryRecord());
-        index = m_logic.ListedProjects.upperBound();
-    }
-    ProjectToSummary(ThisProject, m_logic.ListedProjects[index], m_state.codeLists());
-    ShowThisProject(m_logic.ListedProjects[index]);
+    const int row = m_model->rowOf(ThisProject.ProjectID);
+    ProjectSummaryRecord summary = row >= 0 ? m_model->project(row) : ProjectSummaryRecord();
+    ProjectToSummary(ThisProject, summary, m_state.codeLists());
+    ShowThisProject(summary);
     EnableListCommands();
 }
 
@@ -577,11 +574,13 @@ void ProjectListWindow::runCommand(const QString &key)
         m_logic.judgeRights(m_state.MyName(), level);
         if (!m_logic.CanRefreshAll)
             return;
-        refreshProjects(m_logic.ListedProjects);
+        // A copy: the refresh runs an event loop, and the list's rows may change meanwhile.
+        const RecordArray<ProjectSummaryRecord> listed = m_logic.ListedProjects();
+        refreshProjects(listed);
     } else if (key == u"Outline") {
         gui::BusyPointer busy;
         if (hooks.ExportOutline)
-            hooks.ExportOutline(m_logic.ListedProjects);
+            hooks.ExportOutline(RecordArray<ProjectSummaryRecord>(m_logic.ListedProjects()));
     } else if (key == u"BostonGrid") {
         ListRecordset = fetchListRecordset();
         if (hooks.BostonAnalyse && hooks.BostonAnalyse(ListRecordset))

@@ -121,7 +121,7 @@ private:
     void buildSearchPanel();
     void buildList();
     void FillFilters();
-    void FillProjectList();
+    void FillProjectList(RecordArray<ProjectSummaryRecord> found);
     void showCount();
     void RestoreListSettings();
     void SetupReportMenu();

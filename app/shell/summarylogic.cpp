@@ -86,7 +86,8 @@ void SummaryLogic::judgeRights(const QString &userName, qint32 securityLevel)
 
 const ProjectSummaryRecord &SummaryLogic::selectedProject() const
 {
-    return ListedProjects[FindSummaryIndex(ListedProjects, SelectedProjectID)];
+    const RecordArray<ProjectSummaryRecord> &listed = ListedProjects();
+    return listed[FindSummaryIndex(listed, SelectedProjectID)];
 }
 
 } // namespace hv::shell

@@ -77,8 +77,9 @@ public:
     int sortKey = 1;
     int sortOrder = 0; // 0 ascending, 1 descending
 
-    // The last search's summaries (element 0 empty) and the selection.
-    RecordArray<ProjectSummaryRecord> ListedProjects;
+    // The listed summaries (element 0 empty): the list's own rows, not a copy.
+    const RecordArray<ProjectSummaryRecord> &ListedProjects() const { return m_listed ? *m_listed : m_none; }
+    void setListedProjects(const RecordArray<ProjectSummaryRecord> *listed) { m_listed = listed; }
     qint32 ListedCount = 0;
     qint32 SelectedProjectID = 0;
     bool CanEditSelected = false;
@@ -89,6 +90,10 @@ public:
     void judgeRights(const QString &userName, qint32 securityLevel);
     // The selected project's summary, or the empty element 0.
     const ProjectSummaryRecord &selectedProject() const;
+
+private:
+    const RecordArray<ProjectSummaryRecord> *m_listed = nullptr;
+    RecordArray<ProjectSummaryRecord> m_none;
 };
 
 } // namespace hv::shell

@@ -8,7 +8,7 @@ ProjectListModel::ProjectListModel(QObject *parent) : QAbstractTableModel(parent
 
 int ProjectListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_projects.upperBound();
 }
 
 int ProjectListModel::columnCount(const QModelIndex &parent) const
@@ -16,29 +16,32 @@ int ProjectListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ProjectListColumns::Count;
 }
 
-const QString &ProjectListModel::text(const Row &row, int column) const
+const QString &ProjectListModel::text(int row, int column) const
 {
     const auto c = static_cast<size_t>(column);
-    if (!row.texts)
-        row.texts = std::make_unique<std::array<QString, ProjectListColumns::Count>>();
+    Texts &cache = m_texts[static_cast<size_t>(row)];
+    if (!cache.texts)
+        cache.texts = std::make_unique<std::array<QString, ProjectListColumns::Count>>();
     const std::uint32_t bit = 1u << c;
-    if (!(row.made & bit)) {
-        (*row.texts)[c] = ProjectListColumns::text(row.project, column);
-        row.made |= bit;
+    if (!(cache.made & bit)) {
+        (*cache.texts)[c] = ProjectListColumns::text(project(row), column);
+        cache.made |= bit;
     }
-    return (*row.texts)[c];
+    return (*cache.texts)[c];
 }
 
 const QString &ProjectListModel::sortKey(int row, int column) const
 {
     auto &keys = m_sortKeys[static_cast<size_t>(column)];
-    if (keys.size() != m_rows.size()) {
+    const int rows = rowCount();
+    if (keys.size() != static_cast<size_t>(rows)) {
         keys.clear();
-        keys.reserve(m_rows.size());
-        for (const Row &r : m_rows) {
+        keys.reserve(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
             // A text already made is reused; others are made for the key alone.
-            const bool made = r.made & (1u << column);
-            keys.push_back((made ? (*r.texts)[static_cast<size_t>(column)] : ProjectListColumns::text(r.project, column))
+            const Texts &cache = m_texts[static_cast<size_t>(r)];
+            const bool made = cache.made & (1u << column);
+            keys.push_back((made ? (*cache.texts)[static_cast<size_t>(column)] : ProjectListColumns::text(project(r), column))
                                .toCaseFolded());
         }
     }
@@ -58,20 +61,20 @@ QVariant ProjectListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row &row = m_rows[static_cast<size_t>(index.row())];
+    const ProjectSummaryRecord &row = project(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return text(row, index.column());
+        return text(index.row(), index.column());
     case Qt::DecorationRole:
-        return index.column() == 0 ? QVariant(iconFor(ProjectListColumns::iconKey(row.project))) : QVariant();
+        return index.column() == 0 ? QVariant(iconFor(ProjectListColumns::iconKey(row))) : QVariant();
     case Qt::TextAlignmentRole:
         return ProjectListColumns::rightAligned(index.column()) ? int(Qt::AlignRight | Qt::AlignVCenter)
                                                            : int(Qt::AlignLeft | Qt::AlignVCenter);
     case ImageKeyRole:
-        return ProjectListColumns::iconKey(row.project);
+        return ProjectListColumns::iconKey(row);
     case ProjectIdRole:
-        return row.project.ProjectID;
+        return row.ProjectID;
     default:
         return {};
     }
@@ -91,28 +94,43 @@ QVariant ProjectListModel::headerData(int section, Qt::Orientation orientation, 
 
 void ProjectListModel::clear()
 {
-    setProjects({});
+    setProjects(RecordArray<ProjectSummaryRecord>());
 }
 
 void ProjectListModel::setProjects(std::vector<ProjectSummaryRecord> projects)
 {
+    RecordArray<ProjectSummaryRecord> array(static_cast<qint32>(projects.size()));
+    std::move(projects.begin(), projects.end(), array.rows().begin());
+    setProjects(std::move(array));
+}
+
+void ProjectListModel::setProjects(RecordArray<ProjectSummaryRecord> projects)
+{
     beginResetModel();
-    m_rows.clear();
+    m_projects = std::move(projects);
     m_byId.clear();
     rowsChanged();
-    m_rows.reserve(projects.size());
-    for (auto &p : projects) {
-        // A record whose ID is not above 0 is never shown; a repeated ID updates its row.
+    // Kept in place: rows without an ID go, a repeated ID updates its first row.
+    auto rows = m_projects.rows();
+    qint32 kept = 0;
+    m_byId.reserve(static_cast<qsizetype>(rows.size()));
+    for (auto &p : rows) {
         if (p.ProjectID <= 0)
             continue;
         const auto found = m_byId.constFind(p.ProjectID);
         if (found != m_byId.constEnd()) {
-            m_rows[static_cast<size_t>(*found)] = Row(std::move(p));
+            rows[static_cast<size_t>(*found)] = std::move(p);
             continue;
         }
-        m_byId.insert(p.ProjectID, static_cast<int>(m_rows.size()));
-        m_rows.emplace_back(std::move(p));
+        m_byId.insert(p.ProjectID, kept);
+        if (&rows[static_cast<size_t>(kept)] != &p)
+            rows[static_cast<size_t>(kept)] = std::move(p);
+        ++kept;
     }
+    m_projects.resize(kept);
+    m_texts.clear();
+    m_texts.shrink_to_fit();
+    m_texts.resize(static_cast<size_t>(kept));
     endResetModel();
 }
 
@@ -121,23 +139,25 @@ int ProjectListModel::showProject(const ProjectSummaryRecord &project)
     if (project.ProjectID <= 0)
         return -1;
     const int existing = rowOf(project.ProjectID);
+    const int rows = rowCount();
     if (existing >= 0) {
-        m_rows[static_cast<size_t>(existing)] = Row(project);
+        m_projects[existing + 1] = project;
+        m_texts[static_cast<size_t>(existing)] = Texts();
         for (int c = 0; c < ProjectListColumns::Count; ++c)
-            if (auto &keys = m_sortKeys[static_cast<size_t>(c)]; keys.size() == m_rows.size())
+            if (auto &keys = m_sortKeys[static_cast<size_t>(c)]; keys.size() == static_cast<size_t>(rows))
                 keys[static_cast<size_t>(existing)] = ProjectListColumns::text(project, c).toCaseFolded();
         emit dataChanged(index(existing, 0), index(existing, ProjectListColumns::Count - 1));
         return existing;
     }
-    const int row = static_cast<int>(m_rows.size());
-    beginInsertRows({}, row, row);
-    m_rows.emplace_back(project);
-    m_byId.insert(project.ProjectID, row);
+    beginInsertRows({}, rows, rows);
+    m_projects.append(project);
+    m_texts.emplace_back();
+    m_byId.insert(project.ProjectID, rows);
     for (int c = 0; c < ProjectListColumns::Count; ++c)
-        if (auto &keys = m_sortKeys[static_cast<size_t>(c)]; keys.size() + 1 == m_rows.size())
+        if (auto &keys = m_sortKeys[static_cast<size_t>(c)]; keys.size() == static_cast<size_t>(rows))
             keys.push_back(ProjectListColumns::text(project, c).toCaseFolded());
     endInsertRows();
-    return row;
+    return rows;
 }
 
 bool ProjectListModel::removeProject(qint32 projectId)
@@ -145,16 +165,25 @@ bool ProjectListModel::removeProject(qint32 projectId)
     const int row = rowOf(projectId);
     if (row < 0)
         return false;
+    const int rows = rowCount();
     beginRemoveRows({}, row, row);
-    m_rows.erase(m_rows.begin() + row);
+    auto shown = m_projects.rows();
+    std::move(shown.begin() + row + 1, shown.end(), shown.begin() + row);
+    m_projects.resize(rows - 1);
+    m_texts.erase(m_texts.begin() + row);
     for (auto &keys : m_sortKeys)
-        if (keys.size() == m_rows.size() + 1)
+        if (keys.size() == static_cast<size_t>(rows))
             keys.erase(keys.begin() + row);
-    m_byId.clear();
-    for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
-        m_byId.insert(m_rows[static_cast<size_t>(i)].project.ProjectID, i);
+    reindex();
     endRemoveRows();
     return true;
+}
+
+void ProjectListModel::reindex()
+{
+    m_byId.clear();
+    for (int i = 0; i < rowCount(); ++i)
+        m_byId.insert(project(i).ProjectID, i);
 }
 
 int ProjectListModel::rowOf(qint32 projectId) const
@@ -164,7 +193,7 @@ int ProjectListModel::rowOf(qint32 projectId) const
 
 qint32 ProjectListModel::projectId(int row) const
 {
-    return row >= 0 && row < rowCount() ? m_rows[static_cast<size_t>(row)].project.ProjectID : 0;
+    return row >= 0 && row < rowCount() ? project(row).ProjectID : 0;
 }
 
 ProjectListSortModel::ProjectListSortModel(QObject *parent) : QSortFilterProxyModel(parent)
