@@ -7,7 +7,6 @@
 #include "platform/report/reportpreview.h"
 #include "app/reports/reporticons.h"
 #include "platform/settings/settingsstore.h"
-#include "platform/gui/gridlines.h"
 #include "platform/gui/helpwindow.h"
 
 #include <QAction>

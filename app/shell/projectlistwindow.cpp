@@ -15,7 +15,6 @@
 #include "platform/recordset/recordset.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
-#include "platform/gui/gridlines.h"
 #include "platform/gui/helpwindow.h"
 
 #include <QAction>
@@ -33,10 +32,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSortFilterProxyModel>
-#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <cmath>

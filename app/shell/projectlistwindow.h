@@ -16,13 +16,10 @@ class QActionGroup;
 class QCheckBox;
 class QFrame;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QSortFilterProxyModel;
-class QStackedWidget;
 class QToolBar;
 class QToolButton;
-class QTreeView;
 
 namespace hv {
 class Recordset;

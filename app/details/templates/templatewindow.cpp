@@ -10,25 +10,21 @@
 #include "platform/gui/itemlistview.h"
 #include "platform/gui/twips.h"
 #include "platform/values/variant.h"
-#include "platform/gui/gridlines.h"
 #include "platform/gui/helpwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMimeData>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace hv::templates {
@@ -192,7 +188,6 @@ void TemplateWindow::buildToolbar()
 void TemplateWindow::buildList()
 {
     m_list = new gui::ItemListView(m_logic->model(), QStringLiteral("lvDocuments"), m_pages);
-    m_icons = m_list->icons();
     m_details = m_list->details();
     m_details->header()->setStretchLastSection(false);
     connect(m_list, &gui::ItemListView::headerClicked, this, [this](int column) {

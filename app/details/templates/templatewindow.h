@@ -9,7 +9,6 @@
 #include <memory>
 
 class QAction;
-class QListView;
 class QMdiArea;
 class QStackedWidget;
 class QStatusBar;
@@ -72,7 +71,6 @@ private:
     QToolBar *m_toolbar;
     QStackedWidget *m_pages;
     gui::ItemListView *m_list;
-    QListView *m_icons;
     QTreeView *m_details;
     TemplateMapView *m_map;
     QStatusBar *m_status;
