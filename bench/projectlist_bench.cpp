@@ -1,139 +1,288 @@
-// Opening the project list window on 10,000 projects (fetch, item model,
-// first paint offscreen) against the bare GetProjectSummary call it makes and
-// against the floor: the native read of the same rows into a plain table
-// model, shown in the same kind of view and painted.
+// From the logon to the painted project list, at 10,000 and 100,000 projects,
+// against the floor: the native read of the same rows into a plain table model,
+// shown in the same kind of view and painted. Both do the whole work each time:
+// the project starts without a kept connection (as a program just logged on)
+// and the floor opens its own; the floor reads every column of the summary
+// statement the data component runs. Then the peak memory of the filled list
+// against the same program with its list window empty, each measured in a
+// fresh process, per listed project.
+//
+// Without --projects the program runs at 10,000 and then starts itself at
+// 100,000.
 #include "bench/benchdatabase.h"
 
-#include "business/businessrules.h"
-#include "records/projectsummaryrecord.h"
-#include "records/recordarray.h"
-#include "platform/gui/desktop.h"
 #include "app/session/session.h"
 #include "app/shell/programstate.h"
 #include "app/shell/projectlistwindow.h"
 #include "data/datarules.h"
+#include "platform/gui/desktop.h"
+#include "platform/odbc/connectionpool.h"
 #include "platform/odbc/odbcinstaller.h"
 #include "testsupport/sandbox.h"
 
-#include <QApplication>
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QFile>
 #include <QPixmap>
+#include <QProcess>
 #include <QTreeView>
 
 #include <sqlite3.h>
 
-#include <malloc.h>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
-constexpr int kProjects = 10000;
-
-hv::session::Session *g_session = nullptr;
-hv::shell::ProgramState *g_state = nullptr;
+int g_projects = 10000;
+QString g_dsn;
+QByteArray g_path;      // the SQLite file of the data source
 QByteArray g_statement; // the summary statement as the data component runs it
+
+// What the floor read, to show that it did the project's work.
+struct FloorWork
+{
+    int rows = 0;
+    int columns = 0;
+    long cells = 0; // values that were not NULL
+};
+FloorWork g_floorWork;
+int g_listedRows = 0;
 
 // Every row and column as the engine gives it, nothing more.
 class PlainTableModel : public QAbstractTableModel
 {
 public:
-    std::vector<QVariant> cells;
+    std::vector<std::vector<QVariant>> rows;
     int columns = 0;
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() || columns == 0 ? 0 : int(cells.size() / columns);
-    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows.size()); }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : columns; }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role != Qt::DisplayRole)
             return {};
-        return cells[size_t(index.row()) * columns + index.column()];
+        return rows[size_t(index.row())][size_t(index.column())];
     }
+};
+
+// The floor's whole work: connect, read every column of every row, show and paint.
+FloorWork nativeIntoTableModel(QPixmap *painted)
+{
+    FloorWork work;
+    sqlite3 *handle = nullptr;
+    if (sqlite3_open_v2(g_path.constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return work;
+    PlainTableModel model;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(handle, g_statement.constData(), -1, &stmt, nullptr);
+    model.columns = sqlite3_column_count(stmt);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::vector<QVariant> &row = model.rows.emplace_back(size_t(model.columns));
+        for (int c = 0; c < model.columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                row[size_t(c)] = qint64(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                row[size_t(c)] = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_NULL:
+                continue;
+            default:
+                row[size_t(c)] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                                   sqlite3_column_bytes(stmt, c));
+            }
+            ++work.cells;
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    // Shown as the list's details view shows its rows (a QTableView would
+    // measure every row's height and make the floor slower than the list).
+    QTreeView view;
+    view.setRootIsDecorated(false);
+    view.setUniformRowHeights(true);
+    view.resize(1000, 700);
+    view.setModel(&model);
+    *painted = view.grab();
+    work.rows = model.rowCount();
+    work.columns = model.columns;
+    return work;
+}
+
+// The program after the logon: the business object made, the session started,
+// the options and code lists read.
+struct LoggedOn
+{
+    LoggedOn()
+    {
+        // A program just logged on keeps no connection yet.
+        hv::odbc::ConnectionPool::clear();
+        session.createBusinessObject({});
+        session.init(g_dsn, QStringLiteral("ann"));
+        state = std::make_unique<hv::shell::ProgramState>(session);
+        state->ThisDatabase = g_dsn;
+        state->ThisUserName = hv::Variant(QStringLiteral("ann"));
+        state->ThisUserSecurity = hv::Variant(qint32(1));
+        state->OptionsRead();
+        for (const QString &table : hv::session::CodeLists::tableNames())
+            session.codeLists().setList(table, session.getListForRead(g_dsn, table).value);
+    }
+    hv::session::Session session;
+    std::unique_ptr<hv::shell::ProgramState> state;
 };
 
 void BM_NativeIntoTableModel(benchmark::State &state)
 {
-    auto &db = benchDatabase(kProjects);
-    const QByteArray path = hv::odbc::OdbcInstaller::dataSourceAttribute(db.dsn(), "Database").toUtf8();
-    sqlite3 *handle = nullptr;
-    sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READONLY, nullptr); // kept, as the pool keeps its own
     for (auto _ : state) {
-        PlainTableModel model;
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(handle, g_statement.constData(), -1, &stmt, nullptr);
-        model.columns = sqlite3_column_count(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < model.columns; ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    model.cells.emplace_back(qint64(sqlite3_column_int64(stmt, c)));
-                    break;
-                case SQLITE_FLOAT:
-                    model.cells.emplace_back(sqlite3_column_double(stmt, c));
-                    break;
-                case SQLITE_NULL:
-                    model.cells.emplace_back();
-                    break;
-                default:
-                    model.cells.emplace_back(QString::fromUtf8(
-                        reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c)));
-                }
-            }
-        }
-        sqlite3_finalize(stmt);
-        // Shown as the list's details view shows its rows (a QTableView would
-        // measure every row's height and make the floor slower than the list).
-        QTreeView view;
-        view.setRootIsDecorated(false);
-        view.setUniformRowHeights(true);
-        view.resize(1000, 700);
-        view.setModel(&model);
-        const QPixmap painted = view.grab();
-        if (model.rowCount() != kProjects || painted.isNull())
+        QPixmap painted;
+        g_floorWork = nativeIntoTableModel(&painted);
+        if (g_floorWork.rows != g_projects || painted.isNull())
             state.SkipWithError("table not filled");
-    }
-    sqlite3_close(handle);
-}
-
-void BM_BareGetProjectSummary(benchmark::State &state)
-{
-    auto &db = benchDatabase(kProjects);
-    for (auto _ : state) {
-        const auto list = hv::RecordArray<hv::ProjectSummaryRecord>::fromVariant(
-            g_session->businessObject()->GetProjectSummary(db.dsn(), hv::SearchCriteria()));
-        if (list.upperBound() != kProjects)
-            state.SkipWithError("wrong row count");
     }
 }
 
 // Argument: the view (0 large icons, 3 details).
-void BM_OpenProjectList(benchmark::State &state)
+void BM_LogonToPaintedList(benchmark::State &state)
 {
     const int view = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        hv::shell::ProjectListWindow list(*g_state);
+        LoggedOn program;
+        hv::shell::ProjectListWindow list(*program.state);
         list.resize(1000, 700);
         list.load();
         list.setView(view);
         const QPixmap painted = list.grab();
-        if (list.model().rowCount() != kProjects || painted.isNull())
+        g_listedRows = list.model().rowCount();
+        if (g_listedRows != g_projects || painted.isNull())
             state.SkipWithError("list not filled");
     }
 }
 
-} // namespace
+// The peak resident size since the last resetPeak(), in KiB.
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
 
-BENCHMARK(BM_NativeIntoTableModel)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareGetProjectSummary)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_OpenProjectList)->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Starts the peak afresh at the present size (Linux: 5 to clear_refs).
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// One measurement in a process of its own: the program logged on with the
+// list window open and painted, "empty" or "filled" (loaded in details view),
+// or the "floor" alone. The peak counts from the moment the window exists, so
+// start-up (fonts, drivers, code lists) weighs in neither figure.
+int measureMemory(const QString &mode)
+{
+    if (mode == u"floor") {
+        if (!resetPeak())
+            return 1;
+        QPixmap painted;
+        const FloorWork work = nativeIntoTableModel(&painted);
+        std::printf("%ld %d\n", peakKiB(), work.rows);
+        return 0;
+    }
+    LoggedOn program;
+    hv::shell::ProjectListWindow list(*program.state);
+    list.resize(1000, 700);
+    const QPixmap before = list.grab();
+    if (!resetPeak())
+        return 1;
+    if (mode == u"filled") {
+        list.load();
+        list.setView(3);
+    }
+    const QPixmap painted = list.grab();
+    std::printf("%ld %d\n", peakKiB(), list.model().rowCount());
+    return painted.isNull() || before.isNull() ? 1 : 0;
+}
+
+// Starts this program again for one measurement, in the same sandbox.
+long peakOf(const QString &mode)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--memory=%1").arg(mode), QStringLiteral("--projects=%1").arg(g_projects),
+                 QStringLiteral("--dsn=%1").arg(g_dsn), QStringLiteral("--database=%1").arg(QString::fromUtf8(g_path)),
+                 QStringLiteral("--statement=%1").arg(QString::fromUtf8(g_statement))});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 2 || (mode != u"empty" && figures[1].toInt() != g_projects))
+        return -1;
+    return figures[0].toLong();
+}
+
+void printMemory()
+{
+    const long empty = peakOf(QStringLiteral("empty"));
+    const long filled = peakOf(QStringLiteral("filled"));
+    const long floor = peakOf(QStringLiteral("floor"));
+    if (empty < 0 || filled < 0 || floor < 0) {
+        std::printf("memory: a measuring process failed\n");
+        return;
+    }
+    const double perProject = (filled - empty) * 1024.0 / g_projects;
+    std::printf("peak memory at %d projects: empty list %ld KiB, filled list %ld KiB, floor's own read %ld KiB\n",
+                g_projects, empty, filled, floor);
+    std::printf("filled list above the empty program: %.0f bytes per project  %s\n", perProject,
+                perProject <= 2048 ? "(goal <= 2048)" : "OVER the goal of 2048");
+}
+
+QString option(int argc, char **argv, const char *name)
+{
+    const QByteArray prefix = QByteArray("--") + name + '=';
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith(prefix))
+            return QString::fromUtf8(argv[i] + prefix.size());
+    return {};
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString memory = option(argc, argv, "memory");
+    const QString projects = option(argc, argv, "projects");
+    if (!projects.isEmpty())
+        g_projects = projects.toInt();
+    if (!memory.isEmpty()) {
+        // A measuring process: the sandbox and database are its parent's.
+        QApplication app(argc, argv);
+        g_dsn = option(argc, argv, "dsn");
+        g_path = option(argc, argv, "database").toUtf8();
+        g_statement = option(argc, argv, "statement").toUtf8();
+        hv::gui::ScriptedDesktop desktop;
+        hv::gui::Desktop::install(&desktop);
+        const int status = measureMemory(memory);
+        hv::gui::Desktop::install(nullptr);
+        return status;
+    }
+
     hv::test::Sandbox::install();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    auto &db = benchDatabase(kProjects);
+    std::vector<char *> args(argv, argv + argc);
+    args.erase(std::remove_if(args.begin() + 1, args.end(),
+                              [](char *a) { return QByteArray(a).startsWith("--projects="); }),
+               args.end());
+    int benchArgc = int(args.size());
+    benchmark::Initialize(&benchArgc, args.data());
+    auto &db = benchDatabase(g_projects);
+    g_dsn = db.dsn();
+    g_path = hv::odbc::OdbcInstaller::dataSourceAttribute(db.dsn(), "Database").toUtf8();
     {
         hv::data::DataRules rules;
         rules.GetProjectSummary(db.dsn(), "");
@@ -141,27 +290,42 @@ int main(int argc, char **argv)
     }
     hv::gui::ScriptedDesktop desktop;
     hv::gui::Desktop::install(&desktop);
-    {
-        hv::session::Session session;
-        session.createBusinessObject({});
-        session.init(db.dsn(), QStringLiteral("ann"));
-        hv::shell::ProgramState state(session);
-        state.ThisDatabase = db.dsn();
-        state.ThisUserName = hv::Variant(QStringLiteral("ann"));
-        state.ThisUserSecurity = hv::Variant(qint32(1));
-        state.OptionsRead();
-        for (const QString &table : hv::session::CodeLists::tableNames())
-            session.codeLists().setList(table, session.getListForRead(db.dsn(), table).value);
-        g_session = &session;
-        g_state = &state;
-        malloc_trim(0);
-        RatioReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.printRatios({{"BM_OpenProjectList/3", "BM_NativeIntoTableModel", 1.5},
-                              {"BM_OpenProjectList/0", "BM_NativeIntoTableModel", 1.5},
-                              {"BM_BareGetProjectSummary", "BM_NativeIntoTableModel", 0}});
+    const bool large = g_projects > 20000;
+    const auto n = QStringLiteral("/%1").arg(g_projects).toStdString();
+    auto *floor = benchmark::RegisterBenchmark(("BM_NativeIntoTableModel" + n).c_str(), BM_NativeIntoTableModel);
+    auto *list = benchmark::RegisterBenchmark(("BM_LogonToPaintedList" + n).c_str(), BM_LogonToPaintedList);
+    list->Arg(3)->Arg(0);
+    for (auto *b : {floor, list}) {
+        b->Unit(benchmark::kMillisecond);
+        if (large)
+            b->Iterations(2);
+        else
+            b->MinTime(1.0);
     }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const QString at = QStringLiteral("BM_LogonToPaintedList/%1").arg(g_projects);
+    const QString base = QStringLiteral("BM_NativeIntoTableModel/%1").arg(g_projects);
+    reporter.printRatios({{at + QStringLiteral("/3"), base, 1.5}, {at + QStringLiteral("/0"), base, 1.5}});
+    std::printf("floor: a new connection each time, %d rows x %d columns read (every column of the summary "
+                "statement, %ld values not NULL); the list showed %d rows\n",
+                g_floorWork.rows, g_floorWork.columns, g_floorWork.cells, g_listedRows);
+    printMemory();
     hv::gui::Desktop::install(nullptr);
     releaseBenchDatabase();
+
+    if (projects.isEmpty()) {
+        // The same at 100,000 projects, in a process of its own.
+        std::fflush(stdout);
+        QStringList again;
+        for (int i = 1; i < argc; ++i)
+            again << QString::fromLocal8Bit(argv[i]);
+        again << QStringLiteral("--projects=100000");
+        QProcess large100k;
+        large100k.setProcessChannelMode(QProcess::ForwardedChannels);
+        large100k.start(QCoreApplication::applicationFilePath(), again);
+        large100k.waitForFinished(-1);
+        return large100k.exitCode();
+    }
     return 0;
 }

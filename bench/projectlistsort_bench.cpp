@@ -4,8 +4,8 @@
 // row numbers by keys already made.
 #include "bench/benchdatabase.h"
 
-#include "app/shell/projectlistmodel.h"
-#include "app/shell/summarylogic.h"
+#include "platform/itemmodels/projectlistmodel.h"
+#include "platform/itemmodels/projectlistcolumns.h"
 
 #include <QApplication>
 
@@ -50,9 +50,9 @@ void BM_FirstClick(benchmark::State &state)
     const int column = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = std::make_unique<hv::shell::ProjectListModel>();
+        auto model = std::make_unique<hv::itemmodels::ProjectListModel>();
         model->setProjects(rows());
-        hv::shell::ProjectListSortModel sorted;
+        hv::itemmodels::ProjectListSortModel sorted;
         sorted.setSourceModel(model.get());
         state.ResumeTiming();
         sorted.sort(column, Qt::AscendingOrder);
@@ -68,7 +68,7 @@ template<class Proxy>
 void clicks(benchmark::State &state)
 {
     const int column = int(state.range(0));
-    hv::shell::ProjectListModel model;
+    hv::itemmodels::ProjectListModel model;
     model.setProjects(rows());
     Proxy sorted;
     sorted.setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -85,7 +85,7 @@ void clicks(benchmark::State &state)
 
 void BM_NextClick(benchmark::State &state)
 {
-    clicks<hv::shell::ProjectListSortModel>(state);
+    clicks<hv::itemmodels::ProjectListSortModel>(state);
 }
 
 void BM_PlainProxyClick(benchmark::State &state)
@@ -98,7 +98,7 @@ void BM_FloorSort(benchmark::State &state)
     const int column = int(state.range(0));
     std::vector<QString> keys;
     for (const auto &p : rows())
-        keys.push_back(hv::shell::SummaryLogic::columnText(p, column).toCaseFolded());
+        keys.push_back(hv::itemmodels::ProjectListColumns::text(p, column).toCaseFolded());
     std::vector<int> order(keys.size());
     bool descending = true;
     for (auto _ : state) {

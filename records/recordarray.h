@@ -75,6 +75,28 @@ public:
         return result;
     }
 
+    // The same from a Variant of its own (a member's result): the records are
+    // moved out, each released as it goes, so that a long list is never held twice.
+    static RecordArray fromVariant(Variant &&value)
+    {
+        VariantArray &array = value.array();
+        if (array.lowerBound() != 0)
+            raiseError(errnum::TypeMismatch);
+        RecordArray result;
+        result.m_items.resize(static_cast<size_t>(std::max(array.count(), 1)));
+        for (qint32 i = 0; i < array.count(); ++i) {
+            Variant &item = array[i];
+            if (item.isEmpty())
+                continue;
+            T *record = item.isRecord() ? dynamic_cast<T *>(&item.record()) : nullptr;
+            if (!record)
+                raiseError(errnum::TypeMismatch);
+            result.m_items[static_cast<size_t>(i)] = std::move(*record);
+            item = Variant();
+        }
+        return result;
+    }
+
 private:
     size_t checked(qint32 index) const
     {

@@ -1,12 +1,12 @@
 #include "app/reports/reportwindow.h"
 
+#include "platform/gui/itemlistview.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/twips.h"
 #include "app/reports/mailsettingsdialog.h"
 #include "platform/report/reportpreview.h"
 #include "app/reports/reporticons.h"
 #include "platform/settings/settingsstore.h"
-#include "platform/gui/gridlines.h"
 #include "platform/gui/helpwindow.h"
 
 #include <QAction>
@@ -136,64 +136,34 @@ ReportWindow::~ReportWindow()
 
 QWidget *ReportWindow::listPage(int list)
 {
-    auto *stack = new QStackedWidget(this);
-    stack->setObjectName(QStringLiteral("lvReports%1").arg(list));
-    m_listStack[list] = stack;
-    ReportListModel *model = m_logic->model(list);
-
-    auto *icons = new QListView(stack);
-    icons->setObjectName(QStringLiteral("lvReports%1Icons").arg(list));
-    icons->setModel(model);
-    icons->setAcceptDrops(true);
-    icons->setDragDropMode(QAbstractItemView::DropOnly);
-    icons->setDropIndicatorShown(true);
-    icons->setResizeMode(QListView::Adjust);
-    icons->setMovement(QListView::Static);
-    icons->setWordWrap(true);
-    m_iconViews[list] = icons;
-
-    auto *details = new QTreeView(stack);
-    details->setObjectName(QStringLiteral("lvReports%1Details").arg(list));
-    details->setModel(model);
-    details->setRootIsDecorated(false);
-    details->setUniformRowHeights(true);
-    details->setAcceptDrops(true);
-    details->setDragDropMode(QAbstractItemView::DropOnly);
-    details->setSortingEnabled(false);
-    details->header()->setSectionsClickable(true);
-    details->header()->setSortIndicatorShown(false);
-    m_detailViews[list] = details;
-
-    connect(details->header(), &QHeaderView::sectionClicked, this, [this, list, details](int column) {
-        m_logic->columnClicked(list, column);
-        details->header()->setSortIndicatorShown(true);
-        details->header()->setSortIndicator(column, m_logic->sortOrder(list));
-    });
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(icons), static_cast<QAbstractItemView *>(details)}) {
+    auto *view = new gui::ItemListView(m_logic->model(list), QStringLiteral("lvReports%1").arg(list), this);
+    m_lists[list] = view;
+    for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(view->icons()), static_cast<QAbstractItemView *>(view->details())}) {
+        // Files are dropped on the model, which knows where they go.
+        v->setAcceptDrops(true);
+        v->setDragDropMode(QAbstractItemView::DropOnly);
+        v->setDropIndicatorShown(true);
         // The current report stays visible while another window has the focus.
-        QPalette palette = view->palette();
+        QPalette palette = v->palette();
         for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
             palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-        view->setPalette(palette);
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        connect(view, &QAbstractItemView::entered, this, [this, list, view](const QModelIndex &index) {
-            if (!m_hoverSelect || !index.isValid())
-                return;
-            view->setCurrentIndex(index);
-            m_logic->itemClicked(list, index.row());
-        });
-        connect(view, &QAbstractItemView::clicked, this,
-                [this, list](const QModelIndex &index) { m_logic->itemClicked(list, index.row()); });
-        connect(view, &QAbstractItemView::activated, this, [this, list](const QModelIndex &index) {
-            m_logic->itemClicked(list, index.row());
-            m_logic->produceCurrent();
-        });
+        v->setPalette(palette);
     }
-    stack->addWidget(icons);
-    stack->addWidget(details);
-    return stack;
+    connect(view, &gui::ItemListView::headerClicked, this, [this, list, view](int column) {
+        m_logic->columnClicked(list, column);
+        view->setSortIndicator(column, m_logic->sortOrder(list));
+    });
+    connect(view, &gui::ItemListView::itemHovered, this,
+            [this, list](const QModelIndex &index) { m_logic->itemClicked(list, index.row()); });
+    connect(view, &gui::ItemListView::itemClicked, this,
+            [this, list](const QModelIndex &index) { m_logic->itemClicked(list, index.row()); });
+    const auto produce = [this, list](const QModelIndex &index) {
+        m_logic->itemClicked(list, index.row());
+        m_logic->produceCurrent();
+    };
+    connect(view, &gui::ItemListView::itemActivated, this, produce);
+    connect(view, &gui::ItemListView::returnPressed, this, produce);
+    return view;
 }
 
 void ReportWindow::buildToolbar()
@@ -241,19 +211,8 @@ void ReportWindow::setListView(int view)
     if (view < 0 || view > 3)
         view = 0;
     m_view = view;
-    for (int list : {0, 1}) {
-        QListView *icons = m_iconViews[list];
-        if (view == 3) {
-            m_listStack[list]->setCurrentWidget(m_detailViews[list]);
-            continue;
-        }
-        m_listStack[list]->setCurrentWidget(icons);
-        icons->setViewMode(view == 2 ? QListView::ListMode : QListView::IconMode);
-        icons->setFlow(view == 2 ? QListView::TopToBottom : QListView::LeftToRight);
-        icons->setWrapping(true);
-        icons->setIconSize(view == 0 ? QSize(32, 32) : QSize(16, 16));
-        icons->setGridSize(view == 0 ? QSize(110, 72) : view == 1 ? QSize(180, 24) : QSize());
-    }
+    for (gui::ItemListView *list : m_lists)
+        list->setView(view);
     static const char *keys[] = {"ViewLarge", "ViewSmall", "ViewList", "ViewDetails"};
     m_actions.value(QString::fromLatin1(keys[view]))->setChecked(true);
 }
@@ -265,13 +224,9 @@ void ReportWindow::SetupPreferences()
     const bool flat = c.option(QStringLiteral("DisplayFlatStyle"), 1) == 1;
     const bool hover = c.option(QStringLiteral("DisplayClickOnce"), 0) == 1;
     m_hoverSelect = hover;
-    for (int list : {0, 1}) {
-        gui::setGridLines(m_detailViews[list], grid);
-        for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_iconViews[list]),
-                                     static_cast<QAbstractItemView *>(m_detailViews[list])}) {
-            v->setMouseTracking(hover);
-            v->setAttribute(Qt::WA_Hover, hover);
-        }
+    for (gui::ItemListView *list : m_lists) {
+        list->setGridLines(grid);
+        list->setHoverSelection(hover);
     }
     m_toolbar->setProperty("flatStyle", flat);
     m_toolbar->setStyleSheet(flat ? QString() : QStringLiteral("QToolButton { border: 1px solid palette(mid); }"));
@@ -287,8 +242,8 @@ void ReportWindow::restoreSettings()
     for (int c = 0; c < headers.size(); ++c) {
         const int twips =
             SettingsStore::getSetting(app, kSection, QStringLiteral("Width") + headers.at(c), QStringLiteral("1500")).toInt(&ok);
-        for (int list : {0, 1})
-            m_detailViews[list]->setColumnWidth(c, gui::twipsToPixels(ok && twips > 0 ? twips : 1500));
+        for (gui::ItemListView *list : m_lists)
+            list->setColumnWidthTwips(c, ok && twips > 0 ? twips : 1500);
     }
 }
 
@@ -299,7 +254,7 @@ void ReportWindow::saveSettings()
     const QStringList headers = ReportListModel::headers();
     for (int c = 0; c < headers.size(); ++c)
         SettingsStore::saveSetting(app, kSection, QStringLiteral("Width") + headers.at(c),
-                                   QString::number(gui::pixelsToTwips(m_detailViews[0]->columnWidth(c))));
+                                   QString::number(m_lists[0]->columnWidthTwips(c)));
 }
 
 void ReportWindow::updateButtons()
@@ -315,14 +270,7 @@ void ReportWindow::syncSelection()
 {
     const int list = m_logic->currentList();
     const int row = m_logic->model(list)->rowOf(m_logic->currentReportId());
-    const QModelIndex index = m_logic->model(list)->index(row, 0);
-    for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_iconViews[list]),
-                                 static_cast<QAbstractItemView *>(m_detailViews[list])}) {
-        if (row >= 0)
-            v->setCurrentIndex(index);
-        else
-            v->clearSelection();
-    }
+    m_lists[list]->setCurrent(row >= 0 ? m_logic->model(list)->index(row, 0) : QModelIndex());
 }
 
 void ReportWindow::selectTab(int index)

@@ -12,6 +12,9 @@ class QTabBar;
 class QToolBar;
 class QTreeView;
 
+namespace hv::gui {
+class ItemListView;
+}
 namespace hv::report {
 class ReportPreview;
 }
@@ -62,9 +65,7 @@ private:
     QTabBar *m_tabs;
     QToolBar *m_toolbar;
     QStackedWidget *m_pages;
-    QStackedWidget *m_listStack[2];
-    QListView *m_iconViews[2];
-    QTreeView *m_detailViews[2];
+    gui::ItemListView *m_lists[2];
     report::ReportPreview *m_viewer;
     QHash<QString, QAction *> m_actions;
     int m_view = 0;

@@ -1,5 +1,6 @@
 #include "app/reports/reportwindowlogic.h"
 
+#include "app/reports/reporticons.h"
 #include "app/session/result.h"
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
@@ -18,6 +19,8 @@ ReportWindowLogic::ReportWindowLogic(ReportWindowContext &context, QObject *pare
     auto status = [this](qint32 id) { return statusName(id); };
     m_system = new ReportListModel(status, this);
     m_mine = new ReportListModel(status, this);
+    m_system->setIconLookup(&ReportIcons::icon);
+    m_mine->setIconLookup(&ReportIcons::icon);
     m_system->acceptsDrops = [this] { return acceptsDrops(SystemList); };
     m_mine->acceptsDrops = [this] { return acceptsDrops(MyList); };
     m_system->filesDropped = [this](const QStringList &files) { addDroppedFiles(SystemList, files); };

@@ -3,7 +3,7 @@
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
 #include "app/reports/reportwindowcontext.h"
-#include "app/reports/reportlistmodel.h"
+#include "platform/itemmodels/reportlistmodel.h"
 #include "app/reports/reportproduction.h"
 
 #include <QObject>
@@ -12,6 +12,8 @@
 #include <memory>
 
 namespace hv::reports {
+
+using itemmodels::ReportListModel;
 
 // What the report window's view does when the decisions ask for it.
 class ReportWindowView

@@ -8,13 +8,13 @@
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/icons.h"
+#include "platform/gui/itemlistview.h"
 #include "platform/gui/twips.h"
 #include "controls/lookup/datalist.h"
 #include "controls/lookup/recordsetrows.h"
 #include "platform/recordset/recordset.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
-#include "platform/gui/gridlines.h"
 #include "platform/gui/helpwindow.h"
 
 #include <QAction>
@@ -32,11 +32,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSortFilterProxyModel>
-#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace hv::shell {
 
@@ -104,7 +104,9 @@ ProjectListWindow::ProjectListWindow(ProgramState &state, QWidget *parent)
     gui::setHelpPage(this, QStringLiteral("projectlist.html"));
     setWindowTitle(QStringLiteral("Project summary"));
     setWindowIcon(gui::Icons::icon(QStringLiteral("Summary")));
+    m_model->setIconLookup(&gui::Icons::icon);
     m_sorted->setSourceModel(m_model);
+    m_logic.setListedProjects(&m_model->projects());
     m_sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
     m_sorted->setSortLocaleAware(false);
     auto *layout = new QVBoxLayout(this);
@@ -115,7 +117,7 @@ ProjectListWindow::ProjectListWindow(ProgramState &state, QWidget *parent)
     buildList();
     layout->addWidget(m_toolbar);
     layout->addWidget(m_searchFrame);
-    layout->addWidget(m_views, 1);
+    layout->addWidget(m_list, 1);
     resize(900, 560);
 }
 
@@ -261,37 +263,15 @@ void ProjectListWindow::buildSearchPanel()
 
 void ProjectListWindow::buildList()
 {
-    m_views = new QStackedWidget(this);
-    m_views->setObjectName(QStringLiteral("ListView1"));
-    m_icons = new QListView(m_views);
-    m_icons->setObjectName(QStringLiteral("ListView1Icons"));
-    m_icons->setModel(m_sorted);
-    m_icons->setModelColumn(0);
-    m_icons->setUniformItemSizes(true);
-    m_icons->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_icons->setResizeMode(QListView::Adjust);
-    m_icons->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_details = new QTreeView(m_views);
-    m_details->setObjectName(QStringLiteral("ListView1Details"));
-    m_details->setModel(m_sorted);
-    m_details->setRootIsDecorated(false);
-    m_details->setUniformRowHeights(true);
-    m_details->setAllColumnsShowFocus(true);
-    m_details->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_details->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_details->setSelectionModel(m_icons->selectionModel());
-    m_details->header()->setSectionsClickable(true);
-    m_details->header()->setSortIndicatorShown(true);
+    m_list = new gui::ItemListView(m_sorted, QStringLiteral("ListView1"), this);
+    m_list->setLargeIconCell(QSize(130, 84));
     for (int c = SummaryLogic::VisibleColumns; c < SummaryLogic::ColumnCount; ++c)
-        m_details->setColumnHidden(c, true);
-    m_views->addWidget(m_icons);
-    m_views->addWidget(m_details);
-    connect(m_details->header(), &QHeaderView::sectionClicked, this, &ProjectListWindow::columnClicked);
-    connect(m_icons->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_icons), static_cast<QAbstractItemView *>(m_details)}) {
-        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) { itemActivated(i, true); });
-        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { itemActivated(i, false); });
-    }
+        m_list->hideColumn(c);
+    connect(m_list, &gui::ItemListView::headerClicked, this, &ProjectListWindow::columnClicked);
+    connect(m_list, &gui::ItemListView::currentChanged, this, [this] { selectionChanged(); });
+    connect(m_list, &gui::ItemListView::itemDoubleClicked, this, [this](const QModelIndex &i) { itemActivated(i, true); });
+    connect(m_list, &gui::ItemListView::itemClicked, this, [this](const QModelIndex &i) { itemActivated(i, false); });
+    connect(m_list, &gui::ItemListView::returnPressed, this, [this](const QModelIndex &i) { itemActivated(i, true); });
 }
 
 void ProjectListWindow::load()
@@ -365,26 +345,25 @@ void ProjectListWindow::GenerateSQL()
         spin->interpretText();
     m_state.LastSearchCriteria = SummaryLogic::buildCriteria(searchValues());
     RecordArray<ProjectSummaryRecord> found;
-    const auto result = m_state.session().call([&](business::ProjectBusiness &b) {
+    auto result = m_state.session().call([&](business::ProjectBusiness &b) {
         return RecordArray<ProjectSummaryRecord>::fromVariant(b.GetProjectSummary(database(), m_state.LastSearchCriteria));
     });
     if (result.ok() || !result.failed())
-        found = result.value;
-    m_logic.ListedProjects = found;
-    FillProjectList();
+        found = std::move(result.value);
+    FillProjectList(std::move(found));
 }
 
-void ProjectListWindow::FillProjectList()
+void ProjectListWindow::FillProjectList(RecordArray<ProjectSummaryRecord> found)
 {
     gui::BusyPointer busy;
-    m_logic.ListedCount = m_logic.ListedProjects.upperBound();
-    std::vector<ProjectSummaryRecord> rows(m_logic.ListedProjects.rows().begin(), m_logic.ListedProjects.rows().end());
-    m_model->setProjects(std::move(rows));
-    m_count->setText(SummaryLogic::countText(m_logic.ListedCount));
+    // The list keeps the rows it was given: nothing else holds a copy.
+    m_model->setProjects(std::move(found));
+    m_logic.ListedCount = m_model->rowCount();
+    showCount();
     applySort();
     // The last listed project is the selected one.
     if (m_logic.ListedCount > 0)
-        selectRow(m_model->rowOf(m_logic.ListedProjects[m_logic.ListedCount].ProjectID));
+        selectRow(m_logic.ListedCount - 1);
     else
         m_logic.SelectedProjectID = 0;
     EnableListCommands();
@@ -395,6 +374,13 @@ void ProjectListWindow::ShowThisProject(const ProjectSummaryRecord &ThisProject)
     const int row = m_model->showProject(ThisProject);
     if (row >= 0)
         selectRow(row);
+    showCount();
+}
+
+void ProjectListWindow::showCount()
+{
+    // The line counts what the list shows, also after a project was added or removed here.
+    m_count->setText(SummaryLogic::countText(m_model->rowCount()));
 }
 
 void ProjectListWindow::selectRow(int row)
@@ -402,20 +388,15 @@ void ProjectListWindow::selectRow(int row)
     if (row < 0)
         return;
     m_logic.SelectedProjectID = m_model->projectId(row);
-    const QModelIndex index = m_sorted->mapFromSource(m_model->index(row, 0));
-    m_icons->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_icons->scrollTo(index);
+    m_list->setCurrent(m_sorted->mapFromSource(m_model->index(row, 0)));
 }
 
 void ProjectListWindow::UpdateProjectSummary(const ProjectRecord &ThisProject)
 {
-    qint32 index = FindSummaryIndex(m_logic.ListedProjects, ThisProject.ProjectID);
-    if (index == 0) {
-        m_logic.ListedProjects.append(ProjectSummaryRecord());
-        index = m_logic.ListedProjects.upperBound();
-    }
-    ProjectToSummary(ThisProject, m_logic.ListedProjects[index], m_state.codeLists());
-    ShowThisProject(m_logic.ListedProjects[index]);
+    const int row = m_model->rowOf(ThisProject.ProjectID);
+    ProjectSummaryRecord summary = row >= 0 ? m_model->project(row) : ProjectSummaryRecord();
+    ProjectToSummary(ThisProject, summary, m_state.codeLists());
+    ShowThisProject(summary);
     EnableListCommands();
 }
 
@@ -426,9 +407,11 @@ void ProjectListWindow::RemoveProjectFromList(qint32 ProjectID)
     m_removing = true;
     const bool removed = m_model->removeProject(ProjectID);
     m_removing = false;
+    if (removed)
+        showCount();
     if (removed && wasSelected) {
         m_logic.SelectedProjectID = 0;
-        m_icons->selectionModel()->clear();
+        m_list->setCurrent({});
         EnableListCommands();
     }
 }
@@ -456,7 +439,7 @@ void ProjectListWindow::selectionChanged()
 {
     if (m_removing)
         return;
-    const QModelIndex current = m_icons->selectionModel()->currentIndex();
+    const QModelIndex current = m_list->icons()->selectionModel()->currentIndex();
     if (!current.isValid())
         return;
     m_logic.SelectedProjectID = m_model->projectId(m_sorted->mapToSource(current).row());
@@ -495,7 +478,7 @@ void ProjectListWindow::applySort()
         return 0;
     }()
                                                           : key;
-    m_details->header()->setSortIndicator(shown, order);
+    m_list->setSortIndicator(shown, order);
 }
 
 void ProjectListWindow::EnableListCommands()
@@ -551,20 +534,7 @@ std::shared_ptr<Recordset> ProjectListWindow::fetchListRecordset()
 void ProjectListWindow::setView(int view)
 {
     m_view = view;
-    if (view == 3) {
-        m_views->setCurrentWidget(m_details);
-    } else {
-        m_views->setCurrentWidget(m_icons);
-        m_icons->setViewMode(view == 2 ? QListView::ListMode : QListView::IconMode);
-        m_icons->setIconSize(view == 0 ? QSize(32, 32) : QSize(16, 16));
-        m_icons->setFlow(view == 2 ? QListView::TopToBottom : QListView::LeftToRight);
-        m_icons->setWrapping(true);
-        m_icons->setGridSize(view == 0 ? QSize(130, 84) : view == 1 ? QSize(170, 22) : QSize());
-        m_icons->setWordWrap(view == 0);
-        // Large icons wrap their names: each item has its own height.
-        m_icons->setUniformItemSizes(view != 0);
-        m_icons->setMovement(QListView::Static);
-    }
+    m_list->setView(view);
     if (view >= 0 && view <= 3)
         command(QString::fromLatin1(kViewKeys[view]))->setChecked(true);
 }
@@ -601,11 +571,13 @@ void ProjectListWindow::runCommand(const QString &key)
         m_logic.judgeRights(m_state.MyName(), level);
         if (!m_logic.CanRefreshAll)
             return;
-        refreshProjects(m_logic.ListedProjects);
+        // A copy: the refresh runs an event loop, and the list's rows may change meanwhile.
+        const RecordArray<ProjectSummaryRecord> listed = m_logic.ListedProjects();
+        refreshProjects(listed);
     } else if (key == u"Outline") {
         gui::BusyPointer busy;
         if (hooks.ExportOutline)
-            hooks.ExportOutline(m_logic.ListedProjects);
+            hooks.ExportOutline(RecordArray<ProjectSummaryRecord>(m_logic.ListedProjects()));
     } else if (key == u"BostonGrid") {
         ListRecordset = fetchListRecordset();
         if (hooks.BostonAnalyse && hooks.BostonAnalyse(ListRecordset))
@@ -632,7 +604,7 @@ void ProjectListWindow::refreshProjects(const RecordArray<ProjectSummaryRecord> 
 
 void ProjectListWindow::RemoveSelectedProject()
 {
-    const bool selected = m_logic.SelectedProjectID != 0 && m_icons->selectionModel()->currentIndex().isValid();
+    const bool selected = m_logic.SelectedProjectID != 0 && m_list->icons()->selectionModel()->currentIndex().isValid();
     if (!selected) {
         gui::Desktop::message(QStringLiteral("Select the project to be removed first"), gui::Buttons::Ok,
                               gui::Icon::None, QString::fromLatin1(ProgramState::ProgramTitle), this);
@@ -701,10 +673,9 @@ void ProjectListWindow::SetupPreferences()
     const bool grid = o.DisplayGridlines.trimmed() == u"1";
     const bool flat = o.DisplayFlatStyle.trimmed() == u"1";
     const bool clickOnce = o.DisplayClickOnce.trimmed() == u"1";
-    gui::setGridLines(m_details, grid);
+    m_list->setGridLines(grid);
     m_toolbar->setStyleSheet(flat ? QString() : QStringLiteral("QToolButton { border: 1px solid palette(mid); }"));
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_icons), static_cast<QAbstractItemView *>(m_details)})
-        view->setMouseTracking(clickOnce);
+    m_list->setHoverSelection(clickOnce);
 }
 
 void ProjectListWindow::ArrangeSearchPanel()
@@ -722,10 +693,7 @@ void ProjectListWindow::RestoreListSettings()
         cint(Variant(s.ReadSetting(section, QStringLiteral("SearchButton"), Variant(qint16(1))))) == 1);
     for (int c = 0; c < SummaryLogic::VisibleColumns; ++c) {
         const QString key = QStringLiteral("Width") + QString::fromLatin1(SummaryLogic::captions[static_cast<size_t>(c)]);
-        int width = s.readNumber(section, key, 1500);
-        if (width == 0)
-            width = 100;
-        m_details->setColumnWidth(c, gui::twipsToPixels(width));
+        m_list->setColumnWidthTwips(c, s.readNumber(section, key, 1500));
     }
     m_logic.sortKey = s.readNumber(section, QStringLiteral("SortKey"), 1);
     m_logic.sortOrder = s.readNumber(section, QStringLiteral("SortOrder"), 0);
@@ -752,9 +720,9 @@ void ProjectListWindow::SaveListSettings()
     s.WriteSetting(section, QStringLiteral("SearchButton"),
                    Variant(qint32(command(QStringLiteral("Search"))->isChecked() ? 1 : 0)));
     for (int c = 0; c < SummaryLogic::ColumnCount; ++c) {
-        const int pixels = c < SummaryLogic::VisibleColumns ? m_details->columnWidth(c) : 0;
+        const double twips = c < SummaryLogic::VisibleColumns ? m_list->columnWidthTwips(c) : 0;
         s.WriteSetting(section, QStringLiteral("Width") + QString::fromLatin1(SummaryLogic::captions[static_cast<size_t>(c)]),
-                       Variant(qint32(gui::pixelsToTwips(pixels))));
+                       Variant(qint32(std::lround(twips))));
     }
     s.WriteSetting(section, QStringLiteral("SortKey"), Variant(qint32(m_logic.sortKey)));
     s.WriteSetting(section, QStringLiteral("SortOrder"), Variant(qint32(m_logic.sortOrder)));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/projectlistmodel.h"
+#include "platform/itemmodels/projectlistmodel.h"
 #include "app/shell/summarylogic.h"
 
 #include "records/projectrecord.h"
@@ -16,22 +16,25 @@ class QActionGroup;
 class QCheckBox;
 class QFrame;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QSortFilterProxyModel;
-class QStackedWidget;
 class QToolBar;
 class QToolButton;
-class QTreeView;
 
 namespace hv {
 class Recordset;
+}
+namespace hv::gui {
+class ItemListView;
 }
 namespace hv::controls {
 class DataList;
 }
 
 namespace hv::shell {
+
+using itemmodels::ProjectListModel;
+using itemmodels::ProjectListSortModel;
 
 class ProgramState;
 
@@ -115,7 +118,8 @@ private:
     void buildSearchPanel();
     void buildList();
     void FillFilters();
-    void FillProjectList();
+    void FillProjectList(RecordArray<ProjectSummaryRecord> found);
+    void showCount();
     void RestoreListSettings();
     void SetupReportMenu();
     void EnableListCommands();
@@ -143,9 +147,7 @@ private:
     controls::DataList *m_filters[5]{};
     QCheckBox *m_issues = nullptr;
     UpDownBox *m_spins[2]{};
-    QStackedWidget *m_views = nullptr;
-    QListView *m_icons = nullptr;
-    QTreeView *m_details = nullptr;
+    gui::ItemListView *m_list = nullptr;
     int m_view = 0;
     bool m_searchReady = false;
     bool m_firstPaint = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/itemmodels/projectlistcolumns.h"
 #include "records/projectsummaryrecord.h"
 #include "records/recordarray.h"
 #include "records/searchcriteria.h"
@@ -43,20 +44,21 @@ struct ListCommandStates
 class SummaryLogic
 {
 public:
-    static constexpr int ColumnCount = 23;
-    static constexpr int VisibleColumns = 16;
-    static const std::array<const char *, ColumnCount> captions;
-    // The column's text for a project, in the column table's format.
-    static QString columnText(const ProjectSummaryRecord &project, int column);
-    static bool rightAligned(int column);
-    // The column whose text sorts a click on column k: number and date
-    // columns sort by their hidden twins.
-    static int sortColumnFor(int k);
+    static constexpr int ColumnCount = itemmodels::ProjectListColumns::Count;
+    static constexpr int VisibleColumns = itemmodels::ProjectListColumns::Visible;
+    static inline const std::array<const char *, ColumnCount> &captions = itemmodels::ProjectListColumns::captions;
+    static QString columnText(const ProjectSummaryRecord &project, int column)
+    {
+        return itemmodels::ProjectListColumns::text(project, column);
+    }
+    static bool rightAligned(int column) { return itemmodels::ProjectListColumns::rightAligned(column); }
+    static int sortColumnFor(int k) { return itemmodels::ProjectListColumns::sortColumnFor(k); }
 
     static QString countText(qint32 count);
-    // The image key of a project's item: its status, and for "Current" the
-    // health from its confidence.
-    static QString iconKey(const ProjectSummaryRecord &project);
+    static QString iconKey(const ProjectSummaryRecord &project)
+    {
+        return itemmodels::ProjectListColumns::iconKey(project);
+    }
 
     // The criteria of the search panel; every value is bound later, so the
     // texts are taken as typed.
@@ -75,8 +77,9 @@ public:
     int sortKey = 1;
     int sortOrder = 0; // 0 ascending, 1 descending
 
-    // The last search's summaries (element 0 empty) and the selection.
-    RecordArray<ProjectSummaryRecord> ListedProjects;
+    // The listed summaries (element 0 empty): the list's own rows, not a copy.
+    const RecordArray<ProjectSummaryRecord> &ListedProjects() const { return m_listed ? *m_listed : m_none; }
+    void setListedProjects(const RecordArray<ProjectSummaryRecord> *listed) { m_listed = listed; }
     qint32 ListedCount = 0;
     qint32 SelectedProjectID = 0;
     bool CanEditSelected = false;
@@ -87,6 +90,10 @@ public:
     void judgeRights(const QString &userName, qint32 securityLevel);
     // The selected project's summary, or the empty element 0.
     const ProjectSummaryRecord &selectedProject() const;
+
+private:
+    const RecordArray<ProjectSummaryRecord> *m_listed = nullptr;
+    RecordArray<ProjectSummaryRecord> m_none;
 };
 
 } // namespace hv::shell

@@ -80,6 +80,36 @@ TEST(RecordArray, ThroughAVariant)
     EXPECT_EQ(filled[1].MinuteID, 5);
 }
 
+// Guards against a member's long result held twice while the list takes it over,
+// and against a result that another holder shares being emptied under it.
+TEST(RecordArray, TakesOverAVariantOfItsOwn)
+{
+    RecordArray<MinuteRecord> minutes;
+    minutes.append(minute(1, "a"));
+    minutes.append(minute(2, "b"));
+    Variant own = minutes.toVariant();
+    const auto taken = RecordArray<MinuteRecord>::fromVariant(std::move(own));
+    ASSERT_EQ(taken.upperBound(), 2);
+    EXPECT_EQ(taken[1], minutes[1]);
+    EXPECT_EQ(taken[2], minutes[2]);
+    EXPECT_TRUE(own.array()[2].isEmpty()) << "each record is released as it is taken";
+
+    const Variant shared = minutes.toVariant();
+    Variant copy = shared;
+    const auto fromCopy = RecordArray<MinuteRecord>::fromVariant(std::move(copy));
+    EXPECT_EQ(fromCopy[2], minutes[2]);
+    EXPECT_EQ(shared.array()[2].recordAs<MinuteRecord>()->Name, "b");
+
+    RecordArray<ProjectRecord> projects;
+    projects.append(ProjectRecord());
+    try {
+        RecordArray<MinuteRecord>::fromVariant(projects.toVariant());
+        ADD_FAILURE() << "records of another type were taken";
+    } catch (const RaisedError &e) {
+        EXPECT_EQ(e.number(), qint32(errnum::TypeMismatch));
+    }
+}
+
 TEST(RecordArray, RefusesOtherValues)
 {
     RecordArray<ProjectRecord> projects;

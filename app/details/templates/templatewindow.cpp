@@ -7,27 +7,24 @@
 
 #include "platform/gui/desktop.h"
 #include "platform/gui/icons.h"
+#include "platform/gui/itemlistview.h"
 #include "platform/gui/twips.h"
 #include "platform/values/variant.h"
-#include "platform/gui/gridlines.h"
 #include "platform/gui/helpwindow.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMimeData>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace hv::templates {
@@ -74,17 +71,6 @@ QIcon toolbarIcon(const QString &key)
             return icon;
     }
     return gui::Icons::icon(key);
-}
-
-QStringList localFiles(const QMimeData *data)
-{
-    QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            files.append(url.toLocalFile());
-    return files;
 }
 
 bool optionIsOne(const QString &stored)
@@ -201,63 +187,32 @@ void TemplateWindow::buildToolbar()
 
 void TemplateWindow::buildList()
 {
-    m_list = new QStackedWidget(m_pages);
-    m_list->setObjectName(QStringLiteral("lvDocuments"));
-    TemplateListModel *model = m_logic->model();
-
-    m_icons = new QListView(m_list);
-    m_icons->setObjectName(QStringLiteral("lvDocumentsIcons"));
-    m_icons->setModel(model);
-    m_icons->setResizeMode(QListView::Adjust);
-    m_icons->setMovement(QListView::Static);
-    m_icons->setWordWrap(true);
-    m_icons->setUniformItemSizes(false);
-
-    m_details = new QTreeView(m_list);
-    m_details->setObjectName(QStringLiteral("lvDocumentsDetails"));
-    m_details->setModel(model);
-    m_details->setRootIsDecorated(false);
-    m_details->setUniformRowHeights(true);
-    m_details->setSortingEnabled(false);
-    m_details->header()->setSectionsClickable(true);
-    m_details->header()->setSortIndicatorShown(false);
+    m_list = new gui::ItemListView(m_logic->model(), QStringLiteral("lvDocuments"), m_pages);
+    m_details = m_list->details();
     m_details->header()->setStretchLastSection(false);
-    connect(m_details->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    connect(m_list, &gui::ItemListView::headerClicked, this, [this](int column) {
         m_logic->columnClicked(column);
-        m_details->header()->setSortIndicatorShown(true);
-        m_details->header()->setSortIndicator(m_logic->model()->sortColumn(), m_logic->model()->sortOrder());
+        m_list->setSortIndicator(m_logic->model()->sortColumn(), m_logic->model()->sortOrder());
     });
-
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_icons), static_cast<QAbstractItemView *>(m_details)}) {
-        view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->setAcceptDrops(true);
-        view->setDragDropMode(QAbstractItemView::DropOnly);
-        view->viewport()->setAcceptDrops(true);
-        view->viewport()->installEventFilter(this);
-        view->installEventFilter(this);
-        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-            if (!m_syncing && current.isValid())
-                m_logic->itemClicked(current.row());
-        });
-        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-            m_logic->itemClicked(index.row());
-            if (m_clickOnce)
-                m_logic->itemDoubleClicked(index.row());
-        });
-        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-            if (!m_clickOnce)
-                m_logic->itemDoubleClicked(index.row());
-        });
-        connect(view, &QAbstractItemView::entered, this, [this, view](const QModelIndex &index) {
-            // Hover selection, with the single-click option.
-            if (m_clickOnce && index.isValid())
-                view->setCurrentIndex(index);
-        });
-    }
-    m_list->addWidget(m_icons);
-    m_list->addWidget(m_details);
+    connect(m_list, &gui::ItemListView::currentChanged, this, [this](const QModelIndex &current) {
+        if (!m_syncing && current.isValid())
+            m_logic->itemClicked(current.row());
+    });
+    connect(m_list, &gui::ItemListView::itemClicked, this, [this](const QModelIndex &index) {
+        m_logic->itemClicked(index.row());
+        if (m_clickOnce)
+            m_logic->itemDoubleClicked(index.row());
+    });
+    connect(m_list, &gui::ItemListView::itemDoubleClicked, this, [this](const QModelIndex &index) {
+        if (!m_clickOnce)
+            m_logic->itemDoubleClicked(index.row());
+    });
+    connect(m_list, &gui::ItemListView::returnPressed, this,
+            [this](const QModelIndex &current) { m_logic->itemDoubleClicked(current.row()); });
+    connect(m_list, &gui::ItemListView::deletePressed, this, [this] { m_logic->deleteKeyPressed(); });
+    m_list->setDropCheck([this](bool hasFiles) { return m_logic->acceptsFiles(hasFiles); });
+    connect(m_list, &gui::ItemListView::filesDropped, this,
+            [this](const QStringList &files) { m_logic->filesDroppedOnList(files); });
 }
 
 void TemplateWindow::SetupTemplateColumns()
@@ -289,7 +244,7 @@ void TemplateWindow::restoreColumnWidths()
                                                   Variant(float(ColumnWidthDefault)))
                                  .trimmed()
                                  .toDouble(&ok);
-        m_details->setColumnWidth(c, gui::twipsToPixels(ok && twips >= 0 ? twips : ColumnWidthDefault));
+        m_list->setColumnWidthTwips(c, ok && twips >= 0 ? twips : ColumnWidthDefault);
     }
 }
 
@@ -302,7 +257,7 @@ void TemplateWindow::SaveTemplateSettings()
     const QStringList headers = TemplateListModel::headers();
     for (int c = 0; c < headers.size(); ++c)
         settings.WriteSetting(kSection, QStringLiteral("Width") + headers.at(c),
-                              Variant(qint32(std::lround(gui::pixelsToTwips(m_details->columnWidth(c))))));
+                              Variant(qint32(std::lround(m_list->columnWidthTwips(c)))));
 }
 
 void TemplateWindow::SetupPreferences()
@@ -311,11 +266,8 @@ void TemplateWindow::SetupPreferences()
     const bool grid = optionIsOne(options.DisplayGridlines);
     const bool flat = optionIsOne(options.DisplayFlatStyle);
     m_clickOnce = optionIsOne(options.DisplayClickOnce);
-    gui::setGridLines(m_details, grid);
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_icons), static_cast<QAbstractItemView *>(m_details)}) {
-        view->setMouseTracking(m_clickOnce);
-        view->setProperty("hotTracking", m_clickOnce);
-    }
+    m_list->setGridLines(grid);
+    m_list->setHoverSelection(m_clickOnce);
     m_toolbar->setProperty("flatStyle", flat);
     m_toolbar->setStyleSheet(flat ? QString() : QStringLiteral("QToolButton { border: 1px solid palette(mid); "
                                                                "border-radius: 2px; padding: 2px; }"));
@@ -330,22 +282,7 @@ void TemplateWindow::showView()
         return;
     }
     m_pages->setCurrentWidget(m_list);
-    if (view == TemplateWindowLogic::ViewDetails) {
-        m_list->setCurrentWidget(m_details);
-        return;
-    }
-    m_list->setCurrentWidget(m_icons);
-    const bool large = view == TemplateWindowLogic::ViewLarge;
-    // Large icons stand in rows with the text under them; small icons in rows
-    // with the text beside them; the list runs in columns.
-    m_icons->setViewMode(large ? QListView::IconMode : QListView::ListMode);
-    m_icons->setMovement(QListView::Static);
-    m_icons->setFlow(view == TemplateWindowLogic::ViewList ? QListView::TopToBottom : QListView::LeftToRight);
-    m_icons->setWrapping(true);
-    m_icons->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
-    m_icons->setGridSize(large ? QSize(110, 72) : view == TemplateWindowLogic::ViewSmall ? QSize(180, 22) : QSize());
-    // A static list view refuses drops on its viewport; files are still taken.
-    m_icons->viewport()->setAcceptDrops(true);
+    m_list->setView(view);
 }
 
 void TemplateWindow::updateCommands()
@@ -364,65 +301,8 @@ void TemplateWindow::syncSelection()
 {
     m_syncing = true;
     const int row = m_logic->model()->rowOf(m_logic->selectedDocumentId());
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_icons), static_cast<QAbstractItemView *>(m_details)}) {
-        if (row >= 0) {
-            view->setCurrentIndex(m_logic->model()->index(row, 0));
-            view->scrollTo(m_logic->model()->index(row, 0));
-        } else {
-            view->clearSelection();
-        }
-    }
+    m_list->setCurrent(row >= 0 ? m_logic->model()->index(row, 0) : QModelIndex());
     m_syncing = false;
-}
-
-bool TemplateWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool isView = watched == m_icons || watched == m_details;
-    const bool isViewport = watched == m_icons->viewport() || watched == m_details->viewport();
-    if (isView && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) {
-            m_logic->deleteKeyPressed();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            auto *view = static_cast<QAbstractItemView *>(watched);
-            if (view->currentIndex().isValid())
-                m_logic->itemDoubleClicked(view->currentIndex().row());
-            return true;
-        }
-    }
-    if (isViewport) {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto *drag = static_cast<QDropEvent *>(event);
-            if (m_logic->acceptsFiles(!localFiles(drag->mimeData()).isEmpty())) {
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-            } else {
-                drag->ignore();
-            }
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(event);
-            const QStringList files = localFiles(drop->mimeData());
-            const bool taken = m_logic->canEditEverything() && !files.isEmpty();
-            m_logic->filesDroppedOnList(files);
-            if (taken) {
-                drop->setDropAction(Qt::CopyAction);
-                drop->accept();
-            } else {
-                drop->ignore();
-            }
-            return true;
-        }
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TemplateWindow::closeEvent(QCloseEvent *event)

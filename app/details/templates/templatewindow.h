@@ -9,7 +9,6 @@
 #include <memory>
 
 class QAction;
-class QListView;
 class QMdiArea;
 class QStackedWidget;
 class QStatusBar;
@@ -18,6 +17,10 @@ class QTreeView;
 
 namespace hv::shell {
 class MainWindow;
+}
+
+namespace hv::gui {
+class ItemListView;
 }
 
 namespace hv::templates {
@@ -53,7 +56,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolbar();
@@ -68,8 +70,7 @@ private:
     std::unique_ptr<TemplateWindowLogic> m_logic;
     QToolBar *m_toolbar;
     QStackedWidget *m_pages;
-    QStackedWidget *m_list;
-    QListView *m_icons;
+    gui::ItemListView *m_list;
     QTreeView *m_details;
     TemplateMapView *m_map;
     QStatusBar *m_status;

@@ -5,6 +5,7 @@
 
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/icons.h"
 #include "platform/values/conversion.h"
 
 namespace hv::templates {
@@ -28,6 +29,7 @@ QList<TemplateMap::Axis> axis(session::CodeLists &lists, const QString &table)
 TemplateWindowLogic::TemplateWindowLogic(TemplateContext &context, QObject *parent)
     : QObject(parent), m_context(context), m_model(new TemplateListModel(this))
 {
+    m_model->setIconLookup(&gui::Icons::icon);
 }
 
 bool TemplateWindowLogic::canEditEverything() const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/details/templates/templatecontext.h"
-#include "app/details/templates/templatelistmodel.h"
+#include "platform/itemmodels/templatelistmodel.h"
 #include "app/details/templates/templatemap.h"
 
 #include "records/documentrecord.h"
@@ -11,6 +11,8 @@
 #include <QStringList>
 
 namespace hv::templates {
+
+using itemmodels::TemplateListModel;
 
 // The decisions of the template documents window ("Project templates"): the
 // templates as loaded and added, the selected one, the rights fixed at load,

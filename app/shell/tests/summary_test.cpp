@@ -2,7 +2,7 @@
 #include "app/shell/optionsdialog.h"
 #include "app/shell/programwindows.h"
 #include "app/shell/programstate.h"
-#include "app/shell/projectlistmodel.h"
+#include "platform/itemmodels/projectlistmodel.h"
 #include "app/shell/refreshdialog.h"
 #include "app/shell/summarylogic.h"
 #include "app/shell/projectlistwindow.h"
@@ -10,6 +10,7 @@
 #include "business/interface/projectbusiness.h"
 #include "records/recordarray.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/twips.h"
 #include "controls/lookup/datalist.h"
 #include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
@@ -26,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QSortFilterProxyModel>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -228,7 +230,7 @@ TEST_P(SummaryWindowTest, LoadsEveryProjectWithCountAndIcons)
     EXPECT_EQ(m.data(m.index(m.rowOf(gamma), 18)).toString(), "005%");
     EXPECT_EQ(m.data(m.index(m.rowOf(gamma), 22)).toString(), "2026/02/01 09:30");
 
-    // A project saved elsewhere and not listed is added and selected; the count stays.
+    // A project saved elsewhere and not listed is added and selected; the count line follows.
     ProjectRecord saved;
     saved.ProjectID = 40001;
     saved.Name = "Saved elsewhere";
@@ -237,10 +239,11 @@ TEST_P(SummaryWindowTest, LoadsEveryProjectWithCountAndIcons)
     EXPECT_EQ(list->model().rowCount(), 5);
     EXPECT_EQ(list->logic().SelectedProjectID, 40001);
     EXPECT_EQ(list->model().project(list->model().rowOf(40001)).StatusName, "Finished");
-    EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), "Showing 4 projects");
+    EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), "Showing 5 projects");
     list->RemoveProjectFromList(40001);
     list->RemoveProjectFromList(40001);
     EXPECT_EQ(list->model().rowCount(), 4);
+    EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), "Showing 4 projects");
 }
 
 // Guards against numbers, dates and percentages sorted as text, and a second click that does not reverse.
@@ -340,6 +343,26 @@ TEST_P(SummaryWindowTest, SearchPanelFindsProjects)
     EXPECT_EQ(again->view(), 3);
 }
 
+// Guards against a shown column stored at width 0 coming back at the header's minimum
+// (and saved so) instead of the 100 twips the list restores, and widths drifting on a save.
+TEST_P(SummaryWindowTest, ColumnWidthsComeBackAsStored)
+{
+    const UserSettings &settings = state->settings();
+    settings.WriteSetting("Summary", "WidthName", Variant(qint32(0)));
+    settings.WriteSetting("Summary", "WidthOwner", Variant(qint32(2410)));
+    auto list = loaded();
+    auto *details = list->findChild<QTreeView *>("ListView1Details");
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->columnWidth(0), gui::twipsToPixels(100));
+    EXPECT_EQ(details->columnWidth(6), gui::twipsToPixels(2410));
+    details->setColumnWidth(7, 120);
+    list->SaveListSettings();
+    EXPECT_EQ(settings.ReadSetting("Summary", "WidthName", Variant(qint32(-1))), "100");
+    EXPECT_EQ(settings.ReadSetting("Summary", "WidthOwner", Variant(qint32(-1))), "2410");
+    EXPECT_EQ(settings.ReadSetting("Summary", "WidthSponsor", Variant(qint32(-1))), "1800");
+    EXPECT_EQ(settings.ReadSetting("Summary", "WidthSortID", Variant(qint32(-1))), "0");
+}
+
 // Guards against commands enabled beyond the user's level or listing, and New for level 0.
 TEST_P(SummaryWindowTest, ToolbarFollowsLevelAndListing)
 {
@@ -399,7 +422,7 @@ TEST_P(SummaryWindowTest, RemoveAsksAndRemoves)
     EXPECT_EQ(business().GetProject(db().dsn(), id).recordAs<ProjectRecord>()->ProjectID, 0);
     list->runCommand("Remove");
     EXPECT_EQ(desktop.messages().last().text, "Select the project to be removed first");
-    EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), "Showing 4 projects");
+    EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), "Showing 3 projects");
 }
 
 // Guards against the wizard's project not being made, priced or shown, and a cancel that creates one.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/itemmodels/iconcache.h"
+#include "platform/itemmodels/projectlistcolumns.h"
 #include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -12,12 +15,13 @@
 #include <memory>
 #include <vector>
 
-namespace hv::shell {
+namespace hv::itemmodels {
 
 // The items of the project list: one row per shown project, keyed by its ID,
 // with the 23 columns of the list (the last seven the hidden sort twins).
-// Each project is held once; texts are made when first asked for (and only
-// rows that were shown hold any), so a long list fills quickly and stays
+// Each project is held once, in the array the list window and its commands
+// read (row r is element r + 1); texts are made when first asked for (and
+// only rows that were shown hold any), so a long list fills quickly and stays
 // small. A column's sort keys are made once, for all rows, on its first sort.
 class ProjectListModel : public QAbstractTableModel
 {
@@ -29,6 +33,9 @@ public:
 
     explicit ProjectListModel(QObject *parent = nullptr);
 
+    // The pictures of the six list images, by image key.
+    void setIconLookup(IconCache::Lookup lookup) { m_icons.setLookup(std::move(lookup)); }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -36,7 +43,12 @@ public:
 
     void clear();
     // Several projects at once (a fill): one reset instead of a row each.
+    // The array is taken as it is, less rows without an ID and repeated IDs
+    // (a repeated ID updates the earlier row).
+    void setProjects(RecordArray<ProjectSummaryRecord> projects);
     void setProjects(std::vector<ProjectSummaryRecord> projects);
+    // The shown projects in row order, element 0 the empty record.
+    const RecordArray<ProjectSummaryRecord> &projects() const { return m_projects; }
     // Adds the project's row or updates it; returns its row.
     int showProject(const ProjectSummaryRecord &project);
     // Removes the row of that project; false when it is not shown.
@@ -44,27 +56,28 @@ public:
     // -1 when the project is not shown.
     int rowOf(qint32 projectId) const;
     qint32 projectId(int row) const;
-    const ProjectSummaryRecord &project(int row) const { return m_rows[static_cast<size_t>(row)].project; }
+    const ProjectSummaryRecord &project(int row) const { return m_projects[row + 1]; }
     // The row's text of that column, case-folded: what the list sorts by.
     // Made for every row of the column at once and kept until the rows change.
     const QString &sortKey(int row, int column) const;
 
 private:
-    struct Row
+    // The texts a row has shown: none until it is shown.
+    struct Texts
     {
-        explicit Row(ProjectSummaryRecord p) : project(std::move(p)) {}
-        ProjectSummaryRecord project;
-        mutable std::unique_ptr<std::array<QString, 23>> texts; // none until the row is shown
-        mutable std::uint32_t made = 0; // one bit per column
+        std::unique_ptr<std::array<QString, ProjectListColumns::Count>> texts;
+        std::uint32_t made = 0; // one bit per column
     };
-    const QString &text(const Row &row, int column) const;
+    const QString &text(int row, int column) const;
     QIcon iconFor(const QString &key) const;
     void rowsChanged() { m_sortKeys = {}; }
+    void reindex();
 
-    std::vector<Row> m_rows;
+    RecordArray<ProjectSummaryRecord> m_projects;
+    mutable std::vector<Texts> m_texts;
     QHash<qint32, int> m_byId;
-    mutable QHash<QString, QIcon> m_icons;
-    mutable std::array<std::vector<QString>, 23> m_sortKeys;
+    IconCache m_icons;
+    mutable std::array<std::vector<QString>, ProjectListColumns::Count> m_sortKeys;
 };
 
 // The list's sorted view: compares the keys the model made once instead of
@@ -79,4 +92,4 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 };
 
-} // namespace hv::shell
+} // namespace hv::itemmodels

@@ -1,5 +1,5 @@
-#include "app/shell/projectlistmodel.h"
-#include "app/shell/summarylogic.h"
+#include "platform/itemmodels/projectlistmodel.h"
+#include "platform/itemmodels/projectlistcolumns.h"
 
 #include <QAbstractItemModelTester>
 #include <QSortFilterProxyModel>
@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 using hv::ProjectSummaryRecord;
-using hv::shell::ProjectListModel;
-using hv::shell::ProjectListSortModel;
-using hv::shell::SummaryLogic;
+using hv::itemmodels::ProjectListModel;
+using hv::itemmodels::ProjectListSortModel;
+using hv::itemmodels::ProjectListColumns;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(ProjectListSortModelTest, SortsByKeysMadeOnceLikeTheTextsAndFollowsChanges)
     model.setProjects({named(1, "beta", 30), named(2, "Alpha", 1000), named(3, "alpha two", 5), named(4, "Ärger", 200),
                        named(5, "BETA 2", 70), named(6, "", 0)});
     // Every column and both orders, against the plain comparison of texts.
-    for (int column = 0; column < SummaryLogic::ColumnCount; ++column)
+    for (int column = 0; column < ProjectListColumns::Count; ++column)
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
             SCOPED_TRACE(column);
             sorted.sort(column, order);
@@ -75,7 +75,7 @@ TEST(ProjectListSortModelTest, SortsByKeysMadeOnceLikeTheTextsAndFollowsChanges)
     EXPECT_TRUE(model.removeProject(2));
     EXPECT_EQ(namesInOrder(sorted, model), (QStringList{"", "aardvark", "alpha two", "BETA 2", "Zebra", "Ärger"}));
     for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-        const int idKey = SummaryLogic::sortColumnFor(1);
+        const int idKey = ProjectListColumns::sortColumnFor(1);
         sorted.sort(idKey, order);
         EXPECT_EQ(namesInOrder(sorted, model), plainOrder(plain, model, idKey, order));
     }

@@ -1,25 +1,8 @@
-#include "app/details/templates/templatelistmodel.h"
-
-#include "platform/gui/icons.h"
-
-#include <QHash>
+#include "platform/itemmodels/templatelistmodel.h"
 
 #include <algorithm>
 
-namespace hv::templates {
-
-namespace {
-
-QIcon statusIcon(const QString &key)
-{
-    static QHash<QString, QIcon> cache;
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, gui::Icons::icon(key));
-    return *it;
-}
-
-} // namespace
+namespace hv::itemmodels {
 
 TemplateListModel::TemplateListModel(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -58,7 +41,7 @@ QVariant TemplateListModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return index.column() == NameColumn ? textAt(index.row(), FileNameColumn) : textAt(index.row(), index.column());
     case Qt::DecorationRole:
-        return index.column() == NameColumn ? QVariant(statusIcon(item.imageKey)) : QVariant();
+        return index.column() == NameColumn ? QVariant(m_icons.icon(item.imageKey)) : QVariant();
     case KeyRole:
         return QStringLiteral("K%1").arg(item.documentId);
     case DocumentIdRole:
@@ -164,4 +147,4 @@ int TemplateListModel::rowOf(qint32 documentId) const
     return -1;
 }
 
-} // namespace hv::templates
+} // namespace hv::itemmodels

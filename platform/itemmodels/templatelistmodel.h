@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/itemmodels/iconcache.h"
+
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
 #include <QStringList>
 
-namespace hv::templates {
+namespace hv::itemmodels {
 
 // The items of the template list: one per template, keyed "K" + DocumentID,
 // with the texts of the six columns and the image key of its status. Sorting
@@ -26,6 +28,9 @@ public:
     };
 
     explicit TemplateListModel(QObject *parent = nullptr);
+
+    // The pictures of the status image keys.
+    void setIconLookup(IconCache::Lookup lookup) { m_icons.setLookup(std::move(lookup)); }
 
     // The column captions in their order.
     static QStringList headers();
@@ -54,9 +59,10 @@ private:
     void resort();
 
     QList<Item> m_items;
+    IconCache m_icons;
     bool m_sorted = false;
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
-} // namespace hv::templates
+} // namespace hv::itemmodels

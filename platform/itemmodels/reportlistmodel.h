@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/itemmodels/iconcache.h"
 #include "records/documentrecord.h"
 
 #include <QAbstractTableModel>
@@ -7,7 +8,7 @@
 
 #include <functional>
 
-namespace hv::reports {
+namespace hv::itemmodels {
 
 // One list of the report window: an item per report record with the columns
 // "Name", "Status", "Description", "Filename", keyed "K" + DocumentID.
@@ -20,6 +21,9 @@ public:
 
     // statusName gives the name of a DocumentStatusID (empty when unknown).
     explicit ReportListModel(std::function<QString(qint32)> statusName = {}, QObject *parent = nullptr);
+
+    // The pictures of the image keys.
+    void setIconLookup(IconCache::Lookup lookup) { m_icons.setLookup(std::move(lookup)); }
 
     static QStringList headers();
     // "DocDoesNotExist" for status 1, "Report" for 2 to 4, else "DocEmpty".
@@ -54,6 +58,7 @@ public:
 private:
     std::function<QString(qint32)> m_statusName;
     QList<DocumentRecord> m_rows;
+    IconCache m_icons;
 };
 
-} // namespace hv::reports
+} // namespace hv::itemmodels

@@ -1,13 +1,11 @@
-#include "app/reports/reportlistmodel.h"
-
-#include "app/reports/reporticons.h"
+#include "platform/itemmodels/reportlistmodel.h"
 
 #include <QMimeData>
 #include <QUrl>
 
 #include <algorithm>
 
-namespace hv::reports {
+namespace hv::itemmodels {
 
 ReportListModel::ReportListModel(std::function<QString(qint32)> statusName, QObject *parent)
     : QAbstractTableModel(parent), m_statusName(std::move(statusName))
@@ -71,7 +69,7 @@ QVariant ReportListModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return index.column() == NameColumn ? r.FileName : textAt(index.row(), index.column());
     case Qt::DecorationRole:
-        return index.column() == NameColumn ? QVariant(ReportIcons::icon(iconKey(r.DocumentStatusID))) : QVariant();
+        return index.column() == NameColumn ? QVariant(m_icons.icon(iconKey(r.DocumentStatusID))) : QVariant();
     case KeyRole:
         return QStringLiteral("K%1").arg(r.DocumentID);
     case DocumentIdRole:
@@ -199,4 +197,4 @@ void ReportListModel::removeKey(qint32 documentId)
     endRemoveRows();
 }
 
-} // namespace hv::reports
+} // namespace hv::itemmodels
