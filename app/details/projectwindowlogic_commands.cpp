@@ -140,19 +140,31 @@ void ProjectWindowLogic::calculateNPV()
 
 void ProjectWindowLogic::MailReport(const QString &reportName)
 {
-    QString recipients = m_project.RepEmailTo;
+    // The recipients as the window shows them: typed ones count before they are saved.
+    const auto shown = [&](int textBox, const QString &stored) {
+        return (m_view ? m_view->fieldText(textBox) : stored).trimmed();
+    };
+    QString recipients = shown(kRepEmailToBox, m_project.RepEmailTo);
+    QString field = QStringLiteral("Send reports to");
     enum { Other, Status, MinutesReport } kind = Other;
     if (reportName == m_context.option(QStringLiteral("Reports"), QStringLiteral("StatusReport"), QStringLiteral("Status report")))
         kind = Status;
     else if (reportName == m_context.option(QStringLiteral("Reports"), QStringLiteral("Minutes"), QStringLiteral("Minutes"))) {
         kind = MinutesReport;
-        recipients = m_project.MinutesEmailTo;
+        recipients = shown(kMinutesEmailToBox, m_project.MinutesEmailTo);
+        field = QStringLiteral("Send minutes to");
     }
-    if (recipients.isEmpty())
+    if (recipients.isEmpty()) {
+        gui::Desktop::message(QStringLiteral("The report '%1' was not sent: \"%2\" names nobody.").arg(reportName, field),
+                              gui::Buttons::Ok, gui::Icon::Information, kTitle);
         return;
+    }
     auto rs = projectRecordset();
-    reports::EmailResult result;
-    step([&] { result = m_context.hooks.emailReport(rs, reportName, recipients); });
+    const auto mailed = session::trapped([&] { return m_context.hooks.emailReport(rs, reportName, recipients); });
+    const reports::EmailResult result = mailed.value;
+    if (mailed.failed())
+        gui::Desktop::message(QStringLiteral("The report '%1' was not sent.\r\n").arg(reportName) + mailed.errorText(),
+                              gui::Buttons::Ok, gui::Icon::Exclamation, kTitle);
     // Stamped as sent only when the mail went out.
     if (result.sent() && kind != Other) {
         const Date stamp = now();
@@ -167,6 +179,11 @@ void ProjectWindowLogic::MailReport(const QString &reportName)
         }
         m_changed = true;
         SaveProject();
+    }
+    if (result.sent()) {
+        const QString to = result.recipients.isEmpty() ? recipients : result.recipients.join(QStringLiteral("; "));
+        gui::Desktop::message(QStringLiteral("The report '%1' was mailed to %2.").arg(reportName, to), gui::Buttons::Ok,
+                              gui::Icon::Information, kTitle);
     }
     if (result.savedDocumentId > 0 || m_context.state.UserOptions.AutoSaveReports == 1) {
         const QString db = m_context.database();

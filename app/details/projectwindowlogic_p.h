@@ -41,6 +41,10 @@ inline QString yes(qint32 v)
 
 inline const QString kTitle = QStringLiteral("Corvena");
 
+// The window's text boxes of the two mailing lists, by index.
+inline constexpr int kMinutesEmailToBox = 1;
+inline constexpr int kRepEmailToBox = 5;
+
 } // namespace hv::details::pwl
 
 namespace hv::details {

@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -735,6 +736,65 @@ TEST_P(DetailsTest, MailedStatusReportIsStampedWhenTheServerTookIt)
     ASSERT_EQ(server.messages().size(), 1) << desktop.transcript().toStdString();
     EXPECT_EQ(fetch(f.projectId).RepLastSent, Date::fromParts(2026, 12, 14, 9, 30, 0));
     EXPECT_EQ(window->labelBox(16)->text(), formatGeneralDate(Date::fromParts(2026, 12, 14, 9, 30, 0)));
+}
+
+// Guards against a report silently not mailed to recipients typed but not
+// yet saved, and against a mail that goes out without a word.
+TEST_P(DetailsTest, MailGoesToTheRecipientsTheWindowShows)
+{
+    hv::mailtest::LocalSmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    ASSERT_TRUE(reports::StandardReports::registerSystemReports(business(), db().dsn()).ok());
+    mail::MailSettings settings;
+    settings.server = "127.0.0.1";
+    settings.port = server.port();
+    settings.security = mail::Security::Plain;
+    settings.sender = "reports@example.org";
+    ASSERT_TRUE(settings.write("Corvena"));
+    ProjectRecord p = details::fixture::fullProject();
+    p.RepEmailTo = "";
+    p.MinutesEmailTo = "";
+    const auto f = addBare(p);
+    open(f.projectId);
+    const auto to = [&](int i) {
+        QStringList list;
+        for (const auto &a : server.messages().value(i).value("to").toArray())
+            list << a.toString();
+        return list.join(',');
+    };
+
+    struct Case
+    {
+        const char *report, *typed;
+        int box;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"Status report", "", 5, "The report 'Status report' was not sent: \"Send reports to\" names nobody."},
+        {"Minutes", "", 1, "The report 'Minutes' was not sent: \"Send minutes to\" names nobody."},
+        {"Status report", " sponsor@example.com ", 5, "The report 'Status report' was mailed to sponsor@example.com."},
+        {"Minutes", "team@example.com", 1, "The report 'Minutes' was mailed to team@example.com."},
+    };
+    int sent = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.said);
+        type(c.box, QString::fromLatin1(c.typed));
+        window->logic().MailReport(QString::fromLatin1(c.report));
+        ASSERT_FALSE(desktop.messages().isEmpty());
+        EXPECT_EQ(desktop.messages().last().text, QString::fromLatin1(c.said)) << desktop.transcript().toStdString();
+        if (QByteArray(c.typed).trimmed().isEmpty()) {
+            EXPECT_EQ(server.messages().size(), sent);
+            continue;
+        }
+        ASSERT_EQ(server.messages().size(), ++sent);
+        EXPECT_EQ(to(sent - 1), QString::fromLatin1(c.typed).trimmed());
+    }
+    // The stamp's save keeps the recipients that were typed.
+    const ProjectRecord stored = fetch(f.projectId);
+    EXPECT_EQ(stored.RepEmailTo.trimmed(), "sponsor@example.com");
+    EXPECT_EQ(stored.MinutesEmailTo, "team@example.com");
+    EXPECT_EQ(stored.RepLastSent, Date::fromParts(2026, 12, 14, 9, 30, 0));
+    EXPECT_EQ(stored.MinutesLastSent, Date::fromParts(2026, 12, 14, 9, 30, 0));
 }
 
 // Guards against typed costs that do not reach the remaining cost or the
