@@ -188,27 +188,30 @@ MinuteRecord MinuteDialog::NewItem(qint32 ProjectID)
 {
     SetUpSecurity(true);
     ClearMinute();
-    m_saved = false;
-    runModal();
-    if (!m_saved)
-        return MinuteRecord{};
-    ReadMinute();
-    m_item.ProjectID = ProjectID;
     const QString db = m_context.database();
-    // Added through the guarded write too: the record handed back is the row
-    // as stored (dates to the whole second), so that a later edit of the item
-    // is checked against exactly what the database holds.
-    MinuteRecord stored;
-    auto put = m_context.state.session().call(
-        [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(db, m_item, MinuteRecord(), stored); });
-    if (put.failed() || put.value != WriteOutcome::Stored) {
-        gui::Desktop::message(QStringLiteral("The minute item could not be saved.\r\n") + put.errorText(),
-                              gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"));
+    for (;;) {
+        m_saved = false;
+        runModal();
+        if (!m_saved)
+            return MinuteRecord{};
+        ReadMinute();
+        m_item.ProjectID = ProjectID;
         m_item.MinuteID = 0;
-        return m_item;
+        // Added through the guarded write too: the record handed back is the row
+        // as stored (dates to the whole second), so that a later edit of the item
+        // is checked against exactly what the database holds.
+        MinuteRecord stored;
+        auto put = m_context.state.session().call(
+            [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(db, m_item, MinuteRecord(), stored); });
+        if (!put.failed() && put.value == WriteOutcome::Stored) {
+            m_item = stored;
+            return m_item;
+        }
+        // A refused save is no cancel: say so and show the editor again with what was typed.
+        gui::Desktop::message(QStringLiteral("The minute item could not be saved.")
+                                  + (put.failed() ? QStringLiteral("\r\n") + put.errorText() : QString()),
+                              gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"), this);
     }
-    m_item = stored;
-    return m_item;
 }
 
 bool MinuteDialog::EditItem(MinuteRecord &ThisMinute, bool CanEdit)

@@ -983,6 +983,96 @@ TEST_P(DetailsTest, DocumentEditorStoresOnlyWhatWasSaved)
     EXPECT_GE(stored.DocumentStatusID, 2); // the file exists; blank or changed by its dates
 }
 
+// Guards against a refused save of a new document or minute item taken for a
+// cancel (nothing said, the typing lost), and against an empty document
+// stored without a word or a new one opened on the last used tab.
+TEST_P(DetailsTest, NewItemsThatTheDatabaseRefusesAreSaidAndKeepTheirText)
+{
+    const auto f = addBare();
+    open(f.projectId);
+    const bool server = db().engine() == test::TestEngine::PostgreSQL;
+    auto c = db().connect();
+    const auto refuse = [&](const char *table, bool on) {
+        const QString name = QStringLiteral("refuse_%1").arg(QString::fromLatin1(table).toLower());
+        if (!on)
+            c->execute(server ? QStringLiteral("DROP TRIGGER %1 ON \"%2\"").arg(name, table) : "DROP TRIGGER " + name);
+        else if (server)
+            c->execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"%2\" FOR EACH ROW EXECUTE FUNCTION refuse()")
+                           .arg(name, table));
+        else
+            c->execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"%2\" BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(name, table));
+    };
+    if (server)
+        c->execute("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused'; END$$");
+    const auto documentCount = [&] {
+        return RecordArray<DocumentRecord>::fromVariant(business().GetProjectDocuments(db().dsn(), f.projectId)).upperBound();
+    };
+    const auto minuteCount = [&] {
+        return RecordArray<MinuteRecord>::fromVariant(business().GetProjectMinutes(db().dsn(), f.projectId)).upperBound();
+    };
+
+    // The document editor: an empty record is refused, a refused save is said
+    // and the editor comes back with the typing; the second try stores it.
+    int shown = 0;
+    details::DocumentDialog::setModalRunner([&](details::DocumentDialog &d) {
+        auto *tabs = d.findChild<QTabWidget *>("tbsOptions");
+        auto *name = d.findChild<QLineEdit *>("txtName");
+        switch (++shown) {
+        case 1:
+            tabs->setCurrentIndex(1);
+            d.command("Cancel");
+            break;
+        case 2:
+            EXPECT_EQ(tabs->currentIndex(), 0) << "a new document opens on its first tab";
+            d.command("Save");
+            EXPECT_TRUE(d.isVisible()) << "an empty document is not saved";
+            EXPECT_EQ(desktop.messages().last().text, "Enter the document's filename or a name before saving.");
+            name->setText("Risk register");
+            d.command("Save");
+            break;
+        case 3:
+            EXPECT_EQ(name->text(), "Risk register") << "the typing is kept";
+            EXPECT_TRUE(desktop.messages().last().text.startsWith("The document could not be saved."))
+                << desktop.transcript().toStdString();
+            refuse("Documents", false);
+            d.command("Save");
+            break;
+        default:
+            ADD_FAILURE() << "shown once too often";
+            d.command("Cancel");
+        }
+    });
+    window->logic().NewDocument();
+    EXPECT_EQ(documentCount(), 0);
+    refuse("Documents", true);
+    window->logic().NewDocument();
+    EXPECT_EQ(shown, 3);
+    ASSERT_EQ(documentCount(), 1);
+    EXPECT_EQ(window->logic().documentModel()->rowCount(), 1);
+    EXPECT_EQ(window->logic().documents()[1].Name, "Risk register");
+
+    // The minute editor: the same, and a cancel after the refusal stores nothing.
+    refuse("Minutes", true);
+    shown = 0;
+    details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+        auto *name = editor.findChild<QLineEdit *>("xName");
+        if (++shown == 1) {
+            name->setText("Book the lifts");
+            editor.command("Save");
+            return;
+        }
+        EXPECT_EQ(name->text(), "Book the lifts");
+        EXPECT_TRUE(desktop.messages().last().text.startsWith("The minute item could not be saved."));
+        desktop.answer(gui::Answer::Yes);
+        editor.command("Quit");
+    });
+    window->logic().NewMinute();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(minuteCount(), 0);
+    EXPECT_EQ(window->logic().minuteModel()->rowCount(), 0);
+}
+
 // Guards against wizard answers lost unasked, applied after a cancel, or
 // the resize giving the wrong priority and complexity.
 TEST_P(DetailsTest, WizardsApplyTheirAnswersAndMarkTheProjectChanged)
