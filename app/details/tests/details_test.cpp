@@ -24,6 +24,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QApplication>
 #include <QMdiArea>
@@ -948,6 +949,47 @@ TEST_P(DetailsTest, MinuteEditorAsksBeforeQuittingAndRespectsRights)
     });
     EXPECT_FALSE(context->minutes().EditItem(item, false));
     EXPECT_EQ(item, before);
+}
+
+// Guards against a minute editor that shows its dates in two formats side by
+// side (a fixed one for a new item's start, the user's elsewhere).
+TEST_P(DetailsTest, MinuteEditorShowsEveryDateInTheUsersFormat)
+{
+    const auto f = addBare();
+    open(f.projectId);
+    struct Case
+    {
+        const char *myFormat, *started, *due;
+    };
+    const Case cases[] = {
+        {"", "14-Dec-2026", "21-Dec-2026"},
+        {"dd/mm/yyyy", "14/12/2026", "21/12/2026"},
+        {"ddd, dd-MMM-yyyy", "Mon, 14-Dec-2026", "Mon, 21-Dec-2026"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.myFormat);
+        state.UserOptions.MyDateFormat = QString::fromLatin1(c.myFormat);
+        QStringList shown;
+        const auto dates = [&](details::MinuteDialog &editor) {
+            shown = {editor.findChild<QLabel *>("xStarted")->text(),
+                     editor.findChild<QDateTimeEdit *>("dtpDueBy")->text(),
+                     editor.findChild<QLabel *>("xDoneDate")->text()};
+        };
+        details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+            editor.findChild<QLineEdit *>("xName")->setText("Book the lifts");
+            dates(editor);
+            editor.command("Save");
+        });
+        window->logic().NewMinute();
+        EXPECT_EQ(shown, QStringList({c.started, c.due, ""})) << "a new item";
+        MinuteRecord item = window->logic().minutes()[window->logic().minutes().upperBound()];
+        details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+            editor.command("MarkAsDone");
+            dates(editor);
+        });
+        ASSERT_TRUE(context->minutes().EditItem(item, true));
+        EXPECT_EQ(shown, QStringList({c.started, c.due, c.started})) << "an item marked as done";
+    }
 }
 
 // Guards against a document editor that stores a cancelled or empty document,
