@@ -43,11 +43,16 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace hv::details {
 
 using namespace pw;
 
 namespace {
+
+const QSize kDesignedSize(900, 680);
+const QSize kMinimumSize(480, 320);
 
 // The people fields and the folder field, by text box index.
 const QList<int> kPersonBoxes{1, 4, 5, 7, 22, 24, 27};
@@ -126,7 +131,9 @@ ProjectWindow::ProjectWindow(DetailsContext &context, QWidget *parent)
         m_tabs->setTabToolTip(i, QString::fromLatin1(kTabs[i].tip));
     }
     layout->addWidget(m_tabs, 1);
-    setFixedSize(900, 680);
+    // The designed size (the size hint); where the frame has less room the tabs scroll.
+    setMinimumSize(kMinimumSize);
+    resize(kDesignedSize);
 
     // Step 5 of loading: the six code lookups.
     const char *tables[6] = {"ListProgrammes", "ListStatus", "ListPhases", "ListComplexity", "ListGroups", "ListUnits"};
@@ -652,8 +659,11 @@ void ProjectWindow::showWindow(bool firstTab)
     if (!m_placed) {
         // The place of the last run, once, when the window is first shown.
         m_placed = true;
+        if (w != this)
+            w->adjustSize();
         m_context.state.settings().RestoreFormPosition(w, QStringLiteral("Details"));
     }
+    fitIntoFrame();
     w->show();
     w->raise();
     if (w != this)
@@ -664,6 +674,25 @@ void ProjectWindow::showWindow(bool firstTab)
         if (sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
     }
+}
+
+QSize ProjectWindow::sizeHint() const
+{
+    return kDesignedSize;
+}
+
+void ProjectWindow::fitIntoFrame()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(window());
+    if (!sub || !sub->mdiArea())
+        return;
+    // Whole inside the main window's area: no larger than it, and not past its edges.
+    const QSize room = sub->mdiArea()->viewport()->size();
+    QRect place = sub->geometry();
+    place.setSize(place.size().boundedTo(room));
+    place.moveLeft(std::clamp(place.left(), 0, std::max(0, room.width() - place.width())));
+    place.moveTop(std::clamp(place.top(), 0, std::max(0, room.height() - place.height())));
+    sub->setGeometry(place);
 }
 
 void ProjectWindow::hideWindow()

@@ -56,6 +56,8 @@ public:
     controls::DataList *dataList(int index) const { return m_dataLists.value(index); }
     QToolButton *toolButton(const QString &key) const { return m_buttons.value(key); }
 
+    QSize sizeHint() const override;
+
     // ProjectWindowView
     void showProjectFields(const ProjectRecord &project) override;
     void readProjectFields(ProjectRecord &project) override;
@@ -100,6 +102,7 @@ private:
     QWidget *box(int index, bool multiLine);
     QLabel *label(int index);
     void setReadOnly(bool readOnly);
+    void fitIntoFrame();
     void SetCostEntry();
     void minuteToolbar(const QString &key);
     void documentToolbar(const QString &key);

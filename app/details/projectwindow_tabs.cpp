@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
@@ -46,7 +47,13 @@ QWidget *ProjectWindow::buildTab(int index)
         &ProjectWindow::buildCompletionTab,
     };
     (this->*builders[index])(frame, grid);
-    return page;
+    // A tab scrolls where the window has less room than its fields need.
+    auto *scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("OptionScroll%1").arg(index));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(page);
+    return scroller;
 }
 
 void ProjectWindow::buildPropertiesTab(QGroupBox *frame, QGridLayout *grid)

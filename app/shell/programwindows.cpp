@@ -138,6 +138,8 @@ ProjectListWindow &ProgramWindows::showSummary()
     m_summaryWindow = m_main.mdiArea()->addSubWindow(list);
     m_summaryWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_summaryWindow->setWindowIcon(list->windowIcon());
+    // Loading places the list over the whole frame; a place kept from the last run wins.
+    m_summaryWindow->setGeometry(QRect(QPoint(0, 0), m_main.mdiArea()->viewport()->size()));
     list->load();
     m_summaryWindow->show();
     return *list;
