@@ -659,9 +659,11 @@ void ProjectWindow::showWindow(bool firstTab)
     if (!m_placed) {
         // The place of the last run, once, when the window is first shown.
         m_placed = true;
-        if (w != this)
-            w->adjustSize();
-        m_context.state.settings().RestoreFormPosition(w, QStringLiteral("Details"));
+        const auto &settings = m_context.state.settings();
+        if (settings.hasStoredPlace(QStringLiteral("Details")))
+            settings.RestoreFormPosition(w, QStringLiteral("Details"));
+        else if (w != this)
+            w->adjustSize(); // the designed size
     }
     fitIntoFrame();
     w->show();

@@ -107,7 +107,7 @@ MainWindow::MainWindow(ProgramState &state, LogonWindow *logon, QWidget *parent)
     // The designed size, then the place of the last run, as the other windows keep theirs.
     resize(1000, 680);
     const UserSettings &settings = m_state.settings();
-    if (!settings.ReadSetting(kSection, QStringLiteral("WindowState"), Variant(QString())).isEmpty())
+    if (settings.hasStoredPlace(kSection))
         settings.RestoreFormPosition(this, kSection);
 }
 

@@ -82,6 +82,11 @@ WindowPlacement UserSettings::RestoreFormPosition(const QString &section, bool s
     return placement;
 }
 
+bool UserSettings::hasStoredPlace(const QString &section) const
+{
+    return !ReadSetting(section, QStringLiteral("WindowState"), Variant(QString())).isEmpty();
+}
+
 bool UserSettings::isSizable(const QWidget *window)
 {
     if (!window || qobject_cast<const QDialog *>(window))

@@ -110,8 +110,11 @@ TEST_P(WindowFitTest, EveryWindowIsWholeAtTheMainWindowsDefaultSize)
     settle();
     auto *listFrame = qobject_cast<QMdiSubWindow *>(list.parentWidget());
     ASSERT_NE(listFrame, nullptr);
-    EXPECT_EQ(listFrame->geometry(), QRect(QPoint(0, 0), main.mdiArea()->viewport()->size()))
-        << "the list fills the frame";
+    const QRect frame(QPoint(0, 0), main.mdiArea()->viewport()->size());
+    EXPECT_EQ(listFrame->geometry(), frame) << "the list fills the frame";
+    windows.showSummary(); // the menu command again, or the first activation after it
+    settle();
+    EXPECT_EQ(listFrame->geometry(), frame) << "showing it again keeps its place";
     expectWhole(&main, "the project list");
 
     windows.editProject(id, true);
