@@ -98,10 +98,10 @@ const QList<ListColumn> &AdminLogic::columns(List list)
         {"UserID", 800, true, 6},
         {"Firstname", 1440, false, 0},
         {"Lastname", 1440, false, 0},
-        {"Last logon", 2040, false, 7},
+        {"Last logon", 2520, false, 7}, // wide enough for a date and time
         {"SortedUserID", 0, false, 0},
         {"SortedLastLogon", 0, false, 0},
-        {"Logon failure date", 1440, false, 9},
+        {"Logon failure date", 2520, false, 9},
         {"Logon failure date sorted", 0, false, 0},
         {"Failures", 640, true, 11},
         {"FailuresSorted", 0, false, 0},
@@ -652,8 +652,9 @@ QRect AdminLogic::RestoreWindowPosition()
                              .toFloat(&ok);
         return ok ? v : fallback;
     };
-    return QRect(int(number("Left", 0)), int(number("Top", 0)), int(number("Width", 6000)),
-                 int(number("Height", 4000)));
+    // A first start with no stored place opens at a size that shows the lists' columns.
+    return QRect(int(number("Left", 0)), int(number("Top", 0)), int(number("Width", DefaultWidthTwips)),
+                 int(number("Height", DefaultHeightTwips)));
 }
 
 void AdminLogic::SaveWindowPosition(const QRect &twips)

@@ -99,7 +99,10 @@ public:
     // The row of a key in the model, or -1.
     int rowOfKey(List list, const QString &key) const;
 
-    // Window position in twips, under "HVadminister", section "Startup".
+    // Window position in twips, under "HVadminister", section "Startup"; the
+    // size when none is stored (800 x 480 pixels).
+    static constexpr int DefaultWidthTwips = 12000;
+    static constexpr int DefaultHeightTwips = 7200;
     static QRect RestoreWindowPosition();
     static void SaveWindowPosition(const QRect &twips);
 

@@ -95,7 +95,7 @@ AdminWindow::AdminWindow(AdminLogic &logic, QWidget *parent) : QMainWindow(paren
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, [this] { m_logic.Help(); });
-    resize(gui::twipsToPixels(QSizeF(6000, 4000)));
+    resize(gui::twipsToPixels(QSizeF(AdminLogic::DefaultWidthTwips, AdminLogic::DefaultHeightTwips)));
     refresh();
 }
 

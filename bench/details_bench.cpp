@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     {
         // The list's projects were written with their IDs: the counter goes on after them.
         auto c = db.connect();
-        c->execute(QStringLiteral("INSERT INTO \"UniqueID\" (\"UniqueName\", \"UniqueID\") VALUES ('ProjectID', %1)")
+        c->execute(QStringLiteral("UPDATE \"UniqueID\" SET \"UniqueID\" = %1 WHERE \"UniqueName\" = 'ProjectID'")
                        .arg(kProjects));
     }
     hv::gui::ScriptedDesktop desktop;

@@ -850,7 +850,11 @@ INSERT INTO "AdministerTables" ("ListID", "Name", "Description", "CanAddNew", "C
   (8, 'ListDocumentStatus', 'Document statuses', 0, 0, 0),
   (9, 'ListMinuteType', 'Kinds of minute', 0, 0, 0);
 
--- Counters start above the seeded keys, so the next row added gets a free ID.
+-- Counters start above the seeded keys, so the next row added gets a free ID;
+-- the tables that start empty have theirs at 0, so the administration's
+-- counter check finds nothing to correct on a new database.
 INSERT INTO "UniqueID" ("UniqueName", "UniqueID") VALUES
   ('StatusID', 3), ('DocTypeID', 2), ('DocumentStatusID', 4), ('PhaseID', 4),
-  ('ComplexityID', 2), ('MinuteStatusID', 2), ('ListID', 9);
+  ('ComplexityID', 2), ('MinuteStatusID', 2), ('ListID', 9),
+  ('ProjectID', 0), ('MinuteID', 0), ('MilestoneID', 0), ('HistoryID', 0),
+  ('DocumentID', 0), ('OptionID', 0), ('EventID', 0), ('PasswordID', 0);

@@ -1,5 +1,8 @@
 #include "admin/tests/adminfixture.h"
 
+#include "db/standardwizards.h"
+#include "db/starterrows.h"
+
 #include "platform/values/conversion.h"
 
 #include <QAbstractItemModelTester>
@@ -119,12 +122,18 @@ TEST_P(AdminWindowTest, OnlySecurityLevelEightPassesTheGate)
 }
 
 // Guards against counters left behind their tables (a new row would take a
-// key already used) and against a repair that goes unreported.
+// key already used), against a repair that goes unreported, and against a
+// new database whose set-up leaves counters for the first start to "correct".
 TEST_P(AdminWindowTest, TheStartRepairsTheCountersAndLogsEachRepair)
 {
-    state->ValidateDatabaseIDs(); // a new database has counters still to make
+    {
+        // What the set-up writes besides the schema and the first administrator.
+        auto c = db().connect();
+        db::StarterRows::write(*c);
+        db::StandardWizards::write(*c);
+    }
     const int before = desktop.messages().size();
-    EXPECT_EQ(state->ValidateDatabaseIDs(), 0);
+    EXPECT_EQ(state->ValidateDatabaseIDs(), 0) << "a new database's counters are right";
     EXPECT_EQ(desktop.messages().size(), before) << "nothing to say for a total of 0";
 
     execute("INSERT INTO \"Options\" (\"OptionID\", \"Category\", \"Item\", \"Value\") VALUES (40, 'A', 'B', 'C')");

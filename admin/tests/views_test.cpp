@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QHeaderView>
 #include <QTreeView>
 #include <QtTest/QTest>
 
@@ -69,6 +70,36 @@ TEST_P(AdminViewsTest, TheMainWindowShowsItsTabsAndToolbar)
     ASSERT_TRUE(window.windowState() & Qt::WindowMaximized);
     window.SaveWindowPosition();
     EXPECT_EQ(SettingsStore::getSetting("HVadminister", "Startup", "Width"), "9000") << "never while maximised";
+}
+
+// Guards against a first start that opens the main window at a few hundred
+// pixels, and user list columns (dates with their times) cut at their widths.
+TEST_P(AdminViewsTest, AFirstStartOpensAtASizeThatShowsTheUserListWhole)
+{
+    execute("UPDATE \"Users\" SET \"LogonLastDate\" = '2026-12-14 09:30:08', "
+            "\"LogonFailDate\" = '2026-12-13 17:45:59', \"LogonFailCount\" = 2");
+    logic->Load();
+    admin::AdminWindow window(*logic);
+    window.RestoreWindowPosition(); // nothing stored: the first start
+    window.show();
+    QApplication::processEvents();
+    EXPECT_GE(window.width(), 800);
+    EXPECT_GE(window.height(), 480);
+    auto *users = window.findChild<QTreeView *>("lvUsers");
+    ASSERT_TRUE(users);
+    const auto *model = users->model();
+    ASSERT_GT(model->rowCount(), 0);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (users->isColumnHidden(c))
+            continue;
+        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+        SCOPED_TRACE(caption.toStdString());
+        int widest = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            widest = std::max(widest, users->sizeHintForIndex(model->index(r, c)).width());
+        EXPECT_GE(users->columnWidth(c), widest) << "the column's texts";
+        EXPECT_GE(users->columnWidth(c), users->header()->sectionSizeHint(c)) << "its caption";
+    }
 }
 
 // Guards against editor widgets that do not follow the decisions: the

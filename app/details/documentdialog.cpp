@@ -182,17 +182,28 @@ DocumentRecord DocumentDialog::NewDocument(qint16 DocTypeID, qint32 ProjectID, q
     m_kind = DocTypeID;
     SetEditable(true);
     ClearDocument();
-    m_saved = false;
-    runModal();
-    if (!m_saved)
-        return DocumentRecord{};
-    ReadDocument();
-    m_record.ProjectID = ProjectID;
-    m_record.UserID = UserID;
+    m_tabs->setCurrentIndex(0);
     const QString db = m_context.database();
-    auto id = m_context.state.session().call([&](business::ProjectBusiness &b) { return clng(b.PutDocument(db, m_record)); });
-    m_record.DocumentID = id.value;
-    return m_record;
+    for (;;) {
+        m_saved = false;
+        runModal();
+        if (!m_saved)
+            return DocumentRecord{};
+        ReadDocument();
+        m_record.ProjectID = ProjectID;
+        m_record.UserID = UserID;
+        m_record.DocumentID = 0;
+        auto id = m_context.state.session().call(
+            [&](business::ProjectBusiness &b) { return clng(b.PutDocument(db, m_record)); });
+        if (!id.failed() && id.value >= 1) {
+            m_record.DocumentID = id.value;
+            return m_record;
+        }
+        // A refused save is no cancel: say so and show the editor again with what was typed.
+        gui::Desktop::message(QStringLiteral("The document could not be saved.")
+                                  + (id.failed() ? QStringLiteral("\r\n") + id.errorText() : QString()),
+                              gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"), this);
+    }
 }
 
 bool DocumentDialog::EditDocument(DocumentRecord &ThisDocument, bool CanEditDocument)
@@ -374,6 +385,14 @@ void DocumentDialog::command(const QString &name)
     } else if (name == u"Save") {
         if (!m_commands[2]->isEnabled())
             return;
+        // A record with neither a file nor a name is a blank line in every list.
+        if (m_filename->text().trimmed().isEmpty() && m_name->text().trimmed().isEmpty()) {
+            gui::Desktop::message(QStringLiteral("Enter the document's filename or a name before saving."),
+                                  gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"), this);
+            m_tabs->setCurrentIndex(0);
+            m_filename->setFocus();
+            return;
+        }
         m_saved = true;
         hide();
         done(QDialog::Accepted);

@@ -33,12 +33,10 @@ std::function<void(MinuteDialog &)> &modalRunner()
     return runner;
 }
 
-// The user's date format in the picker's terms; a medium date when none is set.
-QString pickerFormat(const QString &myFormat)
+// The user's date format in the picker's terms.
+QString pickerFormat(const QString &dateFormat)
 {
-    if (myFormat.isEmpty())
-        return QStringLiteral("dd-MMM-yyyy");
-    QString f = myFormat;
+    QString f = dateFormat;
     f.replace(QStringLiteral("mmmm"), QStringLiteral("MMMM"));
     f.replace(QStringLiteral("mmm"), QStringLiteral("MMM"));
     f.replace(QStringLiteral("mm"), QStringLiteral("MM"));
@@ -117,7 +115,6 @@ MinuteDialog::MinuteDialog(DetailsContext &context, QWidget *parent) : QDialog(p
     m_dueBy = new QDateTimeEdit(timing);
     m_dueBy->setObjectName(QStringLiteral("dtpDueBy"));
     m_dueBy->setCalendarPopup(true);
-    m_dueBy->setDisplayFormat(pickerFormat(context.state.UserOptions.MyDateFormat));
     m_started = new QLabel(timing);
     m_started->setObjectName(QStringLiteral("xStarted"));
     m_started->setFrameShape(QFrame::StyledPanel);
@@ -188,27 +185,30 @@ MinuteRecord MinuteDialog::NewItem(qint32 ProjectID)
 {
     SetUpSecurity(true);
     ClearMinute();
-    m_saved = false;
-    runModal();
-    if (!m_saved)
-        return MinuteRecord{};
-    ReadMinute();
-    m_item.ProjectID = ProjectID;
     const QString db = m_context.database();
-    // Added through the guarded write too: the record handed back is the row
-    // as stored (dates to the whole second), so that a later edit of the item
-    // is checked against exactly what the database holds.
-    MinuteRecord stored;
-    auto put = m_context.state.session().call(
-        [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(db, m_item, MinuteRecord(), stored); });
-    if (put.failed() || put.value != WriteOutcome::Stored) {
-        gui::Desktop::message(QStringLiteral("The minute item could not be saved.\r\n") + put.errorText(),
-                              gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"));
+    for (;;) {
+        m_saved = false;
+        runModal();
+        if (!m_saved)
+            return MinuteRecord{};
+        ReadMinute();
+        m_item.ProjectID = ProjectID;
         m_item.MinuteID = 0;
-        return m_item;
+        // Added through the guarded write too: the record handed back is the row
+        // as stored (dates to the whole second), so that a later edit of the item
+        // is checked against exactly what the database holds.
+        MinuteRecord stored;
+        auto put = m_context.state.session().call(
+            [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(db, m_item, MinuteRecord(), stored); });
+        if (!put.failed() && put.value == WriteOutcome::Stored) {
+            m_item = stored;
+            return m_item;
+        }
+        // A refused save is no cancel: say so and show the editor again with what was typed.
+        gui::Desktop::message(QStringLiteral("The minute item could not be saved.")
+                                  + (put.failed() ? QStringLiteral("\r\n") + put.errorText() : QString()),
+                              gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"), this);
     }
-    m_item = stored;
-    return m_item;
 }
 
 bool MinuteDialog::EditItem(MinuteRecord &ThisMinute, bool CanEdit)
@@ -270,7 +270,8 @@ void MinuteDialog::ClearMinute()
     m_name->clear();
     m_description->clear();
     m_who->clear();
-    m_started->setText(format(Variant(m_item.StartDate), QStringLiteral("dd-mmmm-yyyy")));
+    m_dueBy->setDisplayFormat(pickerFormat(dateFormat()));
+    m_started->setText(dateText(m_item.StartDate));
     const QString db = m_context.database();
     auto option = m_context.state.session().call([&](business::ProjectBusiness &b) {
         return b.GetDBoption(Variant(db), Variant(QStringLiteral("Minutes")), Variant(QStringLiteral("DueByTimeDefault")),
@@ -287,23 +288,33 @@ void MinuteDialog::ClearMinute()
     m_changed = false;
 }
 
+// Every date of the editor in one format, the user's (a medium date when none is set).
+QString MinuteDialog::dateFormat() const
+{
+    const QString myFormat = m_context.state.UserOptions.MyDateFormat.trimmed();
+    return myFormat.isEmpty() ? QStringLiteral("dd-mmm-yyyy") : myFormat;
+}
+
+QString MinuteDialog::dateText(const Date &date) const
+{
+    return date.isZero() ? QString() : format(Variant(date), dateFormat());
+}
+
 void MinuteDialog::ShowMinute()
 {
     m_loading = true;
-    const QString myFormat = m_context.state.UserOptions.MyDateFormat;
+    m_dueBy->setDisplayFormat(pickerFormat(dateFormat()));
     setType(m_item.Type);
     m_name->setText(m_item.Name);
     m_description->setPlainText(m_item.Description);
     m_who->setText(m_item.Who);
-    m_started->setText(format(Variant(m_item.StartDate), myFormat.isEmpty() ? QStringLiteral("Medium Date") : myFormat));
+    m_started->setText(dateText(m_item.StartDate));
     if (m_item.DueBy.toDateTime().isValid())
         m_dueBy->setDateTime(m_item.DueBy.toDateTime());
     m_done->setChecked(m_item.Done != 0);
     m_pending->setChecked(m_item.Pending != 0);
     m_flag->setChecked(m_item.Flag != 0);
-    m_doneDate->setText(m_item.DoneDate.isZero()
-                            ? QString()
-                            : format(Variant(m_item.DoneDate), myFormat.isEmpty() ? QStringLiteral("Medium Date") : myFormat));
+    m_doneDate->setText(dateText(m_item.DoneDate));
     m_loading = false;
     m_changed = false;
 }
@@ -355,7 +366,7 @@ void MinuteDialog::command(const QString &key)
             return;
         m_done->setChecked(true);
         m_item.DoneDate = Date::fromDateTime(gui::Desktop::current().now()).datePart();
-        m_doneDate->setText(format(Variant(m_item.DoneDate), QStringLiteral("Medium Date")));
+        m_doneDate->setText(dateText(m_item.DoneDate));
         m_saved = true;
         hide();
         done(QDialog::Accepted);

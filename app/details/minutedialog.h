@@ -55,6 +55,8 @@ private:
     void runModal();
     void setType(qint16 type);
     qint16 shownType() const;
+    QString dateFormat() const;
+    QString dateText(const Date &date) const;
 
     DetailsContext &m_context;
     MinuteRecord m_item;

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 class QCheckBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QMenu;
 class QSpinBox;
@@ -54,6 +56,8 @@ public:
     controls::DataList *dataList(int index) const { return m_dataLists.value(index); }
     QToolButton *toolButton(const QString &key) const { return m_buttons.value(key); }
 
+    QSize sizeHint() const override;
+
     // ProjectWindowView
     void showProjectFields(const ProjectRecord &project) override;
     void readProjectFields(ProjectRecord &project) override;
@@ -78,9 +82,27 @@ protected:
 private:
     void buildToolbar(QWidget *host);
     QWidget *buildTab(int index);
+    void buildPropertiesTab(QGroupBox *frame, QGridLayout *grid);
+    void buildPlanTab(QGroupBox *frame, QGridLayout *grid);
+    void buildPeopleTab(QGroupBox *frame, QGridLayout *grid);
+    void buildStatusTab(QGroupBox *frame, QGridLayout *grid);
+    void buildKpiTab(QGroupBox *frame, QGridLayout *grid);
+    void buildMilestonesTab(QGroupBox *frame, QGridLayout *grid);
+    void buildDocumentsTab(QGroupBox *frame, QGridLayout *grid);
+    void buildNotesTab(QGroupBox *frame, QGridLayout *grid);
+    void buildMinutesTab(QGroupBox *frame, QGridLayout *grid);
+    void buildHistoryTab(QGroupBox *frame, QGridLayout *grid);
+    void buildCompletionTab(QGroupBox *frame, QGridLayout *grid);
+    // The tabs' field makers: each registers the widget under its index.
+    controls::DataList *codeList(int index, bool lockedAlways);
+    QSpinBox *upDown(int index, int max);
+    controls::ScoreCard *score(int index, qint16 style);
+    QCheckBox *check(int index, const char *caption, const char *tip);
+    QGroupBox *twoLabels(QWidget *frame, const char *title, int dateIndex, int byIndex);
     QWidget *box(int index, bool multiLine);
     QLabel *label(int index);
     void setReadOnly(bool readOnly);
+    void fitIntoFrame();
     void SetCostEntry();
     void minuteToolbar(const QString &key);
     void documentToolbar(const QString &key);

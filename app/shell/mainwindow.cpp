@@ -3,6 +3,7 @@
 #include "app/shell/aboutbox.h"
 #include "app/shell/logon/logonwindow.h"
 #include "app/shell/programstate.h"
+#include "app/shell/usersettings.h"
 
 #include "platform/gui/desktop.h"
 #include "platform/gui/helpwindow.h"
@@ -20,6 +21,9 @@
 namespace hv::shell {
 
 namespace {
+
+// The settings section of the frame's place.
+const QString kSection = QStringLiteral("Main");
 
 // The frame's empty client area shows the program's mark, as a desktop
 // program's workspace does, until child windows cover it.
@@ -100,7 +104,11 @@ MainWindow::MainWindow(ProgramState &state, LogonWindow *logon, QWidget *parent)
         later->setEnabled(false);
 
     statusBar()->showMessage(QStringLiteral("%1 on %2").arg(state.MyName(), state.ThisDatabase));
+    // The designed size, then the place of the last run, as the other windows keep theirs.
     resize(1000, 680);
+    const UserSettings &settings = m_state.settings();
+    if (settings.hasStoredPlace(kSection))
+        settings.RestoreFormPosition(this, kSection);
 }
 
 QAction *MainWindow::addEntry(QMenu *menu, const QString &name, const QString &caption, const QString &icon)
@@ -124,11 +132,9 @@ void MainWindow::setCommand(Command command, std::function<void()> run)
 
 void MainWindow::exitProgram()
 {
-    // Unsaved work is asked about first; otherwise at once: no window is
-    // closed first, so none saves its layout.
-    if (m_closeGuard && !m_closeGuard())
-        return;
-    QCoreApplication::exit(0);
+    // The same as closing the frame: unsaved work is asked about, and every
+    // window keeps its place and layout.
+    close();
 }
 
 void MainWindow::changePassword()
@@ -177,6 +183,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // The child windows first, each saving what it saves when it closes.
+    m_state.settings().SaveFormPosition(this, kSection);
     m_area->closeAllSubWindows();
     event->accept();
     QCoreApplication::exit(0);

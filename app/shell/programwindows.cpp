@@ -138,7 +138,11 @@ ProjectListWindow &ProgramWindows::showSummary()
     m_summaryWindow = m_main.mdiArea()->addSubWindow(list);
     m_summaryWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_summaryWindow->setWindowIcon(list->windowIcon());
+    const bool placed = m_state.settings().hasStoredPlace(QStringLiteral("Summary"));
     list->load();
+    // Loading places the list over the whole frame, unless a place was kept from the last run.
+    if (!placed)
+        m_summaryWindow->setGeometry(QRect(QPoint(0, 0), m_main.mdiArea()->viewport()->size()));
     m_summaryWindow->show();
     return *list;
 }

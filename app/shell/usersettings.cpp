@@ -82,6 +82,11 @@ WindowPlacement UserSettings::RestoreFormPosition(const QString &section, bool s
     return placement;
 }
 
+bool UserSettings::hasStoredPlace(const QString &section) const
+{
+    return !ReadSetting(section, QStringLiteral("WindowState"), Variant(QString())).isEmpty();
+}
+
 bool UserSettings::isSizable(const QWidget *window)
 {
     if (!window || qobject_cast<const QDialog *>(window))
@@ -96,9 +101,11 @@ void UserSettings::SaveFormPosition(QWidget *window, const QString &section) con
     WindowPlacement placement;
     const Qt::WindowStates states = window->windowState();
     placement.windowState = states.testFlag(Qt::WindowMinimized) ? 1 : states.testFlag(Qt::WindowMaximized) ? 2 : 0;
-    // A child window's place is relative to its MDI area; a top-level one's to the screen.
-    const QRect pixels = window->isWindow() && !qobject_cast<QMdiSubWindow *>(window) ? window->normalGeometry()
-                                                                                       : window->geometry();
+    // A child window's place is relative to its MDI area; a top-level one's to
+    // the screen, by its frame's corner, as move() takes it back.
+    const QRect pixels = window->isWindow() && !qobject_cast<QMdiSubWindow *>(window)
+                             ? QRect(window->pos(), window->size())
+                             : window->geometry();
     const QRectF twips = gui::pixelsToTwips(pixels.isValid() ? pixels : window->geometry());
     placement.normalTwips = twips.toRect();
     SaveFormPosition(placement, isSizable(window), section);

@@ -44,6 +44,10 @@ public:
     // -1, which a window refuses: it keeps its designed size).
     WindowPlacement RestoreFormPosition(const QString &section, bool sizable) const;
 
+    // Whether a window's place was kept under the section (by a run that
+    // closed it): a window without one opens at its designed place.
+    bool hasStoredPlace(const QString &section) const;
+
     // The same for a window: its state and normal geometry (a child of an MDI
     // area relative to the area). A fixed border is a window whose minimum and
     // maximum sizes are equal or a dialog.

@@ -223,7 +223,7 @@ TEST_P(RefreshStepsTest, MilestoneRowsAreReusedAddedAndRemoved)
     auto c = db().connect();
     c->execute("INSERT INTO \"Milestones\" (\"MilestoneID\", \"ProjectID\", \"Name\") VALUES "
                "(1, 1, 'old1'), (2, 1, 'old2'), (3, 1, 'old3')");
-    c->execute("INSERT INTO \"UniqueID\" VALUES ('MilestoneID', 3)");
+    c->execute("UPDATE \"UniqueID\" SET \"UniqueID\" = 3 WHERE \"UniqueName\" = 'MilestoneID'");
     openWorkingState();
     useSchedule(plan({{"Design", 40}, {"Gate A", 0}, {"Build", 16}, {"Gate B", 0}}, {}));
     business->RefreshMilestones(1);

@@ -24,6 +24,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QApplication>
 #include <QMdiArea>
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -737,6 +739,65 @@ TEST_P(DetailsTest, MailedStatusReportIsStampedWhenTheServerTookIt)
     EXPECT_EQ(window->labelBox(16)->text(), formatGeneralDate(Date::fromParts(2026, 12, 14, 9, 30, 0)));
 }
 
+// Guards against a report silently not mailed to recipients typed but not
+// yet saved, and against a mail that goes out without a word.
+TEST_P(DetailsTest, MailGoesToTheRecipientsTheWindowShows)
+{
+    hv::mailtest::LocalSmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    ASSERT_TRUE(reports::StandardReports::registerSystemReports(business(), db().dsn()).ok());
+    mail::MailSettings settings;
+    settings.server = "127.0.0.1";
+    settings.port = server.port();
+    settings.security = mail::Security::Plain;
+    settings.sender = "reports@example.org";
+    ASSERT_TRUE(settings.write("Corvena"));
+    ProjectRecord p = details::fixture::fullProject();
+    p.RepEmailTo = "";
+    p.MinutesEmailTo = "";
+    const auto f = addBare(p);
+    open(f.projectId);
+    const auto to = [&](int i) {
+        QStringList list;
+        for (const auto &a : server.messages().value(i).value("to").toArray())
+            list << a.toString();
+        return list.join(',');
+    };
+
+    struct Case
+    {
+        const char *report, *typed;
+        int box;
+        const char *said;
+    };
+    const Case cases[] = {
+        {"Status report", "", 5, "The report 'Status report' was not sent: \"Send reports to\" names nobody."},
+        {"Minutes", "", 1, "The report 'Minutes' was not sent: \"Send minutes to\" names nobody."},
+        {"Status report", " sponsor@example.com ", 5, "The report 'Status report' was mailed to sponsor@example.com."},
+        {"Minutes", "team@example.com", 1, "The report 'Minutes' was mailed to team@example.com."},
+    };
+    int sent = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.said);
+        type(c.box, QString::fromLatin1(c.typed));
+        window->logic().MailReport(QString::fromLatin1(c.report));
+        ASSERT_FALSE(desktop.messages().isEmpty());
+        EXPECT_EQ(desktop.messages().last().text, QString::fromLatin1(c.said)) << desktop.transcript().toStdString();
+        if (QByteArray(c.typed).trimmed().isEmpty()) {
+            EXPECT_EQ(server.messages().size(), sent);
+            continue;
+        }
+        ASSERT_EQ(server.messages().size(), ++sent);
+        EXPECT_EQ(to(sent - 1), QString::fromLatin1(c.typed).trimmed());
+    }
+    // The stamp's save keeps the recipients that were typed.
+    const ProjectRecord stored = fetch(f.projectId);
+    EXPECT_EQ(stored.RepEmailTo.trimmed(), "sponsor@example.com");
+    EXPECT_EQ(stored.MinutesEmailTo, "team@example.com");
+    EXPECT_EQ(stored.RepLastSent, Date::fromParts(2026, 12, 14, 9, 30, 0));
+    EXPECT_EQ(stored.MinutesLastSent, Date::fromParts(2026, 12, 14, 9, 30, 0));
+}
+
 // Guards against typed costs that do not reach the remaining cost or the
 // record, and costs from the schedule overwritten when not typed in.
 TEST_P(DetailsTest, TypedCostsGiveTheRemainingCost)
@@ -890,6 +951,47 @@ TEST_P(DetailsTest, MinuteEditorAsksBeforeQuittingAndRespectsRights)
     EXPECT_EQ(item, before);
 }
 
+// Guards against a minute editor that shows its dates in two formats side by
+// side (a fixed one for a new item's start, the user's elsewhere).
+TEST_P(DetailsTest, MinuteEditorShowsEveryDateInTheUsersFormat)
+{
+    const auto f = addBare();
+    open(f.projectId);
+    struct Case
+    {
+        const char *myFormat, *started, *due;
+    };
+    const Case cases[] = {
+        {"", "14-Dec-2026", "21-Dec-2026"},
+        {"dd/mm/yyyy", "14/12/2026", "21/12/2026"},
+        {"ddd, dd-MMM-yyyy", "Mon, 14-Dec-2026", "Mon, 21-Dec-2026"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.myFormat);
+        state.UserOptions.MyDateFormat = QString::fromLatin1(c.myFormat);
+        QStringList shown;
+        const auto dates = [&](details::MinuteDialog &editor) {
+            shown = {editor.findChild<QLabel *>("xStarted")->text(),
+                     editor.findChild<QDateTimeEdit *>("dtpDueBy")->text(),
+                     editor.findChild<QLabel *>("xDoneDate")->text()};
+        };
+        details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+            editor.findChild<QLineEdit *>("xName")->setText("Book the lifts");
+            dates(editor);
+            editor.command("Save");
+        });
+        window->logic().NewMinute();
+        EXPECT_EQ(shown, QStringList({c.started, c.due, ""})) << "a new item";
+        MinuteRecord item = window->logic().minutes()[window->logic().minutes().upperBound()];
+        details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+            editor.command("MarkAsDone");
+            dates(editor);
+        });
+        ASSERT_TRUE(context->minutes().EditItem(item, true));
+        EXPECT_EQ(shown, QStringList({c.started, c.due, c.started})) << "an item marked as done";
+    }
+}
+
 // Guards against a document editor that stores a cancelled or empty document,
 // or that lets the kind decide the wrong attributes.
 TEST_P(DetailsTest, DocumentEditorStoresOnlyWhatWasSaved)
@@ -921,6 +1023,96 @@ TEST_P(DetailsTest, DocumentEditorStoresOnlyWhatWasSaved)
     EXPECT_EQ(stored.FileName, file.fileName());
     EXPECT_EQ(stored.ProjectID, 5);
     EXPECT_GE(stored.DocumentStatusID, 2); // the file exists; blank or changed by its dates
+}
+
+// Guards against a refused save of a new document or minute item taken for a
+// cancel (nothing said, the typing lost), and against an empty document
+// stored without a word or a new one opened on the last used tab.
+TEST_P(DetailsTest, NewItemsThatTheDatabaseRefusesAreSaidAndKeepTheirText)
+{
+    const auto f = addBare();
+    open(f.projectId);
+    const bool server = db().engine() == test::TestEngine::PostgreSQL;
+    auto c = db().connect();
+    const auto refuse = [&](const char *table, bool on) {
+        const QString name = QStringLiteral("refuse_%1").arg(QString::fromLatin1(table).toLower());
+        if (!on)
+            c->execute(server ? QStringLiteral("DROP TRIGGER %1 ON \"%2\"").arg(name, table) : "DROP TRIGGER " + name);
+        else if (server)
+            c->execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"%2\" FOR EACH ROW EXECUTE FUNCTION refuse()")
+                           .arg(name, table));
+        else
+            c->execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"%2\" BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(name, table));
+    };
+    if (server)
+        c->execute("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused'; END$$");
+    const auto documentCount = [&] {
+        return RecordArray<DocumentRecord>::fromVariant(business().GetProjectDocuments(db().dsn(), f.projectId)).upperBound();
+    };
+    const auto minuteCount = [&] {
+        return RecordArray<MinuteRecord>::fromVariant(business().GetProjectMinutes(db().dsn(), f.projectId)).upperBound();
+    };
+
+    // The document editor: an empty record is refused, a refused save is said
+    // and the editor comes back with the typing; the second try stores it.
+    int shown = 0;
+    details::DocumentDialog::setModalRunner([&](details::DocumentDialog &d) {
+        auto *tabs = d.findChild<QTabWidget *>("tbsOptions");
+        auto *name = d.findChild<QLineEdit *>("txtName");
+        switch (++shown) {
+        case 1:
+            tabs->setCurrentIndex(1);
+            d.command("Cancel");
+            break;
+        case 2:
+            EXPECT_EQ(tabs->currentIndex(), 0) << "a new document opens on its first tab";
+            d.command("Save");
+            EXPECT_TRUE(d.isVisible()) << "an empty document is not saved";
+            EXPECT_EQ(desktop.messages().last().text, "Enter the document's filename or a name before saving.");
+            name->setText("Risk register");
+            d.command("Save");
+            break;
+        case 3:
+            EXPECT_EQ(name->text(), "Risk register") << "the typing is kept";
+            EXPECT_TRUE(desktop.messages().last().text.startsWith("The document could not be saved."))
+                << desktop.transcript().toStdString();
+            refuse("Documents", false);
+            d.command("Save");
+            break;
+        default:
+            ADD_FAILURE() << "shown once too often";
+            d.command("Cancel");
+        }
+    });
+    window->logic().NewDocument();
+    EXPECT_EQ(documentCount(), 0);
+    refuse("Documents", true);
+    window->logic().NewDocument();
+    EXPECT_EQ(shown, 3);
+    ASSERT_EQ(documentCount(), 1);
+    EXPECT_EQ(window->logic().documentModel()->rowCount(), 1);
+    EXPECT_EQ(window->logic().documents()[1].Name, "Risk register");
+
+    // The minute editor: the same, and a cancel after the refusal stores nothing.
+    refuse("Minutes", true);
+    shown = 0;
+    details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+        auto *name = editor.findChild<QLineEdit *>("xName");
+        if (++shown == 1) {
+            name->setText("Book the lifts");
+            editor.command("Save");
+            return;
+        }
+        EXPECT_EQ(name->text(), "Book the lifts");
+        EXPECT_TRUE(desktop.messages().last().text.startsWith("The minute item could not be saved."));
+        desktop.answer(gui::Answer::Yes);
+        editor.command("Quit");
+    });
+    window->logic().NewMinute();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(minuteCount(), 0);
+    EXPECT_EQ(window->logic().minuteModel()->rowCount(), 0);
 }
 
 // Guards against wizard answers lost unasked, applied after a cancel, or

@@ -1,0 +1,218 @@
+// ProjectWindowLogic: documents.
+#include "app/details/projectwindowlogic.h"
+#include "app/details/projectwindowlogic_p.h"
+
+#include "app/details/minutedialog.h"
+#include "app/reports/reportwindowcontext.h"
+#include "app/shell/programstate.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+
+#include <QFileInfo>
+#include <QStandardItemModel>
+
+namespace hv::details {
+
+using namespace pwl;
+
+void ProjectWindowLogic::FillDocumentList()
+{
+    m_access.refresh = false;
+    m_scheduleStatus.clear();
+    if (m_view)
+        m_view->setScheduleStatusText(QString());
+    m_documentModel->removeRows(0, m_documentModel->rowCount());
+    if (m_projectID != 0)
+        for (qint32 i = 1; i <= m_documents.upperBound(); ++i)
+            step([&] { ShowThisDocument(m_documents[i]); });
+    if (m_view)
+        m_view->accessChanged();
+}
+
+void ProjectWindowLogic::ShowThisDocument(DocumentRecord &d)
+{
+    if (d.DocumentID <= 0)
+        return;
+    const QString key = QStringLiteral("K%1").arg(d.DocumentID);
+    QStandardItem *item = findItem(m_documentModel, key);
+    int row;
+    if (!item) {
+        row = m_documentModel->rowCount();
+        m_documentModel->appendRow(QList<QStandardItem *>{cell(d.Name)});
+        item = m_documentModel->item(row, 0);
+        item->setData(key, KeyRole);
+    } else {
+        row = item->row();
+    }
+    item->setText(d.Name);
+    item->setData(d.Name, SortRole);
+    item->setData(d.DocumentStatusID, StatusRole);
+    const QString status =
+        m_context.state.codeLists().lookupName(QStringLiteral("ListDocumentStatus"), Variant(d.DocumentStatusID));
+    m_documentModel->setItem(row, 1, cell(status));
+    m_documentModel->setItem(row, 2, cell(yes(d.Mandatory)));
+    m_documentModel->setItem(row, 3, cell(d.Description));
+    m_documentModel->setItem(row, 4, cell(d.FileName));
+    static const QStringList statusKeys{"DocEmpty", "DocDoesNotExist", "DocBlank", "DocLocal", "DocNetwork"};
+    setIcon(item, d.DocumentStatusID >= 1 && d.DocumentStatusID <= 4 ? statusKeys[d.DocumentStatusID] : statusKeys[0]);
+    // The first schedule file listed becomes the schedule of a project without one.
+    const QString suffix = QFileInfo(d.FileName).suffix().toLower();
+    if (m_project.MSprojectDocumentID == 0 && (suffix == u"mpp" || suffix == u"xml"))
+        m_project.MSprojectDocumentID = d.DocumentID;
+    if (d.DocumentID == m_project.MSprojectDocumentID)
+        SetProjectSchedule(d.DocumentID);
+    if (!d.FileName.isEmpty() && QFileInfo(d.FileName).isDir())
+        setIcon(item, QStringLiteral("Folder"));
+}
+
+void ProjectWindowLogic::setDocumentIcon(qint32 documentId, const QString &iconKey)
+{
+    if (QStandardItem *item = findItem(m_documentModel, QStringLiteral("K%1").arg(documentId)))
+        setIcon(item, iconKey);
+}
+
+void ProjectWindowLogic::SetProjectSchedule(qint32 DocumentID)
+{
+    if (DocumentID == 0)
+        return;
+    const bool linkChanged = DocumentID != m_project.MSprojectDocumentID;
+    if (m_project.MSprojectDocumentID > 0 && linkChanged) {
+        if (QStandardItem *old = findItem(m_documentModel, QStringLiteral("K%1").arg(m_project.MSprojectDocumentID))) {
+            static const QStringList keys{"DocEmpty", "DocDoesNotExist", "DocBlank", "DocLocal", "DocNetwork"};
+            const int code = old->data(StatusRole).toInt();
+            setIcon(old, code >= 1 && code <= 4 ? keys[code] : keys[0]);
+        }
+    }
+    m_project.MSprojectDocumentID = DocumentID;
+    QStandardItem *item = findItem(m_documentModel, QStringLiteral("K%1").arg(DocumentID));
+    if (item) {
+        setIcon(item, QStringLiteral("ProjectOpen"));
+        m_scheduleStatus = m_documentModel->item(item->row(), 1)->text();
+    }
+    if (m_view)
+        m_view->setScheduleStatusText(m_scheduleStatus);
+    // The refresh status belongs to the old schedule: emptied only when the
+    // user links another one, not at every display.
+    if (linkChanged) {
+        m_project.RefreshStatus.clear();
+        if (m_view)
+            m_view->setRefreshStatusText(QString());
+        m_changed = true;
+    }
+    m_access.refresh = m_access.canRefresh && m_project.MSprojectDocumentID >= 1;
+    if (m_view)
+        m_view->accessChanged();
+}
+
+void ProjectWindowLogic::documentClicked(qint32 DocumentID)
+{
+    m_selectedDocumentID = DocumentID;
+}
+
+void ProjectWindowLogic::NewDocument()
+{
+    if (!m_access.canEdit)
+        return;
+    DocumentRecord added = m_context.documents().NewDocument(0, m_projectID, 0);
+    if (added.DocumentID < 1)
+        return;
+    m_documents.append(added);
+    ShowThisDocument(m_documents[m_documents.upperBound()]);
+}
+
+void ProjectWindowLogic::EditSelectedDocument()
+{
+    if (m_selectedDocumentID < 1)
+        return;
+    const qint32 i = findDocumentIndex(m_selectedDocumentID);
+    if (i == 0)
+        return;
+    const qint32 before = m_documents[i].DocumentID;
+    m_context.documents().EditDocument(m_documents[i], m_access.canEdit);
+    if (m_documents[i].DocumentID == before) {
+        ShowThisDocument(m_documents[i]);
+        return;
+    }
+    // Removed by another user and stored anew: its line takes the new key.
+    FillDocumentList();
+    documentClicked(m_documents[i].DocumentID);
+}
+
+void ProjectWindowLogic::OpenSelectedDocument()
+{
+    const qint32 i = findDocumentIndex(m_selectedDocumentID);
+    const QString file = i > 0 ? m_documents[i].FileName : QString();
+    if (!file.isEmpty())
+        step([&] { m_context.hooks.shellOpenFile(file); });
+}
+
+void ProjectWindowLogic::RemoveDocument()
+{
+    if (m_selectedDocumentID == 0 || !m_access.canEdit)
+        return;
+    QStandardItem *item = findItem(m_documentModel, QStringLiteral("K%1").arg(m_selectedDocumentID));
+    const QString name = item ? item->text() : QString();
+    if (gui::Desktop::message(QStringLiteral("Confirm removal of document '") + name + u'\'', gui::Buttons::OkCancel,
+                              gui::Icon::None, QStringLiteral("Corvena - confirm"))
+        != gui::Answer::Ok)
+        return;
+    const QString db = m_context.database();
+    const qint32 id = m_selectedDocumentID;
+    auto removed = m_context.state.session().call([&](business::ProjectBusiness &b) { b.DeleteProjectDocument(db, id); });
+    if (removed.failed())
+        return;
+    if (item)
+        m_documentModel->removeRow(item->row());
+    RecordArray<DocumentRecord> kept;
+    for (qint32 k = 1; k <= m_documents.upperBound(); ++k)
+        if (m_documents[k].DocumentID != id)
+            kept.append(m_documents[k]);
+    m_documents = kept;
+    if (id == m_project.MSprojectDocumentID) {
+        m_project.MSprojectDocumentID = 0;
+        m_scheduleStatus.clear();
+        m_access.refresh = false;
+        m_changed = true;
+        if (m_view) {
+            m_view->setScheduleStatusText(QString());
+            m_view->accessChanged();
+        }
+    }
+    m_selectedDocumentID = 0;
+}
+
+void ProjectWindowLogic::EditProjectSchedule()
+{
+    if (m_project.MSprojectDocumentID <= 0) {
+        DocumentRecord added = m_context.documents().NewDocument(0, m_projectID, 0);
+        if (added.DocumentID < 1)
+            return;
+        m_documents.append(added);
+        ShowThisDocument(m_documents[m_documents.upperBound()]);
+        SetProjectSchedule(added.DocumentID);
+    } else {
+        const qint32 i = findDocumentIndex(m_project.MSprojectDocumentID);
+        if (i == 0)
+            return;
+        m_context.documents().EditDocument(m_documents[i], m_access.canEdit);
+        ShowThisDocument(m_documents[i]);
+        m_changed = true;
+    }
+}
+
+void ProjectWindowLogic::dropFiles(const QStringList &files)
+{
+    if (!m_access.canEdit)
+        return;
+    for (const QString &file : files) {
+        DocumentRecord added = m_context.documents().AddDocument(file, 0, m_projectID, 0, 0, 0);
+        if (added.DocumentID < 1)
+            continue;
+        m_documents.append(added);
+        ShowThisDocument(m_documents[m_documents.upperBound()]);
+    }
+}
+
+} // namespace hv::details

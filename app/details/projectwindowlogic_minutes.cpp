@@ -1,0 +1,196 @@
+// ProjectWindowLogic: the lists' lookups and the minutes.
+#include "app/details/projectwindowlogic.h"
+#include "app/details/projectwindowlogic_p.h"
+
+#include "app/details/minutedialog.h"
+#include "app/reports/reportwindowcontext.h"
+#include "app/shell/programstate.h"
+#include "business/interface/projectbusiness.h"
+#include "platform/gui/desktop.h"
+#include "platform/values/conversion.h"
+#include "platform/values/error.h"
+
+#include <QFileInfo>
+#include <QStandardItemModel>
+
+namespace hv::details {
+
+using namespace pwl;
+
+QStandardItem *ProjectWindowLogic::findItem(QStandardItemModel *model, const QString &key) const
+{
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->item(r, 0)->data(KeyRole).toString() == key)
+            return model->item(r, 0);
+    return nullptr;
+}
+
+qint32 ProjectWindowLogic::findMinuteIndex(qint32 id) const
+{
+    qint32 found = 0;
+    for (qint32 i = 1; i <= m_minutes.upperBound(); ++i)
+        if (m_minutes[i].MinuteID == id)
+            found = i;
+    return found;
+}
+
+qint32 ProjectWindowLogic::findDocumentIndex(qint32 id) const
+{
+    qint32 found = 0;
+    for (qint32 i = 1; i <= m_documents.upperBound(); ++i)
+        if (m_documents[i].DocumentID == id)
+            found = i;
+    return found;
+}
+
+QString ProjectWindowLogic::minuteIconKey(const MinuteRecord &m, const Date &today)
+{
+    if (m.Type == 1)
+        return QStringLiteral("Comment");
+    if (m.Type == 2)
+        return QStringLiteral("Decision");
+    if (m.Done != 0)
+        return QStringLiteral("ToDoDone");
+    return m.DueBy > today ? QStringLiteral("ToDo") : QStringLiteral("ToDoLate");
+}
+
+void ProjectWindowLogic::FillMinuteList()
+{
+    m_minuteModel->removeRows(0, m_minuteModel->rowCount());
+    if (m_projectID == 0)
+        return;
+    for (qint32 i = 1; i <= m_minutes.upperBound(); ++i)
+        step([&] { ShowThisMinute(m_minutes[i]); });
+}
+
+void ProjectWindowLogic::ShowThisMinute(const MinuteRecord &m)
+{
+    if (m.MinuteID <= 0)
+        return;
+    const QString key = QStringLiteral("K%1").arg(m.MinuteID);
+    QStandardItem *item = findItem(m_minuteModel, key);
+    int row;
+    if (!item) {
+        row = m_minuteModel->rowCount();
+        m_minuteModel->appendRow(QList<QStandardItem *>{cell(m.Name)});
+        item = m_minuteModel->item(row, 0);
+        item->setData(key, KeyRole);
+    } else {
+        row = item->row();
+    }
+    item->setText(m.Name);
+    item->setData(m.Name, SortRole);
+    const QString type = m.Type == 1 ? QStringLiteral("Comment") : m.Type == 2 ? QStringLiteral("Decision") : QStringLiteral("Action");
+    const QStringList cells{m.Who, type, yes(m.Done), shortDate(m.StartDate), shortDate(m.DueBy), yes(m.Pending),
+                            yes(m.Flag), sortDate(m.StartDate), sortDate(m.DueBy)};
+    for (int c = 0; c < cells.size(); ++c) {
+        QString sortKey = cells[c];
+        if (c + 1 == 4)
+            sortKey = sortDate(m.StartDate);
+        else if (c + 1 == 5)
+            sortKey = sortDate(m.DueBy);
+        m_minuteModel->setItem(row, c + 1, cell(cells[c], sortKey));
+    }
+    setIcon(item, minuteIconKey(m, today()));
+}
+
+void ProjectWindowLogic::SelectMinute(qint32 MinuteID)
+{
+    if (m_minuteModel->rowCount() == 0) {
+        m_selectedMinuteID = 0;
+        return;
+    }
+    QStandardItem *item = MinuteID >= 1 ? findItem(m_minuteModel, QStringLiteral("K%1").arg(MinuteID)) : nullptr;
+    if (!item)
+        item = m_minuteModel->item(0, 0);
+    m_selectedMinuteID = item->data(KeyRole).toString().mid(1).toInt();
+}
+
+void ProjectWindowLogic::NewMinute()
+{
+    if (!m_access.canEdit)
+        return;
+    MinuteRecord added = m_context.minutes().NewItem(m_projectID);
+    if (added.MinuteID < 1)
+        return;
+    m_minutes.append(added);
+    ShowThisMinute(added);
+    SelectMinute(added.MinuteID);
+}
+
+void ProjectWindowLogic::EditMinute()
+{
+    const qint32 i = findMinuteIndex(m_selectedMinuteID);
+    if (i == 0)
+        return;
+    const qint32 before = m_minutes[i].MinuteID;
+    if (!m_context.minutes().EditItem(m_minutes[i], m_access.canEdit))
+        return;
+    if (m_minutes[i].MinuteID == before) {
+        ShowThisMinute(m_minutes[i]);
+        return;
+    }
+    // Removed by another user and stored anew: its line takes the new key.
+    FillMinuteList();
+    SelectMinute(m_minutes[i].MinuteID);
+}
+
+void ProjectWindowLogic::RemoveMinute()
+{
+    if (m_selectedMinuteID == 0 || !m_access.canEdit)
+        return;
+    const qint32 i = findMinuteIndex(m_selectedMinuteID);
+    if (i == 0)
+        return;
+    if (gui::Desktop::message(QStringLiteral("Confirm removal of minute item '") + m_minutes[i].Name + u'\'',
+                              gui::Buttons::OkCancel, gui::Icon::None, QStringLiteral("Corvena - confirm"))
+        != gui::Answer::Ok)
+        return;
+    const QString db = m_context.database();
+    const qint32 id = m_selectedMinuteID;
+    auto removed = m_context.state.session().call([&](business::ProjectBusiness &b) { b.DeleteProjectMinute(db, id); });
+    if (removed.failed())
+        return;
+    if (QStandardItem *item = findItem(m_minuteModel, QStringLiteral("K%1").arg(id)))
+        m_minuteModel->removeRow(item->row());
+    // Dropped from the array, so no later command writes it again.
+    RecordArray<MinuteRecord> kept;
+    for (qint32 k = 1; k <= m_minutes.upperBound(); ++k)
+        if (k != i)
+            kept.append(m_minutes[k]);
+    m_minutes = kept;
+    m_selectedMinuteID = 0;
+}
+
+void ProjectWindowLogic::SetMinuteDone()
+{
+    if (m_selectedMinuteID == 0 || !m_access.canEdit)
+        return;
+    const qint32 i = findMinuteIndex(m_selectedMinuteID);
+    if (i == 0)
+        return;
+    m_minutes[i].Done = 1;
+    m_minutes[i].DoneDate = today();
+    ShowThisMinute(m_minutes[i]);
+    const QString db = m_context.database();
+    MinuteRecord copy = m_minutes[i];
+    m_context.state.session().call([&](business::ProjectBusiness &b) { return b.PutMinute(db, copy); });
+}
+
+void ProjectWindowLogic::MarkMinutesPending()
+{
+    if (!m_access.canEdit)
+        return;
+    const QString db = m_context.database();
+    for (qint32 i = 1; i <= m_minutes.upperBound(); ++i) {
+        MinuteRecord &m = m_minutes[i];
+        if (m.Done != 0 || m.Pending == 1)
+            continue;
+        m.Pending = 1;
+        MinuteRecord copy = m;
+        m_context.state.session().call([&](business::ProjectBusiness &b) { return b.PutMinute(db, copy); });
+        ShowThisMinute(m);
+    }
+}
+
+} // namespace hv::details
