@@ -691,6 +691,8 @@ void ProjectListWindow::RestoreListSettings()
     s.RestoreFormPosition(placedWindow(), section);
     command(QStringLiteral("Search"))->setChecked(
         cint(Variant(s.ReadSetting(section, QStringLiteral("SearchButton"), Variant(qint16(1))))) == 1);
+    // The panel follows the restored button, or a pressed button hides the panel.
+    ArrangeSearchPanel();
     for (int c = 0; c < SummaryLogic::VisibleColumns; ++c) {
         const QString key = QStringLiteral("Width") + QString::fromLatin1(SummaryLogic::captions[static_cast<size_t>(c)]);
         m_list->setColumnWidthTwips(c, s.readNumber(section, key, 1500));

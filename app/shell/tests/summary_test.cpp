@@ -363,6 +363,20 @@ TEST_P(SummaryWindowTest, ColumnWidthsComeBackAsStored)
     EXPECT_EQ(settings.ReadSetting("Summary", "WidthSortID", Variant(qint32(-1))), "0");
 }
 
+// Guards against a pressed Search button over a hidden panel when the list opens.
+TEST_P(SummaryWindowTest, SearchPanelFollowsItsRestoredButton)
+{
+    for (const qint32 stored : {1, 0}) {
+        SCOPED_TRACE(stored);
+        state->settings().WriteSetting("Summary", "SearchButton", Variant(stored));
+        auto list = loaded();
+        auto *panel = list->findChild<QFrame *>("FrameSearch");
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(list->command("Search")->isChecked(), stored == 1);
+        EXPECT_EQ(!panel->isHidden(), stored == 1);
+    }
+}
+
 // Guards against commands enabled beyond the user's level or listing, and New for level 0.
 TEST_P(SummaryWindowTest, ToolbarFollowsLevelAndListing)
 {
