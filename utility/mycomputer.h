@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/values/variant.h"
+#include "utility/interface/computer.h"
 
 #include <QString>
 
@@ -15,10 +16,9 @@ class ServiceManager;
 // tools that call it by member name. A thin front: every member hands its
 // arguments to its module and returns the module's answer unchanged. Failures
 // come back as False or an empty text; only VersionCheck and FormatInMB raise.
-class MyComputer : public VariantObject
+class MyComputer : public Computer
 {
 public:
-    static constexpr const char *progId = "HVutility.MyComputer";
 
     // Where the component-host registry lives and which services it manages.
     struct Hosts
@@ -59,6 +59,7 @@ public:
     bool CreateAccessDSN(const QString &DSNname, const QString &DatabasePath,
                          const Variant &Description = Variant::missing());
     bool CreateDSN(const QString &Driver, const QString &Attributes);
+    bool DataSourceExists(const QString &DSNname) override;
 
     QString MTSfindPackage(const QString &PackageName);
     // The password is the run-as account's; it is neither stored nor logged.
