@@ -1,6 +1,7 @@
 #include "platform/dataaccess/odbcrecordsetdatabase.h"
 
 #include "platform/dataaccess/rowwriter.h"
+#include "platform/dataaccess/sqlitereader.h"
 #include "platform/odbc/connectionpool.h"
 #include "platform/odbc/odbcconnection.h"
 #include "platform/odbc/odbcerror.h"
@@ -83,6 +84,13 @@ RecordsetRead OdbcRecordsetDatabase::read(const QString &source, const QString &
     RecordsetRead out;
     try {
         odbc::PooledConnection connection(connectionString);
+        // A SQLite database's rows are read from its file directly where
+        // nothing is written back: the driver's own reading goes through text.
+        if (m_nativeReads && lockType == adLockReadOnly && connection->dialect().engine() == odbc::Engine::SQLite) {
+            const QByteArray file = connection.sqliteFile();
+            if (!file.isEmpty() && SqliteReader::read(file, source, parameters, out) == SqliteReader::Outcome::Read)
+                return out;
+        }
         QList<odbc::Parameter> bound;
         for (const Variant &p : parameters)
             bound.append(odbc::OdbcValue::parameter(p));
