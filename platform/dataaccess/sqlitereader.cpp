@@ -294,6 +294,10 @@ SqliteReader::Outcome SqliteReader::read(const QByteArray &file, const QString &
     for (int c = 0; c < count; ++c) {
         FieldInfo f;
         f.name = QString::fromUtf8(sqlite3_column_name(statement.handle, c));
+        // The driver shortens a name with a dot in it (an unnamed expression
+        // over a qualified column) its own way.
+        if (f.name.contains(u'.'))
+            return Outcome::NotHere;
         const char *declared = sqlite3_column_decltype(statement.handle, c);
         f.sqlType = sqlTypeOf(declared, rc == SQLITE_ROW ? sqlite3_column_type(statement.handle, c) : SQLITE_NULL);
         f.type = varTypeOf(f.sqlType);

@@ -129,6 +129,15 @@ protected:
         EXPECT_EQ(actual.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << sql.toStdString();
     }
 
+    // The recordsets' database, natively where it can, reads as ODBC alone does.
+    static void expectAlikeThroughTheDatabase(const QString &sql, const QList<Variant> &parameters = {})
+    {
+        OdbcRecordsetDatabase database;
+        EXPECT_EQ(describe(database.read(sql, db->connectionString(), adLockReadOnly, parameters)),
+                  describe(throughOdbc(sql, parameters)))
+            << sql.toStdString();
+    }
+
     static std::unique_ptr<TestDatabase> db;
 };
 
@@ -161,6 +170,7 @@ TEST_F(NativeReadTest, BulkReadsWithParametersAndExpressionsReadAlike)
         {"SELECT COUNT(*) AS {N}, MAX({Priority}) AS {Top}, SUM({NPV}) AS {Total}, {Name} || '!' AS {Shout} "
          "FROM {Projects} WHERE {Name} IS NOT NULL GROUP BY {Name} ORDER BY {Name}",
          {}},
+        {"SELECT COUNT(*), MAX({Priority}), p.{Name} FROM {Projects} p GROUP BY p.{Name}", {}},
         {"SELECT * FROM {Projects} WHERE {Name} = ?", {Variant::null()}},
         {"SELECT * FROM {Projects} WHERE 1 = 0", {}},
     };
@@ -183,6 +193,10 @@ TEST_F(NativeReadTest, ReadsItCannotMatchGoThroughOdbc)
               SqliteReader::Outcome::NotHere);
     EXPECT_EQ(SqliteReader::read(path, QStringLiteral("SELECT CAST(x'00ff' AS BLOB)"), {}, native),
               SqliteReader::Outcome::NotHere);
+    // The driver names an unnamed expression over a qualified column its own way.
+    EXPECT_EQ(SqliteReader::read(path, odbc::sql("SELECT MAX(p.{Priority}) FROM {Projects} p"), {}, native),
+              SqliteReader::Outcome::NotHere);
+    expectAlikeThroughTheDatabase(odbc::sql("SELECT MAX(p.{Priority}) FROM {Projects} p"));
 
     // Through the recordsets' database the date still binds, and the bad statement fails as before.
     OdbcRecordsetDatabase database;
