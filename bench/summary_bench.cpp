@@ -59,7 +59,8 @@ void GetProjectSummary(benchmark::State &state, Engine *e, int search)
 void SummaryBareOdbc(benchmark::State &state, Engine *e, int search, bool reconnecting)
 {
     const Search &s = e->searches[search];
-    const QByteArray cs = e->db->connectionString().toUtf8();
+    // The data source with its user: what the project's connection hands the driver.
+    const QByteArray cs = QStringLiteral("DSN=%1;UID=%2;PWD=%3").arg(e->db->dsn(), e->db->uid(), e->db->pwd()).toUtf8();
     SQLHENV env;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -99,6 +100,8 @@ int main(int argc, char **argv)
         e->engine = engine;
         e->name = hv::test::engineName(engine);
         e->db = &benchDatabase(kProjects, engine);
+        // The data component's user and password for this database (SQLite needs none).
+        hv::test::useDatabaseSettings("HVCorvena", *e->db);
         // The statements and row counts the data component produces, for the floors.
         for (Search &s : e->searches) {
             hv::data::DataRules rules;
