@@ -3,6 +3,7 @@
 #include "datatier/catalogue.h"
 #include "datatier/connectiontemplate.h"
 #include "datatier/settingrules.h"
+#include "platform/dataaccess/odbcrecordsetdatabase.h"
 #include "platform/odbc/connectionpool.h"
 #include "platform/odbc/connectionstring.h"
 #include "platform/odbc/odbcconnection.h"
@@ -22,9 +23,19 @@ namespace {
 const QString kServer = QStringLiteral("Server");
 const QString kDatabase = QStringLiteral("Database");
 
+// A component's recordsets are read and written over ODBC, also where a
+// window that links no database holds them.
+const bool recordsetsOverOdbc = [] {
+    OdbcRecordsetDatabase::install();
+    return true;
+}();
+
 } // namespace
 
-DataComponentFrame::DataComponentFrame(Identity identity) : m_identity(std::move(identity)) {}
+DataComponentFrame::DataComponentFrame(Identity identity) : m_identity(std::move(identity))
+{
+    Q_UNUSED(recordsetsOverOdbc);
+}
 
 DataComponentFrame::~DataComponentFrame() = default;
 

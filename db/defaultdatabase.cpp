@@ -1,4 +1,5 @@
 #include "db/defaultdatabase.h"
+#include "db/defaultlocation.h"
 
 #include "db/firstadministrator.h"
 #include "db/schema.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUuid>
 
 #include <stdexcept>
@@ -22,18 +22,17 @@ using odbc::OdbcInstaller;
 
 QString DefaultDatabase::dataSourceName()
 {
-    return QStringLiteral("HVCorvena");
+    return DefaultLocation::dataSourceName();
 }
 
 QString DefaultDatabase::driverName()
 {
-    return QStringLiteral("SQLite3");
+    return DefaultLocation::driverName();
 }
 
 QString DefaultDatabase::defaultPath()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(base).filePath(QStringLiteral("Halvenor/HVCorvena.db"));
+    return DefaultLocation::path();
 }
 
 void DefaultDatabase::createDatabaseFile(const QString &path, const std::optional<QString> &adminPassword)

@@ -1,5 +1,7 @@
 #include "testsupport/sandbox.h"
 
+#include "platform/dataaccess/odbcrecordsetdatabase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,6 +39,8 @@ void Sandbox::install()
 {
     if (rootDir())
         return;
+    // Tests and benchmarks read and write recordsets as the components do.
+    hv::OdbcRecordsetDatabase::install();
     rootDir() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/hvtest-XXXXXX"));
     if (!rootDir()->isValid())
         throw std::runtime_error("cannot make the test folder");

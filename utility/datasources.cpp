@@ -81,6 +81,12 @@ bool isSafeValue(const QString &value)
     return true;
 }
 
+bool dataSourceExists(const QString &name)
+{
+    // An empty section name reads as "any section" in the ini files.
+    return !name.trimmed().isEmpty() && odbc::OdbcInstaller::dataSourceExists(name);
+}
+
 bool createDSN(const QString &driver, const QString &attributes)
 {
     const DriverMapping *mapping = mappingFor(driver);

@@ -32,6 +32,8 @@ bool isSafeValue(const QString &value);
 bool createDSN(const QString &driver, const QString &attributes);
 bool createSQLServerDSN(const QString &name, const QString &serverName, const QString &database,
                         const Variant &description = Variant::missing());
+// Whether a user or system data source of that name exists (never raises).
+bool dataSourceExists(const QString &name);
 // False at once when no file exists at the path.
 bool createAccessDSN(const QString &name, const QString &databasePath,
                      const Variant &description = Variant::missing());

@@ -152,6 +152,11 @@ bool MyComputer::CreateDSN(const QString &Driver, const QString &Attributes)
     return dsn::createDSN(Driver, Attributes);
 }
 
+bool MyComputer::DataSourceExists(const QString &DSNname)
+{
+    return dsn::dataSourceExists(DSNname);
+}
+
 QString MyComputer::MTSfindPackage(const QString &PackageName)
 {
     return ComponentCatalogue(m_hosts.catalogueRoot).findPackage(PackageName);

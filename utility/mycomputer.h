@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/values/variant.h"
 #include "utility/interface/computer.h"
 
 #include <QString>
@@ -57,6 +58,7 @@ public:
     bool CreateAccessDSN(const QString &DSNname, const QString &DatabasePath,
                          const Variant &Description = Variant::missing()) override;
     bool CreateDSN(const QString &Driver, const QString &Attributes);
+    bool DataSourceExists(const QString &DSNname) override;
 
     QString MTSfindPackage(const QString &PackageName) override;
     QString MTSaddNewPackage(const QString &PackageName, const QString &Username, const QString &Password,

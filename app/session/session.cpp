@@ -3,7 +3,7 @@
 #include "LogonDB/business/interface/logonbusiness.h"
 #include "business/interface/projectbusiness.h"
 #include "platform/component/componentregistry.h"
-#include "platform/odbc/odbcinstaller.h"
+#include "utility/interface/computer.h"
 
 namespace hv::session {
 
@@ -176,10 +176,13 @@ Result<std::shared_ptr<Recordset>> Session::getListForRead(const QString &databa
 
 bool Session::dataSourceExists(const QString &name)
 {
-    bool exists = false;
-    tryStep([&] { exists = odbc::OdbcInstaller::dataSourceExists(name); });
-    clearError();
-    return exists;
+    // Asked of the utility component, which reads the ODBC configuration:
+    // the program itself links no ODBC library.
+    std::shared_ptr<utility::Computer> computer;
+    if (!create(utility::Computer::progId, QString(), computer).ok())
+        return false;
+    const Result<bool> exists = trapped([&] { return computer->DataSourceExists(name); });
+    return exists.ok() && exists.value;
 }
 
 QString Session::dataSourceNameProblem(const QString &name)

@@ -232,6 +232,11 @@ OdbcConnection &PooledConnection::operator*() const
     return *m_slot->connection;
 }
 
+QByteArray PooledConnection::sqliteFile() const
+{
+    return m_slot->file;
+}
+
 OdbcConnection *PooledConnection::operator->() const
 {
     return m_slot->connection.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -54,6 +55,9 @@ public:
     operator OdbcConnection &() const { return **this; }
     // True when the connection was made for an earlier operation.
     bool reused() const { return m_reused; }
+    // The database file of a SQLite connection as the engine names it; empty
+    // for a server, or when the file could not be told.
+    QByteArray sqliteFile() const;
 
 private:
     std::unique_ptr<PoolSlot> m_slot;

@@ -1,12 +1,7 @@
 #include "platform/recordset/recordset.h"
 
-#include "platform/odbc/connectionpool.h"
 #include "platform/odbc/connectionstring.h"
-#include "platform/odbc/odbcconnection.h"
-#include "platform/odbc/odbcerror.h"
-#include "platform/odbc/odbcstatement.h"
-#include "platform/odbc/odbcvalue.h"
-#include "platform/recordset/rowwriter.h"
+#include "platform/recordset/recordsetdatabase.h"
 #include "platform/recordset/unitofwork.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
@@ -23,67 +18,6 @@ namespace {
 [[noreturn]] void fail(qint32 number, const QString &description = {})
 {
     raiseError(number, description, QStringLiteral("Recordset"));
-}
-
-[[noreturn]] void failDatabase(const odbc::OdbcError &e)
-{
-    fail(rserr::DatabaseError, e.description());
-}
-
-// The one table a statement reads from, when the driver does not tell.
-QString tableOfStatement(const QString &sql)
-{
-    static const QRegularExpression from(
-        QStringLiteral(R"(\bFROM\s+("[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s*(?:$|WHERE\b|ORDER\b|GROUP\b|;))"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression join(QStringLiteral(R"(\bJOIN\b|\bFROM\s+\S+\s*,)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (join.match(sql).hasMatch())
-        return {};
-    const auto m = from.match(sql.trimmed());
-    if (!m.hasMatch())
-        return {};
-    QString name = m.captured(1);
-    if (name.startsWith(u'"'))
-        name = name.mid(1, name.size() - 2);
-    return name;
-}
-
-// Reads one column of the current result row straight into the store, in
-// the column's own type; the NULL indicator is checked by every reader.
-void readInto(RowStore &store, int row, odbc::OdbcStatement &statement, SQLUSMALLINT column, VarType type,
-              QByteArray &buffer)
-{
-    const int c = column - 1;
-    switch (type) {
-    case VarType::Boolean:
-    case VarType::Integer:
-    case VarType::Long:
-        if (const auto v = statement.integer(column))
-            store.setWhole(row, c, type == VarType::Boolean ? (*v != 0) : qint32(*v));
-        else
-            store.setNull(row, c);
-        return;
-    case VarType::Single:
-    case VarType::Double:
-        if (const auto v = statement.real(column))
-            store.setReal(row, c, *v);
-        else
-            store.setNull(row, c);
-        return;
-    case VarType::Date:
-        if (const auto v = statement.timestampParts(column))
-            store.setReal(row, c, Date::fromParts(v->year, v->month, v->day, v->hour, v->minute, v->second).toDouble());
-        else
-            store.setNull(row, c);
-        return;
-    default:
-        if (statement.textUtf8(column, buffer))
-            store.setTextUtf8(row, c, buffer);
-        else
-            store.setNull(row, c);
-        return;
-    }
 }
 
 } // namespace
@@ -110,74 +44,13 @@ void Recordset::open(const QString &source, const QString &connectionString, Cur
 {
     if (m_open)
         fail(rserr::ObjectOpen);
-    QList<FieldInfo> fields;
-    QList<Row> rows;
-    RowStore store;
-    QString table;
-    try {
-        odbc::PooledConnection connection(connectionString);
-        QList<odbc::Parameter> bound;
-        for (const Variant &p : parameters)
-            bound.append(odbc::OdbcValue::parameter(p));
-        odbc::OdbcStatement statement(connection);
-        statement.execute(source, bound);
-        const SQLSMALLINT count = statement.columnCount();
-        for (SQLUSMALLINT c = 1; c <= count; ++c) {
-            // A read-only recordset is never written back: where its columns come from does not matter.
-            const odbc::ColumnDescription d = statement.describe(c, lockType != adLockReadOnly);
-            FieldInfo f;
-            f.name = d.name;
-            f.sqlType = d.sqlType;
-            f.type = odbc::OdbcValue::varTypeFor(d.sqlType);
-            f.definedSize = qint64(d.size);
-            f.nullable = d.nullable;
-            f.baseTable = d.baseTable;
-            f.baseColumn = d.baseColumn;
-            fields.append(f);
-        }
-        QList<VarType> types;
-        for (const FieldInfo &f : fields)
-            types.append(f.type);
-        store.setColumnTypes(types);
-        QByteArray buffer;
-        while (statement.fetch()) {
-            const int r = store.appendUnsetRow();
-            for (SQLUSMALLINT c = 1; c <= count; ++c)
-                readInto(store, r, statement, c, fields[c - 1].type, buffer);
-        }
-        rows.resize(store.rowCount());
-        statement.closeCursor();
-
-        // Where changes go: the one base table the columns come from. Drivers
-        // that do not report it leave it to the statement's FROM clause.
-        if (count > 0 && lockType != adLockReadOnly && fields.first().baseTable.isEmpty()) {
-            const QString fromTable = tableOfStatement(source);
-            if (!fromTable.isEmpty()) {
-                for (FieldInfo &f : fields) {
-                    f.baseTable = fromTable;
-                    f.baseColumn = f.name;
-                }
-            }
-        }
-        if (count > 0 && lockType != adLockReadOnly) {
-            table = fields.first().baseTable;
-            for (const FieldInfo &f : fields)
-                if (!f.baseTable.isEmpty() && f.baseTable.compare(table, Qt::CaseInsensitive) != 0)
-                    table.clear();
-            if (!table.isEmpty()) {
-                const QStringList key = connection->primaryKey(table);
-                for (FieldInfo &f : fields)
-                    f.key = key.contains(f.baseColumn, Qt::CaseInsensitive);
-            }
-        }
-    } catch (const odbc::OdbcError &e) {
-        failDatabase(e);
-    }
-    m_fields = std::move(fields);
+    RecordsetRead read = RecordsetDatabase::installed().read(source, connectionString, lockType, parameters);
+    QList<Row> rows(read.store.rowCount());
+    m_fields = std::move(read.fields);
     m_positions.clear();
     m_rows = std::move(rows);
-    m_store = std::move(store);
-    m_table = table;
+    m_store = std::move(read.store);
+    m_table = read.table;
     m_source = source;
     m_connectionString = connectionString;
     m_cursorType = cursorType;
@@ -588,22 +461,11 @@ void Recordset::writeRowNow(int index, int status)
 {
     if (m_table.isEmpty())
         fail(rserr::NotSupported, QStringLiteral("This recordset cannot be written back to one table"));
-    bool written = false;
-    try {
-        odbc::PooledConnection connection(m_connectionString);
-        odbc::Transaction transaction(connection);
-        RowWriter writer(connection, m_table, m_fields);
-        if (status == adRecNew)
-            written = writer.insert(m_store.rowValues(index));
-        else if (status == adRecModified)
-            written = writer.update(valuesAsRead(index), m_store.rowValues(index));
-        else
-            written = writer.remove(valuesAsRead(index));
-        if (written)
-            transaction.commit();
-    } catch (const odbc::OdbcError &e) {
-        failDatabase(e);
-    }
+    TableChanges changes{m_table, m_fields, {}};
+    const bool inserting = status == adRecNew;
+    changes.rows.append({status, inserting ? QList<Variant>() : valuesAsRead(index),
+                         status == adRecDeleted ? QList<Variant>() : m_store.rowValues(index)});
+    const bool written = RecordsetDatabase::installed().write(m_connectionString, {changes}) == 0;
     if (!written)
         fail(rserr::RowNotLocated, QStringLiteral("Row cannot be located for updating. Some values may have been "
                                                   "changed since it was last read."));
@@ -636,23 +498,16 @@ QList<int> Recordset::pendingRows(int affect)
     return pending;
 }
 
-int Recordset::writePending(odbc::OdbcConnection &connection, const QList<int> &rows) const
+TableChanges Recordset::changesOf(const QList<int> &rows) const
 {
-    RowWriter writer(connection, m_table, m_fields);
-    int refused = 0;
+    TableChanges changes{m_table, m_fields, {}};
+    changes.rows.reserve(rows.size());
     for (int i : rows) {
-        const Row &row = m_rows[i];
-        bool ok = false;
-        if (row.status == adRecNew)
-            ok = writer.insert(m_store.rowValues(i));
-        else if (row.status == adRecModified)
-            ok = writer.update(valuesAsRead(i), m_store.rowValues(i));
-        else
-            ok = writer.remove(valuesAsRead(i));
-        if (!ok)
-            ++refused;
+        const int status = m_rows[i].status;
+        changes.rows.append({status, status == adRecNew ? QList<Variant>() : valuesAsRead(i),
+                             status == adRecDeleted ? QList<Variant>() : m_store.rowValues(i)});
     }
-    return refused;
+    return changes;
 }
 
 void Recordset::markStored(const QList<int> &rows)

@@ -11,13 +11,10 @@
 
 #include <memory>
 
-namespace hv::odbc {
-class OdbcConnection;
-}
-
 namespace hv {
 
 class UnitOfWork;
+struct TableChanges;
 
 // Open modes and states, with the numbers callers pass.
 enum CursorLocation { adUseServer = 2, adUseClient = 3 };
@@ -169,10 +166,10 @@ private:
     void keepAsRead(int index);
     void findTable(const QString &connectionString);
     // The batch's rows to send (checking that there may be such rows), their
-    // writing over a connection (returns the number refused), and the rows
-    // marked as stored once their transaction was committed.
+    // changes for the database, and the rows marked as stored once their
+    // transaction was committed.
     QList<int> pendingRows(int affect);
-    int writePending(odbc::OdbcConnection &connection, const QList<int> &rows) const;
+    TableChanges changesOf(const QList<int> &rows) const;
     void markStored(const QList<int> &rows);
 
     QList<FieldInfo> m_fields;

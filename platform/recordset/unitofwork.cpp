@@ -1,8 +1,6 @@
 #include "platform/recordset/unitofwork.h"
 
-#include "platform/odbc/connectionpool.h"
-#include "platform/odbc/odbcconnection.h"
-#include "platform/odbc/odbcerror.h"
+#include "platform/recordset/recordsetdatabase.h"
 #include "platform/values/error.h"
 
 namespace hv {
@@ -38,18 +36,12 @@ void UnitOfWork::commit()
         m_committed = true;
         return;
     }
-    int refused = 0;
-    try {
-        odbc::PooledConnection connection(m_connectionString);
-        odbc::Transaction transaction(connection);
-        for (const Part &part : m_parts)
-            refused += part.rs->writePending(connection, part.rows);
-        if (refused == 0)
-            transaction.commit();
-    } catch (const odbc::OdbcError &e) {
-        // Nothing was written: every change stays pending.
-        raiseError(rserr::DatabaseError, e.description(), QStringLiteral("Recordset"));
-    }
+    QList<TableChanges> changes;
+    for (const Part &part : m_parts)
+        if (!part.rows.isEmpty())
+            changes.append(part.rs->changesOf(part.rows));
+    // A failing database raises before anything is marked: every change stays pending.
+    const int refused = RecordsetDatabase::installed().write(m_connectionString, changes);
     if (refused > 0)
         raiseError(rserr::BatchErrors, QStringLiteral("%1 of %2 changed rows could not be written; no change was saved.")
                                            .arg(refused)

@@ -2,7 +2,7 @@
 
 #include "tools/configure/setupentries.h"
 
-#include "db/defaultdatabase.h"
+#include "db/defaultlocation.h"
 #include "platform/component/componentregistry.h"
 #include "platform/gui/desktop.h"
 #include "platform/values/error.h"
@@ -25,7 +25,7 @@ ConfigureLogic::Places ConfigureLogic::Places::installed()
     const QDir bin(QCoreApplication::applicationDirPath());
     places.programFolder = bin.absolutePath();
     places.libraryFolder = QDir::cleanPath(bin.filePath(QStringLiteral("../lib")));
-    places.databasePath = db::DefaultDatabase::defaultPath();
+    places.databasePath = db::DefaultLocation::path();
     return places;
 }
 

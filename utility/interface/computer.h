@@ -6,8 +6,9 @@
 
 namespace hv::utility {
 
-// What set-up programs call on the utility component ("HVutility.MyComputer"):
-// made by ProgID through component creation, so that no program links it.
+// What the desktop and set-up programs call on "HVutility.MyComputer": made
+// by ProgID through component creation, so that no program links the utility
+// library or the ODBC installer.
 class Computer : public VariantObject
 {
 public:
@@ -29,6 +30,10 @@ public:
                                      const Variant &Description = Variant::missing()) = 0;
     virtual QString MTSfindComponent(const QString &PackageKey, const QString &Filename) = 0;
     virtual QString MTSaddNewComponent(const QString &PackageKey, const QString &Filename) = 0;
+
+    // Whether a user or system data source of that name exists; False when
+    // the ODBC configuration cannot be read.
+    virtual bool DataSourceExists(const QString &DSNname) = 0;
 };
 
 } // namespace hv::utility

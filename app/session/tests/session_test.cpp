@@ -142,4 +142,13 @@ TEST_P(SessionTest, LoadsCodeListsAndReadsThem)
     EXPECT_EQ(cstr(project.value), "");
 }
 
+// Guards against a data-source check that stops working now that the program
+// asks the utility component instead of reading the ODBC files itself.
+TEST_P(SessionTest, DataSourceCheckGoesThroughTheComputerComponent)
+{
+    EXPECT_TRUE(Session::dataSourceExists(db().dsn()));
+    EXPECT_FALSE(Session::dataSourceExists(QStringLiteral("NoSuchSourceHere")));
+    EXPECT_FALSE(Session::dataSourceExists(QString()));
+}
+
 HV_INSTANTIATE_ENGINE_TESTS(SessionTest);

@@ -1,4 +1,4 @@
-#include "platform/recordset/rowwriter.h"
+#include "platform/dataaccess/rowwriter.h"
 
 #include "platform/odbc/dialect.h"
 #include "platform/odbc/odbcconnection.h"

@@ -1,0 +1,189 @@
+#include "platform/dataaccess/odbcrecordsetdatabase.h"
+
+#include "platform/dataaccess/rowwriter.h"
+#include "platform/dataaccess/sqlitereader.h"
+#include "platform/odbc/connectionpool.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/odbc/odbcvalue.h"
+#include "platform/values/error.h"
+
+#include <QRegularExpression>
+
+namespace hv {
+
+namespace {
+
+[[noreturn]] void failDatabase(const odbc::OdbcError &e)
+{
+    raiseError(rserr::DatabaseError, e.description(), QStringLiteral("Recordset"));
+}
+
+// The one table a statement reads from, when the driver does not tell.
+QString tableOfStatement(const QString &sql)
+{
+    static const QRegularExpression from(
+        QStringLiteral(R"(\bFROM\s+("[^"]+"|[A-Za-z_][A-Za-z0-9_]*)\s*(?:$|WHERE\b|ORDER\b|GROUP\b|;))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression join(QStringLiteral(R"(\bJOIN\b|\bFROM\s+\S+\s*,)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (join.match(sql).hasMatch())
+        return {};
+    const auto m = from.match(sql.trimmed());
+    if (!m.hasMatch())
+        return {};
+    QString name = m.captured(1);
+    if (name.startsWith(u'"'))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+// Reads one column of the current result row straight into the store, in
+// the column's own type; the NULL indicator is checked by every reader.
+void readInto(RowStore &store, int row, odbc::OdbcStatement &statement, SQLUSMALLINT column, VarType type,
+              QByteArray &buffer)
+{
+    const int c = column - 1;
+    switch (type) {
+    case VarType::Boolean:
+    case VarType::Integer:
+    case VarType::Long:
+        if (const auto v = statement.integer(column))
+            store.setWhole(row, c, type == VarType::Boolean ? (*v != 0) : qint32(*v));
+        else
+            store.setNull(row, c);
+        return;
+    case VarType::Single:
+    case VarType::Double:
+        if (const auto v = statement.real(column))
+            store.setReal(row, c, *v);
+        else
+            store.setNull(row, c);
+        return;
+    case VarType::Date:
+        if (const auto v = statement.timestampParts(column))
+            store.setReal(row, c, Date::fromParts(v->year, v->month, v->day, v->hour, v->minute, v->second).toDouble());
+        else
+            store.setNull(row, c);
+        return;
+    default:
+        if (statement.textUtf8(column, buffer))
+            store.setTextUtf8(row, c, buffer);
+        else
+            store.setNull(row, c);
+        return;
+    }
+}
+
+} // namespace
+
+RecordsetRead OdbcRecordsetDatabase::read(const QString &source, const QString &connectionString, LockType lockType,
+                                          const QList<Variant> &parameters)
+{
+    RecordsetRead out;
+    try {
+        odbc::PooledConnection connection(connectionString);
+        // A SQLite database's rows are read from its file directly where
+        // nothing is written back: the driver's own reading goes through text.
+        if (m_nativeReads && lockType == adLockReadOnly && connection->dialect().engine() == odbc::Engine::SQLite) {
+            const QByteArray file = connection.sqliteFile();
+            if (!file.isEmpty() && SqliteReader::read(file, source, parameters, out) == SqliteReader::Outcome::Read)
+                return out;
+        }
+        QList<odbc::Parameter> bound;
+        for (const Variant &p : parameters)
+            bound.append(odbc::OdbcValue::parameter(p));
+        odbc::OdbcStatement statement(connection);
+        statement.execute(source, bound);
+        const SQLSMALLINT count = statement.columnCount();
+        QList<FieldInfo> &fields = out.fields;
+        for (SQLUSMALLINT c = 1; c <= count; ++c) {
+            // A read-only recordset is never written back: where its columns come from does not matter.
+            const odbc::ColumnDescription d = statement.describe(c, lockType != adLockReadOnly);
+            FieldInfo f;
+            f.name = d.name;
+            f.sqlType = d.sqlType;
+            f.type = odbc::OdbcValue::varTypeFor(d.sqlType);
+            f.definedSize = qint64(d.size);
+            f.nullable = d.nullable;
+            f.baseTable = d.baseTable;
+            f.baseColumn = d.baseColumn;
+            fields.append(f);
+        }
+        QList<VarType> types;
+        for (const FieldInfo &f : fields)
+            types.append(f.type);
+        out.store.setColumnTypes(types);
+        QByteArray buffer;
+        while (statement.fetch()) {
+            const int r = out.store.appendUnsetRow();
+            for (SQLUSMALLINT c = 1; c <= count; ++c)
+                readInto(out.store, r, statement, c, fields[c - 1].type, buffer);
+        }
+        statement.closeCursor();
+
+        // Where changes go: the one base table the columns come from. Drivers
+        // that do not report it leave it to the statement's FROM clause.
+        if (count > 0 && lockType != adLockReadOnly && fields.first().baseTable.isEmpty()) {
+            const QString fromTable = tableOfStatement(source);
+            if (!fromTable.isEmpty()) {
+                for (FieldInfo &f : fields) {
+                    f.baseTable = fromTable;
+                    f.baseColumn = f.name;
+                }
+            }
+        }
+        if (count > 0 && lockType != adLockReadOnly) {
+            QString table = fields.first().baseTable;
+            for (const FieldInfo &f : fields)
+                if (!f.baseTable.isEmpty() && f.baseTable.compare(table, Qt::CaseInsensitive) != 0)
+                    table.clear();
+            if (!table.isEmpty()) {
+                const QStringList key = connection->primaryKey(table);
+                for (FieldInfo &f : fields)
+                    f.key = key.contains(f.baseColumn, Qt::CaseInsensitive);
+            }
+            out.table = table;
+        }
+    } catch (const odbc::OdbcError &e) {
+        failDatabase(e);
+    }
+    return out;
+}
+
+int OdbcRecordsetDatabase::write(const QString &connectionString, const QList<TableChanges> &changes)
+{
+    int refused = 0;
+    try {
+        odbc::PooledConnection connection(connectionString);
+        odbc::Transaction transaction(connection);
+        for (const TableChanges &table : changes) {
+            RowWriter writer(connection, table.table, table.fields);
+            for (const RowChange &row : table.rows) {
+                bool ok = false;
+                if (row.status == adRecNew)
+                    ok = writer.insert(row.values);
+                else if (row.status == adRecModified)
+                    ok = writer.update(row.asRead, row.values);
+                else
+                    ok = writer.remove(row.asRead);
+                if (!ok)
+                    ++refused;
+            }
+        }
+        if (refused == 0)
+            transaction.commit();
+    } catch (const odbc::OdbcError &e) {
+        failDatabase(e);
+    }
+    return refused;
+}
+
+void OdbcRecordsetDatabase::install()
+{
+    static OdbcRecordsetDatabase database;
+    RecordsetDatabase::install(&database);
+}
+
+} // namespace hv
