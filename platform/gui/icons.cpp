@@ -52,6 +52,22 @@ const QList<Entry> &table()
         {"Remove", {"edit-delete", "list-remove"}},
         {"Details", {"document-properties", "document-edit"}},
         {"RefreshAll", {"view-refresh", "system-software-update"}},
+        {"Edit", {"document-properties", "document-edit"}},
+        {"Quit", {"dialog-cancel", "window-close", "process-stop"}},
+        {"Mail", {"mail-send", "mail-message-new", "document-send"}},
+        {"Person", {"im-user", "user-identity", "contact-new", "avatar-default"}},
+        {"Folder", {"folder-open", "folder"}},
+        {"Map", {"view-grid", "map-flat", "view-list-icons"}},
+        // the project window's commands
+        {"Schedule", {"view-calendar-timeline", "view-time-schedule", "x-office-calendar"}},
+        {"ProjectOpen", {"view-calendar-timeline", "view-time-schedule", "x-office-calendar"}},
+        {"Expert", {"games-hint", "help-hint", "dialog-information"}},
+        {"Resize", {"transform-scale", "zoom-fit-best"}},
+        {"ProjectUpdate", {"view-pim-notes", "document-edit", "view-task"}},
+        {"GoAhead", {"media-playback-start", "go-next"}},
+        {"Hold", {"media-playback-pause", "process-stop"}},
+        {"NextPhase", {"media-skip-forward", "go-last"}},
+        {"WizardClose", {"project-development-close", "document-close", "task-complete", "emblem-default"}},
         // the administration program
         {"Administrator", {"preferences-system-users", "system-users", "user-properties", "avatar-default"}},
         {"UserActive", {"user-available", "im-user-online", "avatar-default", "user-identity"}},
@@ -94,6 +110,9 @@ const QList<Entry> &table()
         {"ToDo", {"view-task", "task-due", "appointment-soon"}},
         {"ToDoDone", {"task-complete", "emblem-checked", "emblem-default"}},
         {"ToDoLate", {"task-past-due", "appointment-missed", "dialog-warning"}},
+        {"Action", {"view-task", "task-new", "appointment-new"}},
+        {"MarkAsDone", {"task-complete", "dialog-ok-apply", "emblem-checked", "emblem-default"}},
+        {"Pending", {"appointment-recurring", "task-recurring", "view-refresh"}},
         // files and folders
         {"My Computer", {"computer", "computer-laptop"}},
         {"My Folders", {"user-home", "folder-home"}},
@@ -102,6 +121,12 @@ const QList<Entry> &table()
         {"Drive Unavailable", {"drive-harddisk", "media-removable"}},
     };
     return entries;
+}
+
+QStringList &drawnKeyList()
+{
+    static QStringList keys;
+    return keys;
 }
 
 const Entry *find(const QString &key)
@@ -194,10 +219,17 @@ QIcon Icons::icon(const QString &key)
     if (const auto it = cache.constFind(k); it != cache.constEnd())
         return *it;
     QIcon icon = fromThemeNames(themeNames(key));
-    if (icon.isNull())
+    if (icon.isNull()) {
+        drawnKeyList().append(key);
         icon = drawn(key);
+    }
     cache.insert(k, icon);
     return icon;
+}
+
+QStringList Icons::drawnKeys()
+{
+    return drawnKeyList();
 }
 
 QIcon Icons::drawn(const QString &key)

@@ -60,22 +60,6 @@ const ButtonDef kButtons[] = {
     {"ViewMap", "Map", "View the templates as a map", "Map"},
 };
 
-// Images the program's icon table has no key for, by theme names in order.
-QIcon toolbarIcon(const QString &key)
-{
-    static const QHash<QString, QStringList> extra = {
-        {QStringLiteral("Edit"), {QStringLiteral("document-properties"), QStringLiteral("document-edit")}},
-        {QStringLiteral("Remove"), {QStringLiteral("list-remove"), QStringLiteral("edit-delete")}},
-        {QStringLiteral("Map"), {QStringLiteral("view-grid"), QStringLiteral("map-flat"), QStringLiteral("table")}},
-    };
-    for (const QString &name : extra.value(key)) {
-        const QIcon icon = QIcon::fromTheme(name);
-        if (!icon.isNull())
-            return icon;
-    }
-    return gui::Icons::icon(key);
-}
-
 QStringList localFiles(const QMimeData *data)
 {
     QStringList files;
@@ -173,7 +157,7 @@ void TemplateWindow::buildToolbar()
             continue;
         }
         const QString key = QString::fromLatin1(b.key);
-        QAction *action = m_toolbar->addAction(toolbarIcon(QString::fromLatin1(b.image)), QString::fromLatin1(b.caption));
+        QAction *action = m_toolbar->addAction(gui::Icons::icon(QString::fromLatin1(b.image)), QString::fromLatin1(b.caption));
         action->setObjectName(key);
         action->setToolTip(QString::fromLatin1(b.tip));
         m_actions.insert(key, action);
