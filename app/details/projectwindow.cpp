@@ -1024,7 +1024,7 @@ void ProjectWindow::graphChanged()
 {
     const ProjectRecord &p = m_logic->project();
     m_todayLabel->setText(format(Variant(Date::fromDateTime(gui::Desktop::current().now())), QStringLiteral("Short Date")));
-    m_startDateLabel->setText(format(Variant(p.ActualStart), QStringLiteral("Short Date")));
+    m_startDateLabel->setText(formatShownDate(p.ActualStart, QStringLiteral("Short Date")));
     m_graph->update();
 }
 

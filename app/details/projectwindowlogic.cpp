@@ -44,7 +44,7 @@ void setIcon(QStandardItem *item, const QString &key)
 
 QString shortDate(const Date &d)
 {
-    return format(Variant(d), QStringLiteral("Short Date"));
+    return formatShownDate(d, QStringLiteral("Short Date"));
 }
 
 QString sortDate(const Date &d)
@@ -323,7 +323,7 @@ QString ProjectWindowLogic::FormatDateText(const Date &date)
 
 QString ProjectWindowLogic::StandardDateText(const Date &date)
 {
-    return formatGeneralDate(date);
+    return formatShownDate(date);
 }
 
 QString ProjectWindowLogic::numberText(double value)
