@@ -59,6 +59,17 @@ TEST(Icons, NoKeyOfTheTableDrawsALetterSquare)
     EXPECT_TRUE(Icons::drawnKeys().isEmpty()) << Icons::drawnKeys().join(", ").toStdString();
 }
 
+// Guards against icons that the theme draws only for toolbars (16 and 22
+// pixels) standing small and lost in a list of large icons.
+TEST(Icons, EveryKeyFillsALargeIconCell)
+{
+    for (const QString &key : Icons::keys()) {
+        const QPixmap large = Icons::icon(key).pixmap(32, 32);
+        EXPECT_EQ(large.width(), 32) << key.toStdString();
+        EXPECT_TRUE(showsSomething(large)) << key.toStdString();
+    }
+}
+
 // Guards against the keys the windows ask for missing from the table (each
 // was once a letter square).
 TEST(Icons, TheWindowsKeysAreInTheTable)
