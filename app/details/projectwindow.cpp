@@ -389,7 +389,7 @@ void ProjectWindow::showProjectFields(const ProjectRecord &p)
     code(2, p.PhaseID);
     code(3, p.ComplexityID);
     text(11, p.CapexCode);
-    text(13, numText(p.NPV));
+    text(13, format(Variant(p.NPV), QStringLiteral("Currency")));
     m_upDowns[0]->setValue(p.Priority);
     m_upDowns[1]->setValue(p.RepPeriod);
     m_upDowns[2]->setValue(p.MinutesPeriod);
@@ -501,7 +501,11 @@ void ProjectWindow::readProjectFields(ProjectRecord &p)
     code(2, p.PhaseID);
     code(3, p.ComplexityID);
     p.CapexCode = text(11);
-    number(text(13), p.NPV);
+    // The value in the currency form, as the calculator shows it: read back
+    // only when it was changed, so that a stored value keeps its digits.
+    if (text(13) != m_shownTexts.value(13))
+        if (const auto v = parseCurrency(text(13).trimmed()))
+            p.NPV = *v;
     p.Priority = m_upDowns[0]->value();
     p.RepPeriod = m_upDowns[1]->value();
     p.MinutesPeriod = m_upDowns[2]->value();
@@ -645,7 +649,7 @@ void ProjectWindow::graphChanged()
 {
     const ProjectRecord &p = m_logic->project();
     m_todayLabel->setText(format(Variant(Date::fromDateTime(gui::Desktop::current().now())), QStringLiteral("Short Date")));
-    m_startDateLabel->setText(format(Variant(p.ActualStart), QStringLiteral("Short Date")));
+    m_startDateLabel->setText(formatShownDate(p.ActualStart, QStringLiteral("Short Date")));
     m_graph->update();
 }
 

@@ -286,7 +286,7 @@ QString ProjectWindowLogic::FormatDateText(const Date &date)
 
 QString ProjectWindowLogic::StandardDateText(const Date &date)
 {
-    return formatGeneralDate(date);
+    return formatShownDate(date);
 }
 
 QString ProjectWindowLogic::numberText(double value)

@@ -133,7 +133,7 @@ void ProjectWindowLogic::calculateNPV()
     bool ok = false;
     step([&] { ok = m_context.hooks.getNPV(rate, periods, value); });
     if (ok && m_view) {
-        m_view->setNpvText(numberText(value));
+        m_view->setNpvText(format(Variant(value), QStringLiteral("Currency")));
         m_changed = true;
     }
 }

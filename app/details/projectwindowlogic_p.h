@@ -26,7 +26,7 @@ inline void setIcon(QStandardItem *item, const QString &key)
 
 inline QString shortDate(const Date &d)
 {
-    return format(Variant(d), QStringLiteral("Short Date"));
+    return formatShownDate(d, QStringLiteral("Short Date"));
 }
 
 inline QString sortDate(const Date &d)

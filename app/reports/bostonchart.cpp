@@ -4,7 +4,77 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <optional>
+
 namespace hv::reports {
+
+namespace {
+
+constexpr double kPointRadius = 4;
+
+// The rectangle moved the least so that it lies inside the bounds (its top
+// left corner wins when it is larger than them).
+QRectF keptInside(QRectF r, const QRectF &bounds)
+{
+    if (r.right() > bounds.right())
+        r.moveRight(bounds.right());
+    if (r.bottom() > bounds.bottom())
+        r.moveBottom(bounds.bottom());
+    if (r.left() < bounds.left())
+        r.moveLeft(bounds.left());
+    if (r.top() < bounds.top())
+        r.moveTop(bounds.top());
+    return r;
+}
+
+bool overlapsAny(const QRectF &r, const QList<QRectF> &placed)
+{
+    return std::any_of(placed.begin(), placed.end(), [&](const QRectF &o) { return o.intersects(r); });
+}
+
+} // namespace
+
+QList<QRectF> BostonChart::placeLabels(const QList<QPointF> &points, const QList<QSizeF> &sizes,
+                                       const QRectF &bounds, const QList<QRectF> &obstacles)
+{
+    QList<QRectF> placed = obstacles;
+    placed.reserve(obstacles.size() + points.size());
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF at = points.at(i);
+        const QSizeF size = i < sizes.size() ? sizes.at(i) : QSizeF();
+        const double gap = kPointRadius + 1;
+        // Below right of the point first, then the other three corners.
+        const QRectF candidates[] = {
+            QRectF(QPointF(at.x() + gap, at.y()), size),
+            QRectF(QPointF(at.x() + gap, at.y() - size.height()), size),
+            QRectF(QPointF(at.x() - gap - size.width(), at.y()), size),
+            QRectF(QPointF(at.x() - gap - size.width(), at.y() - size.height()), size),
+        };
+        std::optional<QRectF> chosen;
+        for (const QRectF &c : candidates) {
+            const QRectF r = keptInside(c, bounds);
+            if (!overlapsAny(r, placed)) {
+                chosen = r;
+                break;
+            }
+        }
+        // Crowded: step away from the point a line at a time, down then up.
+        const QRectF first = keptInside(candidates[0], bounds);
+        const double step = std::max(1.0, size.height());
+        for (int n = 1; !chosen && n <= 40; ++n) {
+            for (const double dy : {n * step, -n * step}) {
+                const QRectF r = first.translated(0, dy);
+                if (r.top() >= bounds.top() && r.bottom() <= bounds.bottom() && !overlapsAny(r, placed)) {
+                    chosen = r;
+                    break;
+                }
+            }
+        }
+        placed.append(chosen.value_or(first));
+    }
+    return placed.mid(obstacles.size());
+}
 
 QStringList BostonChart::quadrantNames()
 {
@@ -62,6 +132,9 @@ QImage BostonChart::draw(const BostonMatrix &matrix, const BostonLayout &layout,
     const int xWidth = am.horizontalAdvance(layout.xLabel);
     p.drawText(QPointF((size.width() - xWidth) / 2.0, size.height() - am.height() + am.ascent()), layout.xLabel);
     const int yWidth = am.horizontalAdvance(layout.yLabel);
+    const QList<QRectF> axisLabels{
+        QRectF((size.width() - xWidth) / 2.0, size.height() - am.height(), xWidth, am.height()),
+        QRectF(0, (size.height() - yWidth) / 2.0, am.height(), yWidth)};
     p.save();
     p.translate(0, (size.height() + yWidth) / 2);
     p.rotate(-90);
@@ -74,17 +147,27 @@ QImage BostonChart::draw(const BostonMatrix &matrix, const BostonLayout &layout,
     itemFont.setBold(false);
     p.setFont(itemFont);
     const QFontMetrics im(itemFont);
+    QList<QPointF> points;
+    QStringList labels;
     for (const BostonMatrix::Item &item : matrix.items()) {
         const QPointF at = BostonMatrix::place(grid, item.npv, item.complexity, matrix.smallestNpv(), matrix.npvRange());
         p.setPen(QPen(colour(BostonLayout::GridLines), 1));
         p.setBrush(colour(BostonLayout::ItemPoints));
-        p.drawEllipse(at, 4, 4);
+        p.drawEllipse(at, kPointRadius, kPointRadius);
         const QString label = BostonMatrix::label(item, layout.labelChoice);
         if (!label.isEmpty()) {
-            p.setPen(colour(BostonLayout::ItemLabels));
-            p.drawText(at + QPointF(0, im.ascent()), label);
+            points.append(at);
+            labels.append(label);
         }
     }
+    // Labels after all points, so that no point covers a label.
+    QList<QSizeF> sizes;
+    for (const QString &label : labels)
+        sizes.append(QSizeF(im.horizontalAdvance(label), im.height()));
+    const QList<QRectF> places = placeLabels(points, sizes, QRectF(QPointF(0, 0), QSizeF(image.size())).adjusted(1, 1, -1, -1), axisLabels);
+    p.setPen(colour(BostonLayout::ItemLabels));
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        p.drawText(places.at(i).topLeft() + QPointF(0, im.ascent()), labels.at(i));
     return image;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QRectF>
 #include <QSize>
 
 namespace hv::reports {
@@ -19,6 +21,11 @@ public:
                        const QColor &background);
     // The names of the quadrants, from the top left clockwise.
     static QStringList quadrantNames();
+    // Where the label of each point goes: beside its point, inside the
+    // bounds, and clear of the obstacles and the labels placed before it
+    // where there is room.
+    static QList<QRectF> placeLabels(const QList<QPointF> &points, const QList<QSizeF> &sizes,
+                                     const QRectF &bounds, const QList<QRectF> &obstacles = {});
 };
 
 } // namespace hv::reports

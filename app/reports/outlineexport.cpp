@@ -4,6 +4,7 @@
 #include "app/reports/projectoutline.h"
 
 #include "platform/gui/desktop.h"
+#include "platform/gui/exportfolder.h"
 #include "platform/schedule/schedulewriter.h"
 #include "platform/values/error.h"
 
@@ -17,7 +18,7 @@ QString OutlineExport::ExportOutlineToMSProject(const RecordArray<ProjectSummary
     gui::Desktop &desktop = gui::Desktop::current();
     const QStringList chosen = desktop.choose(
         parent, {gui::FileRequest::SaveFile, QStringLiteral("Export to Microsoft Project"),
-                 QDir::home().filePath(ProjectOutline::suggestedFileName()),
+                 gui::ExportFolder::startFor(ProjectOutline::suggestedFileName()),
                  QStringLiteral("Microsoft Project XML (*.xml);;All files (*)")});
     if (chosen.isEmpty())
         return {};
@@ -31,7 +32,14 @@ QString OutlineExport::ExportOutlineToMSProject(const RecordArray<ProjectSummary
                               QStringLiteral("Export to Microsoft Project"), parent);
         return {};
     }
-    desktop.open(path);
+    gui::ExportFolder::remember(path);
+    // A plain desktop may have no program for schedule files: the plan is
+    // saved all the same, and the person is told where.
+    if (!desktop.open(path))
+        gui::Desktop::message(QStringLiteral("The outline was saved as '") + QDir::toNativeSeparators(path)
+                                  + QStringLiteral("', but no program to open it was found."),
+                              gui::Buttons::Ok, gui::Icon::Information, QStringLiteral("Export to Microsoft Project"),
+                              parent);
     return path;
 }
 

@@ -115,8 +115,7 @@ QWidget *runTimePage(const gui::GalleryContext &)
 QWidget *designTimePage(const gui::GalleryContext &context)
 {
     Host host = makeHost(true);
-    host.tutor->setFilename(context.outputFolder.isEmpty() ? QStringLiteral("getting-started.book")
-                                                           : context.outputFolder + QStringLiteral("/tour.book"));
+    host.tutor->setFilename(context.files() + QStringLiteral("/tour.book"));
     host.tutor->showPage(3);
     settle(host);
     return host.form;
@@ -125,8 +124,7 @@ QWidget *designTimePage(const gui::GalleryContext &context)
 QWidget *organizerPage(const gui::GalleryContext &context)
 {
     Host host = makeHost(true);
-    host.tutor->setFilename(context.outputFolder.isEmpty() ? QStringLiteral("getting-started.book")
-                                                           : context.outputFolder + QStringLiteral("/tour.book"));
+    host.tutor->setFilename(context.files() + QStringLiteral("/tour.book"));
     host.tutor->showPage(2);
     settle(host);
     // The author presses "Edit menu".

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace hv::gui {
@@ -14,6 +15,12 @@ QList<GalleryPage> &registry()
     return pages;
 }
 } // namespace
+
+QString GalleryContext::files()
+{
+    static QTemporaryDir temporary;
+    return temporary.path();
+}
 
 void Gallery::add(const GalleryPage &page)
 {

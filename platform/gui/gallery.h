@@ -15,7 +15,11 @@ struct GalleryContext
 {
     QString dsn;
     QString userName;
-    QString outputFolder;
+    QString outputFolder; // where the pictures go: no page writes here
+
+    // The folder for a page's own files (a project folder, a book file): a
+    // temporary folder, removed when the program ends.
+    static QString files();
 };
 
 // One picture of the gallery: a window or control built as a user would meet

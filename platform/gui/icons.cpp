@@ -52,6 +52,22 @@ const QList<Entry> &table()
         {"Remove", {"edit-delete", "list-remove"}},
         {"Details", {"document-properties", "document-edit"}},
         {"RefreshAll", {"view-refresh", "system-software-update"}},
+        {"Edit", {"document-properties", "document-edit"}},
+        {"Quit", {"dialog-cancel", "window-close", "process-stop"}},
+        {"Mail", {"mail-send", "mail-message-new", "document-send"}},
+        {"Person", {"im-user", "user-identity", "contact-new", "avatar-default"}},
+        {"Folder", {"folder-open", "folder"}},
+        {"Map", {"view-grid", "map-flat", "view-list-icons"}},
+        // the project window's commands
+        {"Schedule", {"view-calendar-timeline", "view-time-schedule", "x-office-calendar"}},
+        {"ProjectOpen", {"view-calendar-timeline", "view-time-schedule", "x-office-calendar"}},
+        {"Expert", {"games-hint", "help-hint", "dialog-information"}},
+        {"Resize", {"transform-scale", "zoom-fit-best"}},
+        {"ProjectUpdate", {"view-pim-notes", "document-edit", "view-task"}},
+        {"GoAhead", {"media-playback-start", "go-next"}},
+        {"Hold", {"media-playback-pause", "process-stop"}},
+        {"NextPhase", {"media-skip-forward", "go-last"}},
+        {"WizardClose", {"project-development-close", "document-close", "task-complete", "emblem-default"}},
         // the administration program
         {"Administrator", {"preferences-system-users", "system-users", "user-properties", "avatar-default"}},
         {"UserActive", {"user-available", "im-user-online", "avatar-default", "user-identity"}},
@@ -94,6 +110,9 @@ const QList<Entry> &table()
         {"ToDo", {"view-task", "task-due", "appointment-soon"}},
         {"ToDoDone", {"task-complete", "emblem-checked", "emblem-default"}},
         {"ToDoLate", {"task-past-due", "appointment-missed", "dialog-warning"}},
+        {"Action", {"view-task", "task-new", "appointment-new"}},
+        {"MarkAsDone", {"task-complete", "dialog-ok-apply", "emblem-checked", "emblem-default"}},
+        {"Pending", {"appointment-recurring", "task-recurring", "view-refresh"}},
         // files and folders
         {"My Computer", {"computer", "computer-laptop"}},
         {"My Folders", {"user-home", "folder-home"}},
@@ -102,6 +121,12 @@ const QList<Entry> &table()
         {"Drive Unavailable", {"drive-harddisk", "media-removable"}},
     };
     return entries;
+}
+
+QStringList &drawnKeyList()
+{
+    static QStringList keys;
+    return keys;
 }
 
 const Entry *find(const QString &key)
@@ -120,16 +145,71 @@ bool themeInstalled(const QString &name)
     return false;
 }
 
+// The drawing of a theme icon in its largest folder: a scalable file, or a
+// picture of at least 48 pixels; empty when there is none.
+QString largestDrawing(const QString &name)
+{
+    QString best;
+    int bestSize = 0;
+    for (const QString &theme : {QIcon::themeName(), QIcon::fallbackThemeName()}) {
+        for (const QString &path : QIcon::themeSearchPaths()) {
+            const QDir root(QDir(path).filePath(theme));
+            if (!root.exists())
+                continue;
+            // Theme folders are context/size or size/context ("actions/22", "48x48/legacy").
+            for (const QString &first : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                for (const QString &second : QDir(root.filePath(first)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                    const int size = std::max(QStringView(first).split(u'x').first().toInt(),
+                                              QStringView(second).split(u'x').first().toInt());
+                    const QString stem = root.filePath(first + u'/' + second + u'/' + name);
+                    for (const auto &[suffix, smallest] : {std::pair{".svg", 0}, std::pair{".png", 48}}) {
+                        const QString file = stem + QLatin1String(suffix);
+                        if (size > bestSize && size >= smallest && QFileInfo::exists(file)) {
+                            bestSize = size;
+                            best = file;
+                        }
+                    }
+                }
+            if (!best.isEmpty())
+                return best;
+        }
+    }
+    return best;
+}
+
+// A theme icon that only comes small (a toolbar's 16 and 22 pixels) looks
+// lost in a list of large icons: its drawing is scaled up for those.
+QIcon withLargeSizes(const QIcon &icon)
+{
+    if (icon.actualSize(QSize(32, 32)).width() >= 32 && icon.actualSize(QSize(48, 48)).width() >= 48)
+        return icon;
+    const QString file = largestDrawing(icon.name());
+    if (file.isEmpty())
+        return icon;
+    const QIcon drawing(file);
+    QIcon out;
+    for (const int size : {16, 22, 24})
+        out.addPixmap(icon.pixmap(size, size));
+    for (const int size : {32, 48, 64}) {
+        // A picture of 48 pixels gives no 64: the list then shows the 48.
+        const QPixmap large = drawing.pixmap(size, size);
+        if (large.isNull() || large.width() < 32)
+            return icon;
+        out.addPixmap(large);
+    }
+    return out;
+}
+
 QIcon fromThemeNames(const QStringList &names)
 {
     Icons::useInstalledTheme();
     for (const QString &name : names) {
         const QIcon icon = QIcon::fromTheme(name);
         if (!icon.isNull() && !icon.availableSizes().isEmpty())
-            return icon;
+            return withLargeSizes(icon);
         // Scalable icons report no fixed sizes; a pixmap shows whether they render.
         if (!icon.isNull() && !icon.pixmap(16, 16).isNull())
-            return icon;
+            return withLargeSizes(icon);
     }
     return {};
 }
@@ -194,10 +274,17 @@ QIcon Icons::icon(const QString &key)
     if (const auto it = cache.constFind(k); it != cache.constEnd())
         return *it;
     QIcon icon = fromThemeNames(themeNames(key));
-    if (icon.isNull())
+    if (icon.isNull()) {
+        drawnKeyList().append(key);
         icon = drawn(key);
+    }
     cache.insert(k, icon);
     return icon;
+}
+
+QStringList Icons::drawnKeys()
+{
+    return drawnKeyList();
 }
 
 QIcon Icons::drawn(const QString &key)

@@ -26,6 +26,9 @@ public:
     static void useInstalledTheme();
     // The drawn fallback of a key: its initials on a coloured tile.
     static QIcon drawn(const QString &key);
+    // The keys that got the drawn fallback so far in this run (a window
+    // asking for a key the table lacks, or a theme missing).
+    static QStringList drawnKeys();
 };
 
 } // namespace hv::gui

@@ -21,7 +21,7 @@ QString percent(float value, int digits)
 
 QString mediumDate(const Date &date)
 {
-    return format(Variant(date), QStringLiteral("Medium Date"));
+    return formatShownDate(date, QStringLiteral("Medium Date"));
 }
 
 QString sortDate(const Date &date)

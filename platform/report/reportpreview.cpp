@@ -1,6 +1,7 @@
 #include "platform/report/reportpreview.h"
 
 #include "platform/gui/desktop.h"
+#include "platform/gui/exportfolder.h"
 #include "platform/report/exportformat.h"
 #include "platform/report/report.h"
 
@@ -149,8 +150,9 @@ bool ReportPreview::exportReport()
     request.kind = gui::FileRequest::SaveFile;
     request.caption = tr("Export report");
     request.filter = exportFilter();
-    const QString title = m_report->render() ? m_report->render()->title : QString();
-    request.start = title.isEmpty() ? QStringLiteral("report.pdf") : title + QStringLiteral(".pdf");
+    QString title = m_report->render() ? m_report->render()->title : QString();
+    title.replace(u'/', u'-'); // a file name, not a path
+    request.start = gui::ExportFolder::startFor(title.isEmpty() ? QStringLiteral("report.pdf") : title + QStringLiteral(".pdf"));
     const QStringList chosen = gui::Desktop::current().choose(this, request);
     if (chosen.isEmpty())
         return false;
@@ -167,6 +169,7 @@ bool ReportPreview::exportReport()
                               gui::Icon::Exclamation, tr("Export report"), this);
         return false;
     }
+    gui::ExportFolder::remember(file);
     return true;
 }
 

@@ -254,6 +254,26 @@ std::optional<double> parseNumber(const QString &text)
     return fromDigits(digits);
 }
 
+std::optional<double> parseCurrency(const QString &text)
+{
+    if (const auto plain = parseNumber(text))
+        return plain;
+    QString t = text.trimmed();
+    // Accounting form: a negative amount in parentheses.
+    const bool bracketed = t.size() > 2 && t.startsWith(u'(') && t.endsWith(u')');
+    if (bracketed)
+        t = t.mid(1, t.size() - 2).trimmed();
+    const QString symbol = QLocale().currencySymbol();
+    if (symbol.isEmpty() || t.count(symbol) != 1)
+        return std::nullopt;
+    // The symbol may stand apart from the digits by a (no-break) space.
+    t.remove(symbol);
+    const auto number = parseNumber(t.trimmed());
+    if (!number || (bracketed && *number < 0))
+        return std::nullopt;
+    return bracketed ? -*number : *number;
+}
+
 std::optional<Date> parseDate(const QString &text)
 {
     QString t = text.simplified();

@@ -44,6 +44,10 @@ double roundHalfEven(double value);
 // digits with thousands separators, the decimal point, an exponent with E or
 // D, or a &H or &O whole number.
 std::optional<double> parseNumber(const QString &text);
+// A number in the form format() gives for "Currency" in the present locale
+// ("$1,234.50", "($5.26)", "-$5.26", "1.234,50 €"), or any form parseNumber
+// accepts.
+std::optional<double> parseCurrency(const QString &text);
 // A date, a time or both, in these forms: ISO "yyyy-mm-dd", "yyyy/mm/dd",
 // the locale's short and long dates, "dd-mmm-yy" and "dd-mmm-yyyy", "mmmm d,
 // yyyy", "d mmmm yyyy", each alone or followed by a time "hh:mm", "hh:mm:ss",

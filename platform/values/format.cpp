@@ -797,6 +797,13 @@ QString formatGeneralDate(const Date &date)
     return shortDateText(date) + QLatin1Char(' ') + longTimeText(date);
 }
 
+QString formatShownDate(const Date &date, const QString &pattern)
+{
+    if (date.isZero())
+        return {};
+    return pattern.isEmpty() ? formatGeneralDate(date) : format(Variant(date), pattern);
+}
+
 QString format(const Variant &value, const QString &pattern)
 {
     switch (value.type()) {

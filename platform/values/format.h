@@ -27,4 +27,9 @@ QString format(const Variant &value, const QString &pattern = {});
 // the time alone and midnight the date alone.
 QString formatGeneralDate(const Date &date);
 
+// A date shown to the person: as format() gives it (the general form for an
+// empty pattern), but the missing date (0) is empty text, where format()
+// keeps the calculator's "30-Dec-99" or "12:00:00 AM".
+QString formatShownDate(const Date &date, const QString &pattern = {});
+
 } // namespace hv

@@ -111,6 +111,10 @@ int main(int argc, char *argv[])
         }
     }
     out << written << " pictures written." << Qt::endl;
+    // A key that no theme showed was drawn as a letter square in some window.
+    const QStringList drawn = hv::gui::Icons::drawnKeys();
+    if (!drawn.isEmpty())
+        err << "Image keys without an icon: " << drawn.join(QStringLiteral(", ")) << Qt::endl;
     hv::gui::Desktop::install(nullptr);
-    return failed == 0 && written > 0 ? 0 : 1;
+    return failed == 0 && written > 0 && drawn.isEmpty() ? 0 : 1;
 }

@@ -57,22 +57,6 @@ const ButtonDef kButtons[] = {
     {"ViewMap", "Map", "View the templates as a map", "Map"},
 };
 
-// Images the program's icon table has no key for, by theme names in order.
-QIcon toolbarIcon(const QString &key)
-{
-    static const QHash<QString, QStringList> extra = {
-        {QStringLiteral("Edit"), {QStringLiteral("document-properties"), QStringLiteral("document-edit")}},
-        {QStringLiteral("Remove"), {QStringLiteral("list-remove"), QStringLiteral("edit-delete")}},
-        {QStringLiteral("Map"), {QStringLiteral("view-grid"), QStringLiteral("map-flat"), QStringLiteral("table")}},
-    };
-    for (const QString &name : extra.value(key)) {
-        const QIcon icon = QIcon::fromTheme(name);
-        if (!icon.isNull())
-            return icon;
-    }
-    return gui::Icons::icon(key);
-}
-
 bool optionIsOne(const QString &stored)
 {
     bool ok = false;
@@ -159,7 +143,7 @@ void TemplateWindow::buildToolbar()
             continue;
         }
         const QString key = QString::fromLatin1(b.key);
-        QAction *action = m_toolbar->addAction(toolbarIcon(QString::fromLatin1(b.image)), QString::fromLatin1(b.caption));
+        QAction *action = m_toolbar->addAction(gui::Icons::icon(QString::fromLatin1(b.image)), QString::fromLatin1(b.caption));
         action->setObjectName(key);
         action->setToolTip(QString::fromLatin1(b.tip));
         m_actions.insert(key, action);

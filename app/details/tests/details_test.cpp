@@ -909,7 +909,7 @@ TEST_P(DetailsTest, PickersAndCalculatorMarkTheProjectChanged)
     EXPECT_TRUE(window->logic().changed());
     ASSERT_TRUE(window->logic().SaveProject());
     window->logic().calculateNPV();
-    EXPECT_EQ(qobject_cast<QLineEdit *>(window->textBox(13))->text(), "153");
+    EXPECT_EQ(qobject_cast<QLineEdit *>(window->textBox(13))->text(), "$153.00"); // as the calculator shows it
     EXPECT_TRUE(window->logic().changed());
     ASSERT_TRUE(window->logic().SaveProject());
     const ProjectRecord stored = fetch(f.projectId);
@@ -918,6 +918,37 @@ TEST_P(DetailsTest, PickersAndCalculatorMarkTheProjectChanged)
     EXPECT_EQ(stored.NPV, 153);
     // The options were stored with their defaults.
     EXPECT_EQ(cstr(business().GetDBoption(Variant(db().dsn()), Variant("NPV"), Variant("Periods"), Variant("7"))), "3");
+}
+
+// Guards against the NPV box showing the calculator's raw digits
+// ("141.612547275581"), a stored value losing digits by merely being shown,
+// and an amount typed in the currency form being dropped on save.
+TEST_P(DetailsTest, NpvBoxShowsCurrencyAndReadsItBack)
+{
+    ProjectRecord p = details::fixture::fullProject();
+    p.NPV = 141.612547275581;
+    const auto f = addBare(p);
+    context->hooks.getNPV = [](double, qint32, double &value) {
+        value = 2500.004;
+        return true;
+    };
+    open(f.projectId);
+    auto *box = qobject_cast<QLineEdit *>(window->textBox(13));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "$141.61");
+    window->logic().markChanged(); // saved with the box untouched
+    ASSERT_TRUE(window->logic().SaveProject());
+    EXPECT_DOUBLE_EQ(fetch(f.projectId).NPV, 141.612547275581);
+
+    window->logic().calculateNPV();
+    EXPECT_EQ(box->text(), "$2,500.00");
+    ASSERT_TRUE(window->logic().SaveProject());
+    EXPECT_DOUBLE_EQ(fetch(f.projectId).NPV, 2500);
+
+    box->setText("($1,200.50)");
+    window->logic().markChanged();
+    ASSERT_TRUE(window->logic().SaveProject());
+    EXPECT_DOUBLE_EQ(fetch(f.projectId).NPV, -1200.5);
 }
 
 // Guards against a minute editor that loses typing without a question, or

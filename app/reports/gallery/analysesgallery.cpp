@@ -50,7 +50,8 @@ QWidget *wizardPage(const gui::GalleryContext &)
     return wizard;
 }
 
-// Twenty projects spread over the four quadrants.
+// Twenty projects spread over the four quadrants, and two more at the place of
+// another, whose labels must not overwrite each other.
 QList<BostonMatrix::Item> portfolio()
 {
     const struct
@@ -64,7 +65,8 @@ QList<BostonMatrix::Item> portfolio()
         {"Fleet tracking", 70000, 0.18f},   {"ERP phase 2", 310000, 0.93f},       {"Intranet", 5000, 0.10f},
         {"Solar panels", 120000, 0.26f},    {"Security audit", 20000, 0.47f},     {"Training portal", 35000, 0.66f},
         {"Laptop refresh", 60000, 0.12f},   {"Archive scanning", -5000, 0.58f},   {"Call centre", 210000, 0.40f},
-        {"Data warehouse", 240000, 0.81f},  {"Canteen", -20000, 0.76f},
+        {"Data warehouse", 240000, 0.81f},  {"Canteen", -20000, 0.76f},        {"Data lake", 240000, 0.81f},
+        {"Records retention", -5000, 0.58f},
     };
     QList<BostonMatrix::Item> items;
     qint32 id = 101;

@@ -1,5 +1,6 @@
 #include "app/reports/tests/analysesfixture.h"
 
+#include "app/reports/bostonchart.h"
 #include "app/reports/bostondialog.h"
 
 #include "platform/gui/colors.h"
@@ -21,6 +22,69 @@
 using namespace hv;
 using hv::reports::BostonLayout;
 using hv::reports::BostonDialog;
+using hv::reports::BostonChart;
+
+// Guards against a label cut off at the picture's edge and labels of points at
+// one place drawn over each other.
+TEST(BostonChartLabels, StayInsideAndApart)
+{
+    const QRectF bounds(0, 0, 300, 200);
+    struct Case
+    {
+        const char *name;
+        QList<QPointF> points;
+    };
+    const Case cases[] = {
+        {"right edge", {QPointF(298, 100)}},
+        {"bottom right corner", {QPointF(299, 199)}},
+        {"top left corner", {QPointF(0, 0)}},
+        {"three at one place", {QPointF(150, 100), QPointF(150, 100), QPointF(150, 100)}},
+        {"five at the right edge", {QPointF(300, 50), QPointF(300, 50), QPointF(300, 52), QPointF(299, 51), QPointF(300, 50)}},
+        {"two close by", {QPointF(100, 100), QPointF(104, 103)}},
+    };
+    for (const Case &c : cases) {
+        const QList<QSizeF> sizes(c.points.size(), QSizeF(80, 14));
+        const QList<QRectF> places = BostonChart::placeLabels(c.points, sizes, bounds);
+        ASSERT_EQ(places.size(), c.points.size()) << c.name;
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            EXPECT_TRUE(bounds.contains(places[i])) << c.name << " label " << i;
+            EXPECT_EQ(places[i].size(), sizes[i]) << c.name;
+            // Near its own point: within a couple of lines of it.
+            EXPECT_LT(std::abs(places[i].center().y() - c.points[i].y()), 60) << c.name << " label " << i;
+            for (qsizetype j = 0; j < i; ++j)
+                EXPECT_FALSE(places[i].intersects(places[j])) << c.name << " labels " << j << " and " << i;
+        }
+    }
+    // An axis label is kept clear too.
+    const QRectF axis(0, 60, 20, 80);
+    const QList<QRectF> places = BostonChart::placeLabels({QPointF(10, 100), QPointF(10, 100)}, {QSizeF(80, 14), QSizeF(80, 14)},
+                                                          bounds, {axis});
+    ASSERT_EQ(places.size(), 2);
+    EXPECT_FALSE(places[0].intersects(axis));
+    EXPECT_FALSE(places[1].intersects(axis));
+    EXPECT_FALSE(places[0].intersects(places[1]));
+}
+
+// Guards against the drawn chart still putting a label past the right edge: no
+// label colour in the last column of the picture when a point sits on it.
+TEST(BostonChartLabels, ChartKeepsTheLabelOfTheRightmostPointInside)
+{
+    BostonLayout layout;
+    layout.margins = {60, 0, 20, 60}; // the grid's right edge on the picture's right edge
+    layout.colours[BostonLayout::ItemLabels] = 0x00FF00; // green labels: nothing else is green
+    hv::reports::BostonMatrix matrix({{1, QStringLiteral("Largest value of all"), 1000, 0.5f, 0},
+                                      {2, QStringLiteral("Smallest"), 0, 0.5f, 0}});
+    matrix.scan();
+    const QImage image = BostonChart::draw(matrix, layout, QSize(320, 240), Qt::white);
+    auto green = [](QRgb c) { return qGreen(c) > 150 && qRed(c) < 100 && qBlue(c) < 100; };
+    int inPicture = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        EXPECT_FALSE(green(image.pixel(image.width() - 1, y))) << "row " << y;
+        for (int x = 0; x < image.width(); ++x)
+            inPicture += green(image.pixel(x, y)) ? 1 : 0;
+    }
+    EXPECT_GT(inPicture, 20); // the labels are drawn at all
+}
 
 class BostonDialogTest : public test::AnalysesTest
 {

@@ -113,7 +113,7 @@ void addProjectListGalleryPages()
                            return dialog;
                        }});
     gui::Gallery::add({QStringLiteral("frmSelectFolder"), [](const gui::GalleryContext &context) -> QWidget * {
-                           QDir root(context.outputFolder);
+                           QDir root(context.files());
                            root.mkpath(QStringLiteral("Projects/Bridge repair"));
                            root.mkpath(QStringLiteral("Projects/Depot roof"));
                            QFile note(root.filePath(QStringLiteral("Projects/Brief.txt")));

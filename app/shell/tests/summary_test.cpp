@@ -58,6 +58,18 @@ QString plan(const QString &title)
 
 } // namespace
 
+// Guards against a never-refreshed (or never-modified) project showing
+// "30-Dec-99" in the list: the missing date is blank, its sort key still sorts.
+TEST(SummaryLogicTest, MissingDatesAreBlank)
+{
+    ProjectSummaryRecord p = summary(7, "Current", 0.5f);
+    p.CreatedDate = Date::fromParts(2026, 3, 2, 9, 30);
+    for (const int column : {13, 14})
+        EXPECT_EQ(SummaryLogic::columnText(p, column), "") << column;
+    EXPECT_EQ(SummaryLogic::columnText(p, 15), "02-Mar-26");
+    EXPECT_LT(SummaryLogic::columnText(p, 21), SummaryLogic::columnText(p, 22));
+}
+
 // Guards against the icon rule's boundaries and the count texts.
 TEST(SummaryLogicTest, IconsAndCountTexts)
 {

@@ -1,10 +1,14 @@
 #include "platform/gui/desktop.h"
+#include "platform/gui/exportfolder.h"
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 #include "platform/report/tests/reporttestdata.h"
 #include "testsupport/sandbox.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -58,4 +62,26 @@ TEST_F(ReportPreviewTest, ShowsPagesAndExportsByExtension)
     const qsizetype said = desktop.messages().size();
     EXPECT_FALSE(preview.exportReport());
     EXPECT_EQ(desktop.messages().size(), said);
+}
+
+// Guards against the export chooser starting in the working folder: the
+// documents folder first, then the folder of the last export.
+TEST_F(ReportPreviewTest, ExportStartsInDocumentsThenTheLastFolder)
+{
+    gui::ExportFolder::reset();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ReportPreview preview;
+    std::shared_ptr<Report> report(fixture::groupedListReport(5).release());
+    preview.setReport(report);
+
+    const QString folder = hv::test::Sandbox::newFolder("exports");
+    desktop.chooseNext({folder + "/list.csv"});
+    EXPECT_TRUE(preview.exportReport());
+    EXPECT_EQ(QFileInfo(desktop.requests().last().start).absolutePath(), documents);
+    EXPECT_TRUE(desktop.requests().last().start.endsWith(".pdf"));
+
+    EXPECT_FALSE(preview.exportReport()); // cancelled
+    EXPECT_EQ(QFileInfo(desktop.requests().last().start).absolutePath(), folder);
+    gui::ExportFolder::reset();
 }

@@ -1,6 +1,12 @@
 #include "platform/values/tests/outcome.h"
 
 #include "platform/values/conversion.h"
+#include "platform/values/format.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <optional>
 
 using namespace hv;
 using hv::test::checkCases;
@@ -175,4 +181,31 @@ TEST(Conversion, CoerceAndTests)
     EXPECT_FALSE(isNumeric(Date(1)));
     EXPECT_TRUE(isDate(text("2024-01-31")));
     EXPECT_FALSE(isDate(text("31")));
+}
+
+// Guards against an amount shown in the currency form that cannot be read back
+// (a project's NPV lost on save), and against text taken for an amount.
+TEST(Conversion, CurrencyTextReadsBack)
+{
+    const struct
+    {
+        const char *text;
+        std::optional<double> number;
+    } cases[] = {
+        {"$1,234.50", 1234.5}, {"($5.26)", -5.26}, {"-$5.26", -5.26}, {"$0.00", 0.0}, {" 141.61 ", 141.61},
+        {"$", std::nullopt},   {"(5)", std::nullopt}, {"$$5", std::nullopt}, {"5 dollars", std::nullopt},
+        {"($-5)", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parseCurrency(QString::fromUtf8(c.text)), c.number) << c.text;
+    for (const double v : {141.612547275581, -5.26, 1234567.891, 0.0})
+        EXPECT_DOUBLE_EQ(*parseCurrency(format(Variant(v), QStringLiteral("Currency"))), std::round(v * 100) / 100) << v;
+
+    // A locale with the symbol after the amount and a decimal comma.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString german = format(Variant(1234.5), QStringLiteral("Currency"));
+    const auto read = parseCurrency(german);
+    QLocale::setDefault(before);
+    EXPECT_EQ(read, 1234.5) << german.toStdString();
 }

@@ -131,3 +131,27 @@ TEST(Format, Dates)
         {d, "0.00", "45000.75"},
     });
 }
+
+// Guards against a never-set date shown as "30-Dec-99" or "12:00:00 AM" to the
+// person, and against a real date (a time alone, a day before 1900) taken for
+// the missing one.
+TEST(Format, ShownDateLeavesTheMissingDateBlank)
+{
+    const struct
+    {
+        Date date;
+        const char *pattern, *shown;
+    } cases[] = {
+        {Date(0), "Medium Date", ""},
+        {Date(0), "Short Date", ""},
+        {Date(0), "", ""},
+        {Date(0), "ddd, dd-MMM-yyyy", ""},
+        {Date(0.5), "Short Time", "12:00"},
+        {Date(-1), "Medium Date", "29-Dec-99"},
+        {Date(45000), "Medium Date", "15-Mar-23"},
+        {Date(45000.75), "", "3/15/2023 6:00:00 PM"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatShownDate(c.date, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown))
+            << c.date.toDouble() << " " << c.pattern;
+}

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -29,4 +30,8 @@ TEST(Gallery, WritesAPictureOfEveryShellWindow)
                 colours.insert(image.pixel(x, y));
         EXPECT_GT(colours.size(), 8) << name;
     }
+    // Guards against pages writing their fixture files among the pictures.
+    const QStringList others = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                   .filter(QRegularExpression(QStringLiteral("^(?!.*\\.png$)")));
+    EXPECT_TRUE(others.isEmpty()) << others.join(", ").toStdString();
 }
