@@ -4,6 +4,7 @@
 #include "app/details/projectwindow.h"
 #include "app/details/templates/templatecontext.h"
 #include "app/programwiring.h"
+#include "app/tests/loggedonprogram.h"
 #include "app/reports/reportwindow.h"
 #include "app/shell/aboutbox.h"
 #include "app/shell/mainwindow.h"
@@ -33,34 +34,9 @@ using namespace hv;
 
 namespace {
 
-class WindowFitTest : public test::EngineTest
+class WindowFitTest : public test::LoggedOnProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        for (const char *app : {"HVCorvena", "HVLogonDB"}) {
-            SettingsStore::saveSetting(app, "Database", "UID", db().uid());
-            SettingsStore::saveSetting(app, "Database", "PWD", db().pwd());
-        }
-        {
-            auto c = db().connect();
-            db::FirstAdministrator::create(*c, "fitting");
-        }
-        details::fixture::seedLists(db().connectionString());
-        gui::Desktop::install(&desktop);
-        state.ThisDatabase = db().dsn();
-        session.createLogonObject({});
-        state.ThisUserRecord = session.logonObject()->EditUserRecord(db().dsn(), "Administrator").objectAs<Recordset>();
-        session.releaseLogonObject();
-        state.takeUserRecord();
-        ASSERT_TRUE(state.CreateBusinessObjectAndLists());
-    }
-    void TearDown() override { gui::Desktop::install(nullptr); }
-
     static void settle()
     {
         for (int i = 0; i < 3; ++i)
@@ -83,9 +59,6 @@ protected:
         dialog->hide();
     }
 
-    gui::ScriptedDesktop desktop;
-    session::Session session;
-    shell::ProgramState state{session};
 };
 
 // Guards against windows cut off at the main window's default size with no

@@ -2,6 +2,7 @@
 #include "app/details/fixture/detailsfixture.h"
 #include "app/details/projectwindow.h"
 #include "app/programwiring.h"
+#include "app/tests/loggedonprogram.h"
 #include "app/details/templates/templatecontext.h"
 
 #include "business/interface/projectbusiness.h"
@@ -25,37 +26,8 @@ using namespace hv;
 
 namespace {
 
-class WiringTest : public test::EngineTest
+class WiringTest : public test::LoggedOnProgramTest
 {
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        for (const char *app : {"HVCorvena", "HVLogonDB"}) {
-            SettingsStore::saveSetting(app, "Database", "UID", db().uid());
-            SettingsStore::saveSetting(app, "Database", "PWD", db().pwd());
-        }
-        {
-            auto c = db().connect();
-            db::FirstAdministrator::create(*c, "wiring");
-        }
-        details::fixture::seedLists(db().connectionString());
-        gui::Desktop::install(&desktop);
-        state.ThisDatabase = db().dsn();
-        session.createLogonObject({});
-        state.ThisUserRecord = session.logonObject()->EditUserRecord(db().dsn(), "Administrator").objectAs<Recordset>();
-        session.releaseLogonObject();
-        state.takeUserRecord();
-        ASSERT_TRUE(state.CreateBusinessObjectAndLists());
-    }
-    void TearDown() override { gui::Desktop::install(nullptr); }
-
-    gui::ScriptedDesktop desktop;
-    session::Session session;
-    shell::ProgramState state{session};
 };
 
 // Guards against a program whose windows were built but never joined: the
