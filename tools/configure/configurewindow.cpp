@@ -212,7 +212,9 @@ QGroupBox *ConfigureWindow::makeFrame(int step)
         m_beenDone = new QPlainTextEdit;
         m_beenDone->setObjectName(QStringLiteral("txtBeenDone"));
         m_beenDone->setReadOnly(true);
-        m_beenDone->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // Error lines name whole paths: wrap them rather than hide their ends.
+        m_beenDone->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        m_beenDone->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         doneLabel->setBuddy(m_beenDone);
         layout->addWidget(m_beenDone, 1);
         return frame;
