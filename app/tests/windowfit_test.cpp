@@ -58,7 +58,6 @@ protected:
         expectWhole(dialog, what);
         dialog->hide();
     }
-
 };
 
 // Guards against windows cut off at the main window's default size with no
