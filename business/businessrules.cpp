@@ -187,6 +187,12 @@ Variant BusinessRules::GetProjectSummaryRS(const QString &ThisDatabase, const Se
     return data().GetProjectSummaryRS(ThisDatabase, SQLcriteria);
 }
 
+void BusinessRules::GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria,
+                                      ProjectSummaryReceiver &receiver)
+{
+    data().GetProjectSummary(ThisDatabase, SQLcriteria, receiver);
+}
+
 Variant BusinessRules::GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria)
 {
     return data().GetProjectSummary(ThisDatabase, SQLcriteria);

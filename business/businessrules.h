@@ -63,6 +63,8 @@ public:
     Variant GetProjectSummary(const QString &ThisDatabase, const QString &SQLcriteria) override;
     Variant GetProjectSummaryRS(const QString &ThisDatabase, const SearchCriteria &SQLcriteria) override;
     Variant GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria) override;
+    void GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria,
+                           ProjectSummaryReceiver &receiver) override;
     Variant EditProject(const QString &ThisDatabase, qint32 &ProjectID, bool &CanEdit) override;
     Variant GetProjectRS(const QString &ThisDatabase, qint32 &ProjectID) override;
     Variant GetProject(const QString &ThisDatabase, qint32 &ProjectID) override;

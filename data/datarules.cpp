@@ -122,6 +122,42 @@ void DataRules::fillRecord(Record &record, Recordset &rs, const QList<int> &colu
     }
 }
 
+void DataRules::fillRecord(Record &record, const RowStore &rows, int row, const QList<int> &columnOfField)
+{
+    const int count = record.fieldCount();
+    for (int i = 0; i < count; ++i) {
+        const int column = columnOfField.value(i, -1);
+        if (column < 0) {
+            setError(rserr::ItemNotFound);
+            continue;
+        }
+        const Variant value = rows.value(row, column);
+        if (value.isNull()) {
+            setError(errnum::InvalidUseOfNull);
+            continue;
+        }
+        tryStep([&] { record.setField(i, value); });
+    }
+}
+
+QList<int> DataRules::columnsOfFields(const Record &record, const QList<FieldInfo> &fields)
+{
+    // Spelt as the database spells them, else in any letter case: as a recordset finds a field.
+    QHash<QString, int> positions;
+    for (int c = int(fields.size()) - 1; c >= 0; --c)
+        positions.insert(fields[c].name, c);
+    QList<int> out;
+    for (int i = 0; i < record.fieldCount(); ++i) {
+        const QString name = record.fieldName(i);
+        int column = positions.value(name, -1);
+        for (int c = 0; column < 0 && c < fields.size(); ++c)
+            if (fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
+                column = c;
+        out.append(column);
+    }
+    return out;
+}
+
 Variant DataRules::readRecordset(const QString &ThisDatabase, const QString &statement,
                                  const QList<Variant> &parameters)
 {

@@ -5,6 +5,7 @@
 #include "records/documentrecord.h"
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
+#include "records/projectsummaryreceiver.h"
 #include "records/writeoutcome.h"
 #include "datatier/datacomponentframe.h"
 #include "platform/values/record.h"
@@ -62,6 +63,9 @@ public:
     // column or value its comparison does not allow gives no rows.
     Variant GetProjectSummaryRS(const QString &ThisDatabase, const SearchCriteria &SQLcriteria);
     Variant GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria);
+    // The same list handed to receiver as it is read.
+    void GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria,
+                           ProjectSummaryReceiver &receiver);
 
     // The project record: reading and writing rows of Projects.
     Variant GetProjectRS(const QString &ThisDatabase, const QString &ProjectID);
@@ -158,12 +162,21 @@ protected:
     static void fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField,
                            std::span<const int> order = {});
     static QList<int> columnsOfFields(const Record &record, const Recordset &rs);
+    // The same from rows handed over in a batch.
+    static void fillRecord(Record &record, const RowStore &rows, int row, const QList<int> &columnOfField);
+    static QList<int> columnsOfFields(const Record &record, const QList<FieldInfo> &fields);
     // The shapes the record tables share: a recordset handed out, an array of
     // records, one record put, one row opened for editing, one row deleted.
     Variant readRecordset(const QString &ThisDatabase, const QString &statement, const QList<Variant> &parameters);
     template<class R>
     Variant readRecords(const QString &ThisDatabase, const QString &statement, const QList<Variant> &parameters,
                         bool traceOpen = false);
+    // The rows of a statement as records, handed to take a batch at a time
+    // (take(std::vector<R> &&) returns false to stop); startOver() voids what
+    // was handed. False when the read failed (the error is the current one).
+    template<class R, class Take, class StartOver>
+    bool readRecordBatches(const QString &ThisDatabase, const QString &statement, const QList<Variant> &parameters,
+                           bool traceOpen, Take &&take, StartOver &&startOver);
     template<class R>
     Variant putRecord(const QString &ThisDatabase, const QString &table, const R &record, bool traceSteps);
     template<class R>

@@ -13,29 +13,66 @@ namespace hv::data {
 
 inline const QString kProjectStatement = odbc::sql("SELECT * FROM {Projects} WHERE {ProjectID} = ?");
 
+// Rows are turned into records a batch at a time, so that a long result is
+// never held both as rows and as records.
+constexpr int kRecordBatchRows = 1000;
+
+template<class R, class Take, class StartOver>
+bool DataRules::readRecordBatches(const QString &ThisDatabase, const QString &statement,
+                                  const QList<Variant> &parameters, bool traceOpen, Take &&take,
+                                  StartOver &&startOver)
+{
+    class Batches final : public RowBatches
+    {
+    public:
+        Batches(DataRules &rules, bool trace, Take &t, StartOver &s) : m_rules(rules), m_trace(trace), m_take(t), m_startOver(s) {}
+        bool take(const QList<FieldInfo> &fields, const RowStore &rows) override
+        {
+            if (!m_opened) {
+                // Traced as the open's step: what follows is the records'.
+                m_opened = true;
+                if (m_trace)
+                    m_rules.TraceError(QStringLiteral("Open"));
+                m_columns = columnsOfFields(R(), fields);
+            }
+            std::vector<R> records(static_cast<size_t>(rows.rowCount()));
+            for (int r = 0; r < rows.rowCount(); ++r)
+                fillRecord(records[static_cast<size_t>(r)], rows, r, m_columns);
+            return m_take(std::move(records));
+        }
+        void startOver() override { m_startOver(); }
+        bool opened() const { return m_opened; }
+
+    private:
+        DataRules &m_rules;
+        bool m_trace;
+        Take &m_take;
+        StartOver &m_startOver;
+        bool m_opened = false;
+        QList<int> m_columns;
+    } batches(*this, traceOpen, take, startOver);
+    const bool read = DataComponentFrame::readInBatches(ThisDatabase, statement, parameters, kRecordBatchRows, batches);
+    if (traceOpen && !batches.opened())
+        TraceError(QStringLiteral("Open"));
+    return read;
+}
+
 template<class R>
 Variant DataRules::readRecords(const QString &ThisDatabase, const QString &statement,
                                const QList<Variant> &parameters, bool traceOpen)
 {
     RecordArray<R> records;
-    auto rs = std::make_shared<Recordset>();
-    const bool opened =
-        openRecordset(rs, ThisDatabase, statement, adUseClient, adOpenStatic, adLockReadOnly, parameters);
-    if (traceOpen)
-        TraceError(QStringLiteral("Open"));
-    if (!opened)
-        return records.toVariant();
-    tryStep([&] {
-        const qint32 n = rs->recordCount();
-        records = RecordArray<R>(n);
-        const QList<int> columns = columnsOfFields(records[0], *rs);
-        for (qint32 i = 1; i <= n; ++i) {
-            fillRecord(records[i], *rs, columns);
-            tryStep([&] { rs->moveNext(); });
-        }
-    });
-    tryStep([&] { rs->close(); });
-    return records.toVariant();
+    const bool read = readRecordBatches<R>(
+        ThisDatabase, statement, parameters, traceOpen,
+        [&](std::vector<R> &&batch) {
+            for (R &r : batch)
+                records.append(std::move(r));
+            return true;
+        },
+        [&] { records = RecordArray<R>(); });
+    if (!read)
+        records = RecordArray<R>(); // a read that failed part way hands out nothing, as one that never opened
+    return std::move(records).toVariant();
 }
 
 // The record's first field is the table's key, with a counter of its own name.

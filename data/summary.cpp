@@ -45,6 +45,21 @@ Variant DataRules::summaryRecords(const QString &ThisDatabase,
                                              condition->parameters, true);
 }
 
+void DataRules::GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria,
+                                  ProjectSummaryReceiver &receiver)
+{
+    const auto condition = SearchCriteriaSql::build(SQLcriteria);
+    if (!condition)
+        return;
+    const bool read = readRecordBatches<ProjectSummaryRecord>(
+        ThisDatabase, summaryStatement(condition->sql, true), condition->parameters, true,
+        [&](std::vector<ProjectSummaryRecord> &&projects) { return receiver.projectsRead(std::move(projects)); },
+        [&] { receiver.startOver(); });
+    // A read that failed part way lists nothing, as one that never opened.
+    if (!read)
+        receiver.startOver();
+}
+
 Variant DataRules::GetProjectSummaryRS(const QString &ThisDatabase, const QString &SQLcriteria)
 {
     return summaryRecordset(ThisDatabase, SummaryCriteria::parse(SQLcriteria), false);

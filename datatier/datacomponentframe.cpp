@@ -169,6 +169,18 @@ bool DataComponentFrame::openRecordset(const std::shared_ptr<Recordset> &rs, con
     });
 }
 
+bool DataComponentFrame::readInBatches(const QString &ThisDatabase, const QString &statement,
+                                       const QList<Variant> &parameters, int batchRows, RowBatches &batches)
+{
+    m_sqlString = statement;
+    BuildConnectionString(ThisDatabase);
+    if (!connectionAllowed())
+        return false;
+    return tryStep([&] {
+        RecordsetDatabase::installed().readInBatches(m_sqlString, m_connectionString, parameters, batchRows, batches);
+    });
+}
+
 QString DataComponentFrame::catalogueName(const QString &ThisDatabase, const QString &name, bool withViews,
                                           QStringList *columns)
 {

@@ -2,6 +2,7 @@
 
 #include "datatier/tracefile.h"
 #include "platform/recordset/recordset.h"
+#include "platform/recordset/recordsetdatabase.h"
 #include "platform/values/variant.h"
 
 #include <QString>
@@ -86,6 +87,10 @@ protected:
     bool openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDatabase, const QString &statement,
                        CursorLocation location, CursorType cursorType, LockType lockType,
                        const QList<Variant> &parameters = {});
+    // The same steps for rows only looked at, handed to batches batchRows at a
+    // time as they are read. False when the read failed.
+    bool readInBatches(const QString &ThisDatabase, const QString &statement, const QList<Variant> &parameters,
+                       int batchRows, RowBatches &batches);
     // The catalogue's own spelling of a table (or view) name; empty when it has
     // none, or with the refusal as the current error when no connection is allowed.
     QString catalogueName(const QString &ThisDatabase, const QString &name, bool withViews,

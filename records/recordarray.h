@@ -3,6 +3,7 @@
 #include "platform/values/variantarray.h"
 #include "platform/values/error.h"
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
 
     // Enlarges the array by one element.
     void append(const T &row) { m_items.push_back(row); }
+    void append(T &&row) { m_items.push_back(std::move(row)); }
+    void reserve(qint32 rowCount) { m_items.reserve(static_cast<size_t>(rowCount) + 1); }
     // A new upper bound keeping the rows below it; new rows are zero records.
     void resize(qint32 upperBound)
     {
@@ -46,11 +49,22 @@ public:
     std::span<const T> rows() const { return std::span<const T>(m_items).subspan(1); }
 
     // A Variant holding an array of records, element 0 included.
-    Variant toVariant() const
+    Variant toVariant() const &
     {
         VariantArray array(0, upperBound());
         for (qint32 i = 0; i <= upperBound(); ++i)
             array[i] = Variant(m_items[i]);
+        return Variant(std::move(array));
+    }
+
+    // The same, the records moved into it rather than copied.
+    Variant toVariant() &&
+    {
+        VariantArray array(0, upperBound());
+        for (qint32 i = 0; i <= upperBound(); ++i) {
+            array[i] = Variant::ofRecord(std::make_unique<T>(std::move(m_items[static_cast<size_t>(i)])));
+        }
+        m_items.assign(1, T());
         return Variant(std::move(array));
     }
 

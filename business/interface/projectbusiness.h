@@ -3,6 +3,7 @@
 #include "records/documentrecord.h"
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
+#include "records/projectsummaryreceiver.h"
 #include "records/searchcriteria.h"
 #include "records/writeoutcome.h"
 #include "platform/values/variant.h"
@@ -43,6 +44,9 @@ public:
     virtual Variant GetProjectSummary(const QString &ThisDatabase, const QString &SQLcriteria) = 0;
     virtual Variant GetProjectSummaryRS(const QString &ThisDatabase, const SearchCriteria &SQLcriteria) = 0;
     virtual Variant GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria) = 0;
+    // The same list handed to receiver, on the calling thread, as it is read.
+    virtual void GetProjectSummary(const QString &ThisDatabase, const SearchCriteria &SQLcriteria,
+                                   ProjectSummaryReceiver &receiver) = 0;
     virtual Variant EditProject(const QString &ThisDatabase, qint32 &ProjectID, bool &CanEdit) = 0;
     virtual Variant GetProjectRS(const QString &ThisDatabase, qint32 &ProjectID) = 0;
     virtual Variant GetProject(const QString &ThisDatabase, qint32 &ProjectID) = 0;

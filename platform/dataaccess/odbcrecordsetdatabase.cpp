@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace hv {
 
 namespace {
@@ -82,14 +84,33 @@ RecordsetRead OdbcRecordsetDatabase::read(const QString &source, const QString &
                                           const QList<Variant> &parameters)
 {
     RecordsetRead out;
+    readRows(source, connectionString, lockType, parameters, 0, nullptr, out);
+    return out;
+}
+
+void OdbcRecordsetDatabase::readInBatches(const QString &source, const QString &connectionString,
+                                          const QList<Variant> &parameters, int batchRows, RowBatches &batches)
+{
+    RecordsetRead out;
+    readRows(source, connectionString, adLockReadOnly, parameters, std::max(batchRows, 1), &batches, out);
+}
+
+void OdbcRecordsetDatabase::readRows(const QString &source, const QString &connectionString, LockType lockType,
+                                     const QList<Variant> &parameters, int batchRows, RowBatches *batches,
+                                     RecordsetRead &out)
+{
     try {
         odbc::PooledConnection connection(connectionString);
         // A SQLite database's rows are read from its file directly where
         // nothing is written back: the driver's own reading goes through text.
         if (m_nativeReads && lockType == adLockReadOnly && connection->dialect().engine() == odbc::Engine::SQLite) {
             const QByteArray file = connection.sqliteFile();
-            if (!file.isEmpty() && SqliteReader::read(file, source, parameters, out) == SqliteReader::Outcome::Read)
-                return out;
+            const SqliteReader::Outcome outcome =
+                file.isEmpty() ? SqliteReader::Outcome::NotHere
+                : batches      ? SqliteReader::readInBatches(file, source, parameters, batchRows, *batches, out)
+                               : SqliteReader::read(file, source, parameters, out);
+            if (outcome == SqliteReader::Outcome::Read)
+                return;
         }
         QList<odbc::Parameter> bound;
         for (const Variant &p : parameters)
@@ -116,12 +137,26 @@ RecordsetRead OdbcRecordsetDatabase::read(const QString &source, const QString &
             types.append(f.type);
         out.store.setColumnTypes(types);
         QByteArray buffer;
+        bool handed = false;
         while (statement.fetch()) {
             const int r = out.store.appendUnsetRow();
             for (SQLUSMALLINT c = 1; c <= count; ++c)
                 readInto(out.store, r, statement, c, fields[c - 1].type, buffer);
+            if (batches && r + 1 == batchRows) {
+                handed = true;
+                const bool more = batches->take(fields, out.store);
+                out.store.clearRows();
+                if (!more)
+                    break;
+            }
         }
         statement.closeCursor();
+        if (batches) {
+            if (out.store.rowCount() > 0 || !handed)
+                batches->take(fields, out.store);
+            out.store = RowStore();
+            return;
+        }
 
         // Where changes go: the one base table the columns come from. Drivers
         // that do not report it leave it to the statement's FROM clause.
@@ -149,7 +184,6 @@ RecordsetRead OdbcRecordsetDatabase::read(const QString &source, const QString &
     } catch (const odbc::OdbcError &e) {
         failDatabase(e);
     }
-    return out;
 }
 
 int OdbcRecordsetDatabase::write(const QString &connectionString, const QList<TableChanges> &changes)

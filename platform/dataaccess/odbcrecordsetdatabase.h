@@ -15,6 +15,8 @@ public:
 
     RecordsetRead read(const QString &source, const QString &connectionString, LockType lockType,
                        const QList<Variant> &parameters) override;
+    void readInBatches(const QString &source, const QString &connectionString, const QList<Variant> &parameters,
+                       int batchRows, RowBatches &batches) override;
     int write(const QString &connectionString, const QList<TableChanges> &changes) override;
 
     // Makes it the process's recordset database. The data tier calls it when
@@ -22,6 +24,10 @@ public:
     static void install();
 
 private:
+    // Without batches the rows stay in out; with them out keeps the fields only.
+    void readRows(const QString &source, const QString &connectionString, LockType lockType,
+                  const QList<Variant> &parameters, int batchRows, RowBatches *batches, RecordsetRead &out);
+
     bool m_nativeReads = true;
 };
 

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -273,9 +274,12 @@ void readValue(RowStore &store, int row, int column, sqlite3_stmt *statement, Va
 
 } // namespace
 
-SqliteReader::Outcome SqliteReader::read(const QByteArray &file, const QString &source,
-                                         const QList<Variant> &parameters, RecordsetRead &out)
+namespace {
+
+SqliteReader::Outcome readRows(const QByteArray &file, const QString &source, const QList<Variant> &parameters,
+                               int batchRows, RowBatches *batches, RecordsetRead &out)
 {
+    using Outcome = SqliteReader::Outcome;
     sqlite3 *db = connectionTo(file);
     if (!db)
         return Outcome::NotHere;
@@ -305,20 +309,52 @@ SqliteReader::Outcome SqliteReader::read(const QByteArray &file, const QString &
         read.fields.append(f);
     }
     read.store.setColumnTypes(types);
+    bool handed = false;
+    const auto notHere = [&] {
+        if (handed)
+            batches->startOver();
+        return Outcome::NotHere;
+    };
     try {
         while (rc == SQLITE_ROW) {
             const int r = read.store.appendUnsetRow();
             for (int c = 0; c < count; ++c)
                 readValue(read.store, r, c, statement.handle, types[c]);
             rc = sqlite3_step(statement.handle);
+            if (batches && r + 1 == batchRows && rc == SQLITE_ROW) {
+                handed = true;
+                if (!batches->take(read.fields, read.store))
+                    rc = SQLITE_DONE; // the reader has what it wants
+                read.store.clearRows();
+            }
         }
     } catch (const NotAlike &) {
-        return Outcome::NotHere;
+        return notHere();
     }
     if (rc != SQLITE_DONE)
-        return Outcome::NotHere;
+        return notHere();
+    if (batches) {
+        if (read.store.rowCount() > 0 || !handed)
+            batches->take(read.fields, read.store);
+        read.store = RowStore();
+    }
     out = std::move(read);
     return Outcome::Read;
+}
+
+} // namespace
+
+SqliteReader::Outcome SqliteReader::read(const QByteArray &file, const QString &source,
+                                         const QList<Variant> &parameters, RecordsetRead &out)
+{
+    return readRows(file, source, parameters, 0, nullptr, out);
+}
+
+SqliteReader::Outcome SqliteReader::readInBatches(const QByteArray &file, const QString &source,
+                                                  const QList<Variant> &parameters, int batchRows,
+                                                  RowBatches &batches, RecordsetRead &out)
+{
+    return readRows(file, source, parameters, std::max(batchRows, 1), &batches, out);
 }
 
 void SqliteReader::closeAll()

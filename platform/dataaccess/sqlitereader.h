@@ -24,6 +24,10 @@ public:
     // value it does not read alike; the caller then reads through ODBC.
     static Outcome read(const QByteArray &file, const QString &source, const QList<Variant> &parameters,
                         RecordsetRead &out);
+    // The same read handed over batchRows rows at a time (out receives the
+    // fields only). NotHere after a batch was handed over calls startOver().
+    static Outcome readInBatches(const QByteArray &file, const QString &source, const QList<Variant> &parameters,
+                                 int batchRows, RowBatches &batches, RecordsetRead &out);
     // Closes this thread's kept connections.
     static void closeAll();
 };

@@ -12,6 +12,14 @@ std::atomic<RecordsetDatabase *> g_database{nullptr};
 
 } // namespace
 
+void RecordsetDatabase::readInBatches(const QString &source, const QString &connectionString,
+                                      const QList<Variant> &parameters, int batchRows, RowBatches &batches)
+{
+    Q_UNUSED(batchRows);
+    const RecordsetRead whole = read(source, connectionString, adLockReadOnly, parameters);
+    batches.take(whole.fields, whole.store);
+}
+
 void RecordsetDatabase::install(RecordsetDatabase *database)
 {
     g_database.store(database);

@@ -17,6 +17,19 @@ struct RecordsetRead
     QString table;
 };
 
+// Where a read handed over in batches goes, on the reading thread.
+class RowBatches
+{
+public:
+    virtual ~RowBatches() = default;
+    // The next rows, in the statement's order: rows holds only them, and only
+    // for the call. The first batch comes as soon as it is read (or when the
+    // statement has no more rows; it may then hold none). False stops the read.
+    virtual bool take(const QList<FieldInfo> &fields, const RowStore &rows) = 0;
+    // The rows handed so far are void: the read starts again from its first row.
+    virtual void startOver() = 0;
+};
+
 // One changed row: adRecNew, adRecModified or adRecDeleted, its values as read
 // and as they are now.
 struct RowChange
@@ -49,6 +62,12 @@ public:
     // Failures raise rserr::DatabaseError.
     virtual RecordsetRead read(const QString &source, const QString &connectionString, LockType lockType,
                                const QList<Variant> &parameters) = 0;
+
+    // The same read for rows that are only looked at, handed over batchRows at
+    // a time as they are read, so that a long result is never held whole here.
+    // This form reads everything first and hands it over as one batch.
+    virtual void readInBatches(const QString &source, const QString &connectionString,
+                               const QList<Variant> &parameters, int batchRows, RowBatches &batches);
 
     // Writes every change in one transaction, committed only when no row was
     // refused (gone, or changed since it was read); returns the number of

@@ -75,6 +75,15 @@ int RowStore::appendRow()
     return row;
 }
 
+void RowStore::clearRows()
+{
+    for (Column &c : m_columns) {
+        c.textData.clear();
+        c.other.clear();
+    }
+    m_rows = 0;
+}
+
 void RowStore::removeRow(int row)
 {
     for (Column &c : m_columns) {

@@ -28,6 +28,9 @@ public:
     // A new last row whose every column the caller sets next (reading a result).
     int appendUnsetRow();
     void removeRow(int row);
+    // No rows, the columns and the room already taken kept (a read handed
+    // over in batches refills the same store).
+    void clearRows();
 
     Variant value(int row, int column) const;
     // Stores a value already converted to the column's type (or Null or Empty).

@@ -56,6 +56,13 @@ Variant::Variant(VariantArray &&array) : m_value(std::make_shared<VariantArray>(
 
 Variant::Variant(const Record &record) : m_value(std::shared_ptr<Record>(record.clone())) {}
 
+Variant Variant::ofRecord(std::unique_ptr<Record> record)
+{
+    Variant v;
+    v.m_value = std::shared_ptr<Record>(std::move(record));
+    return v;
+}
+
 void Variant::overflow()
 {
     raiseError(errnum::Overflow);

@@ -84,6 +84,8 @@ public:
     Variant(const VariantArray &array);
     Variant(VariantArray &&array);
     Variant(const Record &record);
+    // A record made for the Variant, taken without a copy.
+    static Variant ofRecord(std::unique_ptr<Record> record);
     template<class T>
         requires std::derived_from<T, VariantObject>
     Variant(std::shared_ptr<T> object) : m_value(std::shared_ptr<VariantObject>(std::move(object)))
