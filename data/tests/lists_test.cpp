@@ -1,7 +1,9 @@
 #include "records/listitemrecord.h"
+#include "records/projectsummaryreceiver.h"
 #include "records/projectsummaryrecord.h"
 #include "records/recordarray.h"
 #include "data/tests/datarulestest.h"
+#include "platform/odbc/odbcconnection.h"
 #include "platform/values/error.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +172,67 @@ TEST_P(ListsTest, RefusedCriteriaReachNoDatabase)
     EXPECT_EQ(traceText(), "");
     tracing.GetProjectSummary(db().dsn(), "StatusID = 1");
     EXPECT_TRUE(traceText().contains("  SQLstring=SELECT * FROM \"ReportProjects\" WHERE \"StatusID\" = ?"));
+}
+
+// Takes the streamed list as it comes; may stop after some batches.
+struct StreamedList final : ProjectSummaryReceiver
+{
+    std::vector<ProjectSummaryRecord> projects;
+    QList<int> sizes;
+    int startOvers = 0;
+    int stopAfter = -1;
+    bool projectsRead(std::vector<ProjectSummaryRecord> &&batch) override
+    {
+        sizes << int(batch.size());
+        projects.insert(projects.end(), batch.begin(), batch.end());
+        return stopAfter < 0 || sizes.size() < stopAfter;
+    }
+    void startOver() override
+    {
+        projects.clear();
+        sizes.clear();
+        ++startOvers;
+    }
+};
+
+// Guards against a streamed project list that differs from the whole list
+// (order, values, a row lost at a batch's edge), comes in one piece however
+// long it is, reads on when told to stop, or keeps rows of a failed read.
+TEST_P(ListsTest, TheStreamedListIsTheWholeListInBatches)
+{
+    {
+        auto c = db().connect();
+        odbc::Transaction t(*c);
+        for (int id = 1; id <= 1234; ++id)
+            c->execute(QStringLiteral("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\", \"ProgrammeID\", "
+                                      "\"StatusID\", \"Priority\", \"Manager\") VALUES (%1, 'P%1', %2, 1, %3, 'ann')")
+                           .arg(id)
+                           .arg(id % 5)
+                           .arg(id % 7));
+        t.commit();
+    }
+    const auto whole = RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), SearchCriteria()));
+    ASSERT_EQ(whole.upperBound(), 1234);
+
+    StreamedList streamed;
+    rules->GetProjectSummary(db().dsn(), SearchCriteria(), streamed);
+    EXPECT_EQ(streamed.sizes, QList<int>({1000, 234}));
+    EXPECT_EQ(streamed.startOvers, 0);
+    ASSERT_EQ(streamed.projects.size(), size_t(1234));
+    for (int i = 0; i < 1234; ++i)
+        ASSERT_TRUE(streamed.projects[size_t(i)].sameValues(whole[i + 1])) << "row " << i;
+
+    StreamedList first;
+    first.stopAfter = 1;
+    rules->GetProjectSummary(db().dsn(), SearchCriteria(), first);
+    EXPECT_EQ(first.sizes, QList<int>({1000}));
+
+    // A database that cannot be read lists nothing.
+    StreamedList failed;
+    rules->GetProjectSummary(QStringLiteral("NoSuchDataSource"), SearchCriteria(), failed);
+    EXPECT_TRUE(failed.projects.empty());
+    EXPECT_NE(currentError().number, 0);
+    clearError();
 }
 
 TEST_P(ListsTest, SummaryArrayIsOrderedByProgrammeAndFillsEveryField)

@@ -212,6 +212,90 @@ TEST_F(NativeReadTest, ReadsItCannotMatchGoThroughOdbc)
     }
 }
 
+// What a read handed over in batches: the rows of every batch together, and
+// the size of each; a start-over drops what came before it.
+struct Collected final : RowBatches
+{
+    QStringList rows;
+    QList<int> sizes;
+    int startOvers = 0;
+    int stopAfter = -1; // batches to take before refusing more
+    bool take(const QList<FieldInfo> &fields, const RowStore &store) override
+    {
+        RecordsetRead read;
+        read.fields = fields;
+        read.store = store;
+        const QStringList described = describe(read);
+        if (rows.isEmpty())
+            rows << described.first();
+        rows << described.mid(1);
+        sizes << store.rowCount();
+        return stopAfter < 0 || sizes.size() < stopAfter;
+    }
+    void startOver() override
+    {
+        rows.clear();
+        sizes.clear();
+        ++startOvers;
+    }
+};
+
+// Guards against a batched read that loses, repeats or retypes a row at a
+// batch's edge, reads on after it was told to stop, or keeps rows it handed
+// before it had to begin again through ODBC.
+TEST_F(NativeReadTest, BatchesHandTheRowsOfOneRead)
+{
+    auto c = db->connect();
+    c->execute("CREATE TABLE IF NOT EXISTS \"Batched\" (\"ID\" INTEGER, \"N\" INTEGER, \"T\" VARCHAR(20))");
+    c->execute("DELETE FROM \"Batched\"");
+    for (int i = 1; i <= 7; ++i)
+        c->execute(QStringLiteral("INSERT INTO \"Batched\" VALUES (%1, %2, 'row %1')").arg(i).arg(i * 10));
+    const QString sql = QStringLiteral("SELECT * FROM \"Batched\" ORDER BY \"ID\"");
+    const QStringList whole = describe(throughOdbc(sql));
+    const struct
+    {
+        bool native;
+        int batchRows;
+        QList<int> sizes;
+    } cases[] = {
+        {true, 1, {1, 1, 1, 1, 1, 1, 1}}, {true, 3, {3, 3, 1}}, {true, 7, {7}}, {true, 100, {7}},
+        {false, 3, {3, 3, 1}},            {false, 7, {7}},      {false, 100, {7}},
+    };
+    for (const auto &k : cases) {
+        OdbcRecordsetDatabase database(k.native);
+        Collected got;
+        database.readInBatches(sql, db->connectionString(), {}, k.batchRows, got);
+        EXPECT_EQ(got.rows, whole) << k.native << " " << k.batchRows;
+        EXPECT_EQ(got.sizes, k.sizes) << k.native << " " << k.batchRows;
+        EXPECT_EQ(got.startOvers, 0);
+    }
+
+    // No rows still hands the fields once.
+    Collected none;
+    OdbcRecordsetDatabase().readInBatches(QStringLiteral("SELECT * FROM \"Batched\" WHERE 1 = 0"),
+                                          db->connectionString(), {}, 3, none);
+    EXPECT_EQ(none.sizes, QList<int>({0}));
+    EXPECT_EQ(none.rows, QStringList({whole.first()}));
+
+    // A reader that has what it wants stops the read.
+    for (const bool native : {true, false}) {
+        Collected first;
+        first.stopAfter = 1;
+        OdbcRecordsetDatabase(native).readInBatches(sql, db->connectionString(), {}, 3, first);
+        EXPECT_EQ(first.sizes, QList<int>({3})) << native;
+    }
+
+    // A number stored as text past the first batch: the native read cannot
+    // value it as the driver does, so everything is read again through ODBC.
+    c->execute("UPDATE \"Batched\" SET \"N\" = 'x' WHERE \"ID\" = 6");
+    const QStringList withText = describe(throughOdbc(sql));
+    Collected again;
+    OdbcRecordsetDatabase().readInBatches(sql, db->connectionString(), {}, 2, again);
+    EXPECT_EQ(again.startOvers, 1);
+    EXPECT_EQ(again.rows, withText);
+    EXPECT_EQ(again.sizes, QList<int>({2, 2, 2, 1}));
+}
+
 // Guards against a kept native connection that still reads a database file
 // replaced under the same path.
 TEST_F(NativeReadTest, AReplacedFileIsReadAfresh)
