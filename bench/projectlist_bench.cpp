@@ -143,7 +143,15 @@ void BM_NativeIntoTableModel(benchmark::State &state)
     }
 }
 
-// Argument: the view (0 large icons, 3 details).
+// Lets the rest of a long list arrive and shows it.
+void waitForTheWholeList(hv::shell::ProjectListWindow &list)
+{
+    while (list.readingList())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Argument: the view (0 large icons, 3 details). Timed to the painted
+// whole list.
 void BM_LogonToPaintedList(benchmark::State &state)
 {
     const int view = static_cast<int>(state.range(0));
@@ -153,10 +161,34 @@ void BM_LogonToPaintedList(benchmark::State &state)
         list.resize(1000, 700);
         list.load();
         list.setView(view);
+        const QPixmap first = list.grab();
+        waitForTheWholeList(list);
         const QPixmap painted = list.grab();
         g_listedRows = list.model().rowCount();
-        if (g_listedRows != g_projects || painted.isNull())
+        if (g_listedRows != g_projects || painted.isNull() || first.isNull())
             state.SkipWithError("list not filled");
+    }
+}
+
+// The same timed to the painted first screen, while the rest is still read.
+int g_firstScreenRows = 0;
+void BM_LogonToFirstScreen(benchmark::State &state)
+{
+    const int view = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        LoggedOn program;
+        hv::shell::ProjectListWindow list(*program.state);
+        list.resize(1000, 700);
+        list.load();
+        list.setView(view);
+        const QPixmap first = list.grab();
+        state.PauseTiming();
+        g_firstScreenRows = list.model().rowCount();
+        const bool reading = list.readingList();
+        waitForTheWholeList(list);
+        if (first.isNull() || g_firstScreenRows <= 0 || (g_projects > g_firstScreenRows) != reading)
+            state.SkipWithError("no first screen");
+        state.ResumeTiming();
     }
 }
 
@@ -202,6 +234,7 @@ int measureMemory(const QString &mode)
     if (mode == u"filled") {
         list.load();
         list.setView(3);
+        waitForTheWholeList(list);
     }
     const QPixmap painted = list.grab();
     std::printf("%ld %d\n", peakKiB(), list.model().rowCount());
@@ -295,7 +328,9 @@ int main(int argc, char **argv)
     auto *floor = benchmark::RegisterBenchmark(("BM_NativeIntoTableModel" + n).c_str(), BM_NativeIntoTableModel);
     auto *list = benchmark::RegisterBenchmark(("BM_LogonToPaintedList" + n).c_str(), BM_LogonToPaintedList);
     list->Arg(3)->Arg(0);
-    for (auto *b : {floor, list}) {
+    auto *first = benchmark::RegisterBenchmark(("BM_LogonToFirstScreen" + n).c_str(), BM_LogonToFirstScreen);
+    first->Arg(3)->Arg(0);
+    for (auto *b : {floor, list, first}) {
         b->Unit(benchmark::kMillisecond);
         if (large)
             b->Iterations(2);
@@ -306,7 +341,12 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const QString at = QStringLiteral("BM_LogonToPaintedList/%1").arg(g_projects);
     const QString base = QStringLiteral("BM_NativeIntoTableModel/%1").arg(g_projects);
-    reporter.printRatios({{at + QStringLiteral("/3"), base, 1.5}, {at + QStringLiteral("/0"), base, 1.5}});
+    const QString firstAt = QStringLiteral("BM_LogonToFirstScreen/%1").arg(g_projects);
+    reporter.printRatios({{at + QStringLiteral("/3"), base, 1.5},
+                          {at + QStringLiteral("/0"), base, 1.5},
+                          {firstAt + QStringLiteral("/3"), base, 0},
+                          {firstAt + QStringLiteral("/0"), base, 0}});
+    std::printf("first screen: %d of %d projects painted while the rest was read\n", g_firstScreenRows, g_projects);
     std::printf("floor: a new connection each time, %d rows x %d columns read (every column of the summary "
                 "statement, %ld values not NULL); the list showed %d rows\n",
                 g_floorWork.rows, g_floorWork.columns, g_floorWork.cells, g_listedRows);

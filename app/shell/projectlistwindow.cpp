@@ -1,6 +1,7 @@
 #include "app/shell/projectlistwindow.h"
 
 #include "app/session/result.h"
+#include "app/session/summaryreader.h"
 #include "app/shell/programstate.h"
 #include "app/shell/routines/documentfiles.h"
 #include "app/shell/routines/projectroutines.h"
@@ -31,6 +32,7 @@
 #include <QListView>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSortFilterProxyModel>
 #include <QToolBar>
 #include <QToolButton>
@@ -173,11 +175,24 @@ void ProjectListWindow::buildToolbar()
     m_count->setReadOnly(true);
     m_count->setFocusPolicy(Qt::NoFocus);
     m_count->setFrame(false);
-    m_count->setFixedWidth(gui::twipsToPixels(1695) + 20);
+    // Wide enough for the longest count a list shows.
+    m_count->setFixedWidth(std::max(gui::twipsToPixels(1695),
+                                    m_count->fontMetrics().horizontalAdvance(QStringLiteral("Showing 000000 projects")))
+                           + 20);
     QPalette palette = m_count->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     m_count->setPalette(palette);
     m_toolbar->addWidget(m_count);
+    m_reading = new QProgressBar(m_toolbar);
+    m_reading->setObjectName(QStringLiteral("ReadProgress"));
+    m_reading->setRange(0, 0); // no total is known before the last project
+    m_reading->setTextVisible(false);
+    m_reading->setFixedWidth(gui::twipsToPixels(1200));
+    m_reading->setMaximumHeight(m_count->sizeHint().height());
+    m_reading->setToolTip(QStringLiteral("Reading the projects"));
+    m_readingAction = m_toolbar->addWidget(m_reading);
+    m_readingAction->setObjectName(QStringLiteral("ReadProgress"));
+    m_readingAction->setVisible(false);
 }
 
 void ProjectListWindow::buildSearchPanel()
@@ -344,13 +359,77 @@ void ProjectListWindow::GenerateSQL()
     for (UpDownBox *spin : m_spins)
         spin->interpretText();
     m_state.LastSearchCriteria = SummaryLogic::buildCriteria(searchValues());
+    session::SummaryReader *reader = summaryReader();
+    if (!reader) {
+        // No business object: nothing can be listed.
+        FillProjectList({});
+        return;
+    }
+    // The first projects come at once (a short list whole); the rest follow.
+    session::SummaryReader::FirstScreen first = reader->start(m_state.LastSearchCriteria);
     RecordArray<ProjectSummaryRecord> found;
-    auto result = m_state.session().call([&](business::ProjectBusiness &b) {
-        return RecordArray<ProjectSummaryRecord>::fromVariant(b.GetProjectSummary(database(), m_state.LastSearchCriteria));
-    });
-    if (result.ok() || !result.failed())
-        found = std::move(result.value);
+    if (!first.complete || !first.outcome.failed()) {
+        found.reserve(qint32(first.projects.size()));
+        for (ProjectSummaryRecord &p : first.projects)
+            found.append(std::move(p));
+    }
     FillProjectList(std::move(found));
+    showReading(reader->reading());
+}
+
+bool ProjectListWindow::readingList() const
+{
+    return m_reader && m_reader->reading();
+}
+
+session::SummaryReader *ProjectListWindow::summaryReader()
+{
+    if (!m_state.session().hasBusinessObject())
+        return nullptr;
+    // A reader of its own, made where the program's business object was and for the same user.
+    const session::SummaryReader::Source source{m_state.ThisServer, database(), m_state.MyName()};
+    if (m_reader && m_reader->source() == source)
+        return m_reader;
+    delete m_reader;
+    m_reader = new session::SummaryReader(source, this);
+    connect(m_reader, &session::SummaryReader::progress, this, [this](qint32 read) {
+        m_count->setText(QStringLiteral("%1 projects read...").arg(read));
+    });
+    connect(m_reader, &session::SummaryReader::finished, this, &ProjectListWindow::completeRead);
+    return m_reader;
+}
+
+void ProjectListWindow::showReading(bool reading)
+{
+    m_readingAction->setVisible(reading);
+    if (!reading)
+        showCount();
+}
+
+void ProjectListWindow::completeRead()
+{
+    if (!readingList())
+        return;
+    gui::BusyPointer busy;
+    // A project the user chose meanwhile stays chosen; else the last listed one is.
+    const qint32 chosen = m_logic.SelectedProjectID != m_filledSelection ? m_logic.SelectedProjectID : 0;
+    session::SummaryReader::Rest rest = m_reader->finish();
+    if (rest.replacesFirst) {
+        m_model->clear();
+    }
+    m_model->appendProjects(std::move(rest.batches));
+    m_logic.ListedCount = m_model->rowCount();
+    applySort();
+    const int row = chosen ? m_model->rowOf(chosen) : -1;
+    if (row >= 0)
+        selectRow(row);
+    else if (m_logic.ListedCount > 0)
+        selectRow(m_logic.ListedCount - 1);
+    else
+        m_logic.SelectedProjectID = 0;
+    m_filledSelection = row >= 0 ? 0 : m_logic.SelectedProjectID;
+    showReading(false);
+    EnableListCommands();
 }
 
 void ProjectListWindow::FillProjectList(RecordArray<ProjectSummaryRecord> found)
@@ -366,11 +445,14 @@ void ProjectListWindow::FillProjectList(RecordArray<ProjectSummaryRecord> found)
         selectRow(m_logic.ListedCount - 1);
     else
         m_logic.SelectedProjectID = 0;
+    m_filledSelection = m_logic.SelectedProjectID;
     EnableListCommands();
 }
 
 void ProjectListWindow::ShowThisProject(const ProjectSummaryRecord &ThisProject)
 {
+    // A row read before this change must not overwrite it later.
+    completeRead();
     const int row = m_model->showProject(ThisProject);
     if (row >= 0)
         selectRow(row);
@@ -393,6 +475,7 @@ void ProjectListWindow::selectRow(int row)
 
 void ProjectListWindow::UpdateProjectSummary(const ProjectRecord &ThisProject)
 {
+    completeRead();
     const int row = m_model->rowOf(ThisProject.ProjectID);
     ProjectSummaryRecord summary = row >= 0 ? m_model->project(row) : ProjectSummaryRecord();
     ProjectToSummary(ThisProject, summary, m_state.codeLists());
@@ -402,6 +485,7 @@ void ProjectListWindow::UpdateProjectSummary(const ProjectRecord &ThisProject)
 
 void ProjectListWindow::RemoveProjectFromList(qint32 ProjectID)
 {
+    completeRead();
     const bool wasSelected = m_logic.SelectedProjectID == ProjectID;
     // The view would move the selection to a neighbour; a removed project leaves none.
     m_removing = true;
@@ -418,6 +502,7 @@ void ProjectListWindow::RemoveProjectFromList(qint32 ProjectID)
 
 void ProjectListWindow::FindProjectInList(qint32 ProjectID)
 {
+    completeRead();
     const int row = m_model->rowOf(ProjectID);
     if (row >= 0) {
         selectRow(row);
@@ -427,6 +512,7 @@ void ProjectListWindow::FindProjectInList(qint32 ProjectID)
 
 bool ProjectListWindow::clickProject(qint32 ProjectID)
 {
+    completeRead();
     const int row = m_model->rowOf(ProjectID);
     if (row < 0)
         return false;
@@ -568,6 +654,7 @@ void ProjectListWindow::runCommand(const QString &key)
         one[1] = m_logic.selectedProject();
         refreshProjects(one);
     } else if (key == u"RefreshAll") {
+        completeRead(); // every listed project, not the first screen's
         m_logic.judgeRights(m_state.MyName(), level);
         if (!m_logic.CanRefreshAll)
             return;
@@ -575,6 +662,7 @@ void ProjectListWindow::runCommand(const QString &key)
         const RecordArray<ProjectSummaryRecord> listed = m_logic.ListedProjects();
         refreshProjects(listed);
     } else if (key == u"Outline") {
+        completeRead();
         gui::BusyPointer busy;
         if (hooks.ExportOutline)
             hooks.ExportOutline(RecordArray<ProjectSummaryRecord>(m_logic.ListedProjects()));
@@ -741,6 +829,10 @@ void ProjectListWindow::SaveListSettings()
 
 void ProjectListWindow::closeEvent(QCloseEvent *event)
 {
+    if (readingList()) {
+        m_reader->stop();
+        showReading(false);
+    }
     if (m_loaded)
         SaveListSettings();
     event->accept();

@@ -17,6 +17,7 @@ class QCheckBox;
 class QFrame;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QSortFilterProxyModel;
 class QToolBar;
 class QToolButton;
@@ -29,6 +30,9 @@ class ItemListView;
 }
 namespace hv::controls {
 class DataList;
+}
+namespace hv::session {
+class SummaryReader;
 }
 
 namespace hv::shell {
@@ -88,7 +92,13 @@ public:
     void RemoveProjectFromList(qint32 ProjectID);
     void FindProjectInList(qint32 ProjectID);
     void SetupPreferences();
+    // Lists the projects the search panel asks for: the first ones at once,
+    // a long list's rest as it arrives, with progress beside the count.
     void GenerateSQL();
+    // Whether a long list is still arriving.
+    bool readingList() const;
+    // Waits for the rest of the list and shows it.
+    void completeRead();
     void WizardNewProject();
 
     // Commands by toolbar key ("New", "Remove", "ViewDetails", ...).
@@ -120,6 +130,8 @@ private:
     void FillFilters();
     void FillProjectList(RecordArray<ProjectSummaryRecord> found);
     void showCount();
+    session::SummaryReader *summaryReader();
+    void showReading(bool reading);
     void RestoreListSettings();
     void SetupReportMenu();
     void EnableListCommands();
@@ -140,6 +152,11 @@ private:
     QSortFilterProxyModel *m_sorted;
     QToolBar *m_toolbar = nullptr;
     QLineEdit *m_count = nullptr;
+    QProgressBar *m_reading = nullptr;
+    QAction *m_readingAction = nullptr;
+    session::SummaryReader *m_reader = nullptr;
+    // The project the fill selected: another one was chosen by the user.
+    qint32 m_filledSelection = 0;
     QMenu *m_reportMenu = nullptr;
     QActionGroup *m_viewGroup = nullptr;
     QFrame *m_searchFrame = nullptr;

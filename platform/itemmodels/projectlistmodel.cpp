@@ -108,6 +108,30 @@ void ProjectListModel::setProjects(RecordArray<ProjectSummaryRecord> projects)
 {
     beginResetModel();
     m_projects = std::move(projects);
+    keepUniqueRows();
+    endResetModel();
+}
+
+void ProjectListModel::appendProjects(std::vector<std::vector<ProjectSummaryRecord>> batches)
+{
+    size_t more = 0;
+    for (const auto &batch : batches)
+        more += batch.size();
+    if (more == 0)
+        return;
+    beginResetModel();
+    m_projects.reserve(m_projects.rowCount() + static_cast<qint32>(more));
+    for (auto &batch : batches) {
+        for (ProjectSummaryRecord &p : batch)
+            m_projects.append(std::move(p));
+        batch = {};
+    }
+    keepUniqueRows();
+    endResetModel();
+}
+
+void ProjectListModel::keepUniqueRows()
+{
     m_byId.clear();
     rowsChanged();
     // Kept in place: rows without an ID go, a repeated ID updates its first row.
@@ -131,7 +155,6 @@ void ProjectListModel::setProjects(RecordArray<ProjectSummaryRecord> projects)
     m_texts.clear();
     m_texts.shrink_to_fit();
     m_texts.resize(static_cast<size_t>(kept));
-    endResetModel();
 }
 
 int ProjectListModel::showProject(const ProjectSummaryRecord &project)

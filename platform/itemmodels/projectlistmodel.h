@@ -47,6 +47,9 @@ public:
     // (a repeated ID updates the earlier row).
     void setProjects(RecordArray<ProjectSummaryRecord> projects);
     void setProjects(std::vector<ProjectSummaryRecord> projects);
+    // More projects after those shown (the rest of a list read in batches),
+    // also one reset; each batch is released as soon as it is taken.
+    void appendProjects(std::vector<std::vector<ProjectSummaryRecord>> batches);
     // The shown projects in row order, element 0 the empty record.
     const RecordArray<ProjectSummaryRecord> &projects() const { return m_projects; }
     // Adds the project's row or updates it; returns its row.
@@ -72,6 +75,8 @@ private:
     QIcon iconFor(const QString &key) const;
     void rowsChanged() { m_sortKeys = {}; }
     void reindex();
+    // Inside a reset: rows without an ID go, a repeated ID updates its first row.
+    void keepUniqueRows();
 
     RecordArray<ProjectSummaryRecord> m_projects;
     mutable std::vector<Texts> m_texts;

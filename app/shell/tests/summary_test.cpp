@@ -11,6 +11,7 @@
 #include "records/recordarray.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/twips.h"
+#include "platform/odbc/odbcconnection.h"
 #include "controls/lookup/datalist.h"
 #include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
@@ -256,6 +257,81 @@ TEST_P(SummaryWindowTest, LoadsEveryProjectWithCountAndIcons)
     list->RemoveProjectFromList(40001);
     EXPECT_EQ(list->model().rowCount(), 4);
     EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), "Showing 4 projects");
+}
+
+// Guards against a long list that holds the window until its last project,
+// loses or repeats projects between its first screen and the rest, leaves
+// the rest unsorted, lets a row read before a save overwrite that save, or
+// lets an abandoned read's projects arrive after a new search.
+TEST_P(SummaryWindowTest, ALongListShowsItsFirstScreenAndThenTheRest)
+{
+    {
+        auto c = db().connect();
+        odbc::Transaction t(*c);
+        for (int id = 100; id < 2600; ++id)
+            c->execute(QStringLiteral("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\", \"StatusID\", "
+                                      "\"Manager\") VALUES (%1, 'Bulk %1', 1, 'ann')")
+                           .arg(id));
+        t.commit();
+    }
+    const int total = 2504;
+    auto list = loaded();
+    QAbstractItemModelTester tester(&list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The bar beside the count, through the toolbar's action that shows it.
+    auto *progress = list->findChild<QAction *>("ReadProgress");
+    ASSERT_TRUE(progress);
+    ASSERT_TRUE(list->readingList());
+    EXPECT_EQ(list->model().rowCount(), 1000) << "the first screen comes before the rest";
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->readingList(); }, 20000));
+    const auto &m = list->model();
+    EXPECT_EQ(m.rowCount(), total);
+    EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), QStringLiteral("Showing %1 projects").arg(total));
+    EXPECT_FALSE(progress->isVisible());
+    QSet<qint32> ids;
+    for (int r = 0; r < m.rowCount(); ++r)
+        ids.insert(m.projectId(r));
+    EXPECT_EQ(ids.size(), total);
+    const auto &sorted = list->sortedModel();
+    const int column = sorted.sortColumn();
+    ASSERT_GE(column, 0);
+    for (int r = 1; r < sorted.rowCount(); ++r) {
+        const QString &before = m.sortKey(sorted.mapToSource(sorted.index(r - 1, 0)).row(), column);
+        const QString &after = m.sortKey(sorted.mapToSource(sorted.index(r, 0)).row(), column);
+        ASSERT_TRUE(sorted.sortOrder() == Qt::AscendingOrder ? before <= after : before >= after) << "row " << r;
+    }
+    EXPECT_NE(list->logic().SelectedProjectID, 0);
+
+    // A save while the rest arrives: the row read before it does not win.
+    list->GenerateSQL();
+    ASSERT_TRUE(list->readingList());
+    ProjectRecord renamed;
+    renamed.ProjectID = 2500;
+    renamed.Name = "Renamed meanwhile";
+    renamed.StatusID = 1;
+    ASSERT_EQ(business().PutProject(db().dsn(), renamed).toLong(), 2500);
+    list->UpdateProjectSummary(renamed);
+    EXPECT_FALSE(list->readingList());
+    EXPECT_EQ(m.rowCount(), total);
+    EXPECT_EQ(m.project(m.rowOf(2500)).Name, "Renamed meanwhile");
+
+    // A new search while the list arrives: only what it finds, then and later.
+    list->GenerateSQL();
+    ASSERT_TRUE(list->readingList());
+    SearchPanelValues alphaOnly;
+    alphaOnly.texts[0] = "Alpha";
+    list->setSearchValues(alphaOnly);
+    list->GenerateSQL();
+    EXPECT_FALSE(list->readingList());
+    QTest::qWait(300);
+    EXPECT_EQ(shown(*list), QStringList({"Alpha"}));
+    EXPECT_FALSE(progress->isVisible());
+
+    // Closed while the list arrives: the window goes without the rest.
+    list->setSearchValues(SearchPanelValues());
+    list->GenerateSQL();
+    ASSERT_TRUE(list->readingList());
+    list.reset();
 }
 
 // Guards against numbers, dates and percentages sorted as text, and a second click that does not reverse.

@@ -1,0 +1,237 @@
+#include "app/session/summaryreader.h"
+
+#include "business/interface/projectbusiness.h"
+#include "platform/component/componentregistry.h"
+#include "records/projectsummaryreceiver.h"
+
+#include <QMetaObject>
+
+#include <chrono>
+#include <iterator>
+
+namespace hv::session {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kProgressEvery = std::chrono::milliseconds(150);
+// What the window shows before the rest: a screen or two of any view. A list
+// shorter than this comes whole, so that a short list never arrives late.
+constexpr size_t kFirstScreenRows = 1000;
+
+} // namespace
+
+// Takes the batches of one read; refuses more once another read is wanted.
+class SummaryReader::Receiver final : public ProjectSummaryReceiver
+{
+public:
+    Receiver(SummaryReader &reader, quint64 generation) : m_reader(reader), m_generation(generation) {}
+
+    bool projectsRead(std::vector<ProjectSummaryRecord> &&projects) override
+    {
+        qint32 count = 0;
+        const auto arrived = qint32(projects.size());
+        {
+            std::lock_guard lock(m_reader.m_mutex);
+            if (m_reader.m_generation != m_generation || m_reader.m_quit)
+                return false;
+            if (!m_reader.m_firstHanded) {
+                if (m_reader.m_first.empty())
+                    m_reader.m_first = std::move(projects);
+                else
+                    m_reader.m_first.insert(m_reader.m_first.end(), std::make_move_iterator(projects.begin()),
+                                            std::make_move_iterator(projects.end()));
+                m_reader.m_firstHanded = m_reader.m_first.size() >= kFirstScreenRows;
+            } else {
+                m_reader.m_rest.push_back(std::move(projects));
+            }
+            m_reader.m_count += arrived;
+            count = m_reader.m_count;
+        }
+        m_reader.m_changed.notify_all();
+        if (Clock::now() - m_lastProgress >= kProgressEvery) {
+            m_lastProgress = Clock::now();
+            m_reader.notifyProgress(m_generation, count);
+        }
+        return true;
+    }
+
+    void startOver() override
+    {
+        std::lock_guard lock(m_reader.m_mutex);
+        if (m_reader.m_generation != m_generation)
+            return;
+        // What the window already shows is void too once the rest arrives;
+        // a first screen not yet taken is made again.
+        if (m_reader.m_firstTaken)
+            m_reader.m_replaces = true;
+        else
+            m_reader.m_firstHanded = false;
+        m_reader.m_first.clear();
+        m_reader.m_rest.clear();
+        m_reader.m_count = 0;
+    }
+
+private:
+    SummaryReader &m_reader;
+    const quint64 m_generation;
+    Clock::time_point m_lastProgress = Clock::now();
+};
+
+SummaryReader::SummaryReader(Source source, QObject *parent) : QObject(parent), m_source(std::move(source))
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+SummaryReader::~SummaryReader()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+        ++m_generation;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+SummaryReader::FirstScreen SummaryReader::start(const SearchCriteria &criteria)
+{
+    FirstScreen first;
+    std::unique_lock lock(m_mutex);
+    const quint64 generation = ++m_generation;
+    m_requested = generation;
+    m_criteria = criteria;
+    m_firstHanded = false;
+    m_firstTaken = false;
+    m_done = false;
+    m_replaces = false;
+    m_first.clear();
+    m_rest.clear();
+    m_count = 0;
+    m_outcome = {};
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return m_generation != generation || m_firstHanded || m_done; });
+    if (m_generation != generation) // stopped meanwhile
+        return first;
+    first.projects = std::move(m_first);
+    m_first.clear();
+    first.complete = m_done;
+    first.outcome = m_outcome;
+    m_firstTaken = !m_done;
+    m_reading = !m_done;
+    return first;
+}
+
+SummaryReader::Rest SummaryReader::finish()
+{
+    Rest rest;
+    std::unique_lock lock(m_mutex);
+    const quint64 generation = m_generation;
+    m_changed.wait(lock, [&] { return m_done || m_generation != generation; });
+    if (m_generation == generation) {
+        rest.batches = std::move(m_rest);
+        rest.replacesFirst = m_replaces;
+        rest.outcome = m_outcome;
+        m_rest.clear();
+    }
+    m_reading = false;
+    return rest;
+}
+
+void SummaryReader::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_generation;
+        m_first.clear();
+        m_rest.clear();
+    }
+    m_changed.notify_all();
+    m_reading = false;
+}
+
+void SummaryReader::notifyProgress(quint64 generation, qint32 count)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, count] {
+            std::unique_lock lock(m_mutex);
+            const bool current = m_generation == generation && !m_done;
+            lock.unlock();
+            if (current && m_reading)
+                emit progress(count);
+        },
+        Qt::QueuedConnection);
+}
+
+void SummaryReader::run()
+{
+    std::unique_lock lock(m_mutex);
+    quint64 served = 0;
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_quit || (m_requested > served && m_requested == m_generation); });
+        if (m_quit)
+            break;
+        served = m_requested;
+        const SearchCriteria criteria = m_criteria;
+        lock.unlock();
+        readOnce(served, criteria);
+        lock.lock();
+    }
+    lock.unlock();
+    // The object and its thread state go on the thread that made them.
+    m_business.reset();
+}
+
+void SummaryReader::readOnce(quint64 generation, const SearchCriteria &criteria)
+{
+    if (!m_triedCreate) {
+        m_triedCreate = true;
+        m_created = trapped([&] {
+            m_business = std::dynamic_pointer_cast<business::ProjectBusiness>(
+                createObject(QString::fromLatin1(business::ProjectBusiness::progId), m_source.server));
+            if (!m_business)
+                raiseError(errnum::CannotCreateObject);
+        });
+        if (m_business)
+            trapped([&] { m_business->Init(m_source.database, m_source.userName); });
+    }
+    Receiver receiver(*this, generation);
+    Result<Done> outcome = m_created;
+    if (m_business) {
+        outcome = trapped([&] { m_business->GetProjectSummary(m_source.database, criteria, receiver); });
+    } else {
+        outcome.raised = true;
+    }
+    bool current = false;
+    {
+        std::lock_guard lock(m_mutex);
+        current = m_generation == generation;
+        if (current) {
+            m_done = true;
+            m_outcome = outcome;
+            // A failed read lists nothing, as one that never opened.
+            if (outcome.failed()) {
+                m_replaces = m_replaces || m_firstTaken;
+                m_first.clear();
+                m_rest.clear();
+            }
+        }
+    }
+    m_changed.notify_all();
+    if (current)
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                bool ended = false;
+                {
+                    std::lock_guard lock(m_mutex);
+                    ended = m_generation == generation && m_done;
+                }
+                if (ended && m_reading)
+                    emit finished();
+            },
+            Qt::QueuedConnection);
+}
+
+} // namespace hv::session

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/session/result.h"
+#include "records/projectsummaryrecord.h"
+#include "records/searchcriteria.h"
+
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace hv::business {
+class ProjectBusiness;
+}
+
+namespace hv::session {
+
+// Reads the project list on a thread of its own, through a business object
+// of its own made there by ProgID (the component keeps its working state per
+// thread), so that a long list shows its first projects at once and the
+// window stays responsive while the rest arrive.
+class SummaryReader : public QObject
+{
+    Q_OBJECT
+public:
+    // Where the program's own business object was made, and for whom.
+    struct Source
+    {
+        QString server;
+        QString database;
+        QString userName;
+        bool operator==(const Source &) const = default;
+    };
+
+    struct FirstScreen
+    {
+        std::vector<ProjectSummaryRecord> projects;
+        bool complete = false; // the whole list: nothing follows
+        Result<Done> outcome;  // when complete
+    };
+    struct Rest
+    {
+        std::vector<std::vector<ProjectSummaryRecord>> batches; // as read, not joined into one array
+        bool replacesFirst = false; // the read began again: these are the whole list
+        Result<Done> outcome;
+    };
+
+    explicit SummaryReader(Source source, QObject *parent = nullptr);
+    ~SummaryReader() override;
+
+    const Source &source() const { return m_source; }
+
+    // Starts a read (one still running is stopped, its rows dropped) and
+    // waits for its first thousand projects, or for its end when the list is
+    // shorter: a short list is always complete when this returns.
+    FirstScreen start(const SearchCriteria &criteria);
+    // A read whose rest has not been taken yet.
+    bool reading() const { return m_reading; }
+    // Waits for the read to end and takes what followed the first screen.
+    Rest finish();
+    // Stops the read; what it read is dropped.
+    void stop();
+
+signals:
+    // How many projects the read has handed so far (at most a few times a second).
+    void progress(qint32 projectsRead);
+    // The read ended: finish() takes the rest without waiting.
+    void finished();
+
+private:
+    class Receiver;
+    void run();
+    void readOnce(quint64 generation, const SearchCriteria &criteria);
+    void notifyProgress(quint64 generation, qint32 count);
+
+    const Source m_source;
+    bool m_reading = false; // GUI side
+
+    // Shared with the reading thread, under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    quint64 m_generation = 0;    // the read wanted now
+    quint64 m_requested = 0;     // the last read asked for
+    SearchCriteria m_criteria;
+    bool m_quit = false;
+    bool m_firstHanded = false; // the first screen is read
+    bool m_firstTaken = false;  // and the window has it
+    bool m_done = true;
+    bool m_replaces = false;
+    std::vector<ProjectSummaryRecord> m_first;
+    std::vector<std::vector<ProjectSummaryRecord>> m_rest;
+    Result<Done> m_outcome;
+    qint32 m_count = 0;
+
+    // The reading thread's own.
+    std::shared_ptr<business::ProjectBusiness> m_business;
+    Result<Done> m_created;
+    bool m_triedCreate = false;
+    std::thread m_thread;
+};
+
+} // namespace hv::session
