@@ -26,12 +26,13 @@ QString mediumDate(const Date &date)
 
 QString sortDate(const Date &date)
 {
-    // "yyyy/mm/dd hh:mm", written directly: the list formats thousands of them.
-    const QDateTime t = date.toDateTime();
-    if (!t.isValid())
+    // "yyyy/mm/dd hh:mm", written directly from the stored day and time: the
+    // list makes a hundred thousand of them on a click, and a local date and
+    // time would look up the time zone for each.
+    const QDate d = date.date();
+    if (!d.isValid())
         return format(Variant(date), QStringLiteral("yyyy/mm/dd hh:mm"));
-    const QDate d = t.date();
-    const QTime h = t.time();
+    const QTime h = date.time();
     return QString::asprintf("%04d/%02d/%02d %02d:%02d", d.year(), d.month(), d.day(), h.hour(), h.minute());
 }
 
