@@ -73,6 +73,10 @@ TEST(DocumentFilesTest, StatusFollowsTheFileAndItsFileSystem)
     EXPECT_EQ(d.Name, QFileInfo(folder).fileName());
 
     const QString file = writeFile(folder + "/new.doc");
+    // Written in the second it was made, as a file copied from its template is
+    // stamped: a write that crossed a second on a busy machine made it "edited".
+    if (birthTimeKnown(file))
+        touch(file, QFileInfo(file).birthTime());
     d = DocumentRecord();
     const qint32 fresh = GetDocumentStatus(file, d);
     EXPECT_EQ(d.Name, "new.doc");
