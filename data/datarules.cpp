@@ -98,8 +98,12 @@ QList<int> DataRules::columnsOfFields(const Record &record, const Recordset &rs)
     return out;
 }
 
-void DataRules::fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField,
-                           std::span<const int> order)
+namespace {
+
+// The record conversion over any source of a row's values: valueAt(column,
+// value) is false when the value could not be read.
+template<class ValueAt>
+void fillFields(Record &record, const QList<int> &columnOfField, std::span<const int> order, ValueAt valueAt)
 {
     const int count = order.empty() ? record.fieldCount() : int(order.size());
     for (int k = 0; k < count; ++k) {
@@ -110,7 +114,7 @@ void DataRules::fillRecord(Record &record, Recordset &rs, const QList<int> &colu
             continue;
         }
         Variant value;
-        if (!tryStep([&] { value = rs.value(column); }))
+        if (!valueAt(column, value))
             continue;
         // Null is the common case of a value that does not convert: recorded
         // as the conversion would, without the cost of raising it.
@@ -122,39 +126,28 @@ void DataRules::fillRecord(Record &record, Recordset &rs, const QList<int> &colu
     }
 }
 
+} // namespace
+
+void DataRules::fillRecord(Record &record, Recordset &rs, const QList<int> &columnOfField,
+                           std::span<const int> order)
+{
+    fillFields(record, columnOfField, order,
+               [&](int column, Variant &value) { return tryStep([&] { value = rs.value(column); }); });
+}
+
 void DataRules::fillRecord(Record &record, const RowStore &rows, int row, const QList<int> &columnOfField)
 {
-    const int count = record.fieldCount();
-    for (int i = 0; i < count; ++i) {
-        const int column = columnOfField.value(i, -1);
-        if (column < 0) {
-            setError(rserr::ItemNotFound);
-            continue;
-        }
-        const Variant value = rows.value(row, column);
-        if (value.isNull()) {
-            setError(errnum::InvalidUseOfNull);
-            continue;
-        }
-        tryStep([&] { record.setField(i, value); });
-    }
+    fillFields(record, columnOfField, {}, [&](int column, Variant &value) {
+        value = rows.value(row, column);
+        return true;
+    });
 }
 
 QList<int> DataRules::columnsOfFields(const Record &record, const QList<FieldInfo> &fields)
 {
-    // Spelt as the database spells them, else in any letter case: as a recordset finds a field.
-    QHash<QString, int> positions;
-    for (int c = int(fields.size()) - 1; c >= 0; --c)
-        positions.insert(fields[c].name, c);
     QList<int> out;
-    for (int i = 0; i < record.fieldCount(); ++i) {
-        const QString name = record.fieldName(i);
-        int column = positions.value(name, -1);
-        for (int c = 0; column < 0 && c < fields.size(); ++c)
-            if (fields[c].name.compare(name, Qt::CaseInsensitive) == 0)
-                column = c;
-        out.append(column);
-    }
+    for (int i = 0; i < record.fieldCount(); ++i)
+        out.append(Recordset::indexIn(fields, record.fieldName(i)));
     return out;
 }
 

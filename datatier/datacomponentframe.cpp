@@ -155,13 +155,18 @@ void DataComponentFrame::TraceError(const QString &step)
     clearError();
 }
 
+bool DataComponentFrame::prepareRead(const QString &ThisDatabase, const QString &statement)
+{
+    m_sqlString = statement;
+    BuildConnectionString(ThisDatabase);
+    return connectionAllowed();
+}
+
 bool DataComponentFrame::openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDatabase,
                                        const QString &statement, CursorLocation location, CursorType cursorType,
                                        LockType lockType, const QList<Variant> &parameters)
 {
-    m_sqlString = statement;
-    BuildConnectionString(ThisDatabase);
-    if (!connectionAllowed())
+    if (!prepareRead(ThisDatabase, statement))
         return false;
     return tryStep([&] {
         rs->setCursorLocation(location);
@@ -172,9 +177,7 @@ bool DataComponentFrame::openRecordset(const std::shared_ptr<Recordset> &rs, con
 bool DataComponentFrame::readInBatches(const QString &ThisDatabase, const QString &statement,
                                        const QList<Variant> &parameters, int batchRows, RowBatches &batches)
 {
-    m_sqlString = statement;
-    BuildConnectionString(ThisDatabase);
-    if (!connectionAllowed())
+    if (!prepareRead(ThisDatabase, statement))
         return false;
     return tryStep([&] {
         RecordsetDatabase::installed().readInBatches(m_sqlString, m_connectionString, parameters, batchRows, batches);

@@ -87,6 +87,8 @@ protected:
     bool openRecordset(const std::shared_ptr<Recordset> &rs, const QString &ThisDatabase, const QString &statement,
                        CursorLocation location, CursorType cursorType, LockType lockType,
                        const QList<Variant> &parameters = {});
+    // The statement and connection string of a read; false when the connection string was refused.
+    bool prepareRead(const QString &ThisDatabase, const QString &statement);
     // The same steps for rows only looked at, handed to batches batchRows at a
     // time as they are read. False when the read failed.
     bool readInBatches(const QString &ThisDatabase, const QString &statement, const QList<Variant> &parameters,

@@ -116,7 +116,6 @@ SummaryReader::FirstScreen SummaryReader::start(const SearchCriteria &criteria)
     first.projects = std::move(m_first);
     m_first.clear();
     first.complete = m_done;
-    first.outcome = m_outcome;
     m_firstTaken = !m_done;
     m_reading = !m_done;
     return first;
@@ -131,7 +130,6 @@ SummaryReader::Rest SummaryReader::finish()
     if (m_generation == generation) {
         rest.batches = std::move(m_rest);
         rest.replacesFirst = m_replaces;
-        rest.outcome = m_outcome;
         m_rest.clear();
     }
     m_reading = false;

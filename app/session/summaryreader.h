@@ -40,13 +40,11 @@ public:
     {
         std::vector<ProjectSummaryRecord> projects;
         bool complete = false; // the whole list: nothing follows
-        Result<Done> outcome;  // when complete
     };
     struct Rest
     {
         std::vector<std::vector<ProjectSummaryRecord>> batches; // as read, not joined into one array
         bool replacesFirst = false; // the read began again: these are the whole list
-        Result<Done> outcome;
     };
 
     explicit SummaryReader(Source source, QObject *parent = nullptr);

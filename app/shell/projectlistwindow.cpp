@@ -366,14 +366,8 @@ void ProjectListWindow::GenerateSQL()
         return;
     }
     // The first projects come at once (a short list whole); the rest follow.
-    session::SummaryReader::FirstScreen first = reader->start(m_state.LastSearchCriteria);
-    RecordArray<ProjectSummaryRecord> found;
-    if (!first.complete || !first.outcome.failed()) {
-        found.reserve(qint32(first.projects.size()));
-        for (ProjectSummaryRecord &p : first.projects)
-            found.append(std::move(p));
-    }
-    FillProjectList(std::move(found));
+    // A read that failed lists nothing.
+    FillProjectList(std::move(reader->start(m_state.LastSearchCriteria).projects));
     showReading(reader->reading());
 }
 
@@ -414,25 +408,21 @@ void ProjectListWindow::completeRead()
     // A project the user chose meanwhile stays chosen; else the last listed one is.
     const qint32 chosen = m_logic.SelectedProjectID != m_filledSelection ? m_logic.SelectedProjectID : 0;
     session::SummaryReader::Rest rest = m_reader->finish();
-    if (rest.replacesFirst) {
+    if (rest.replacesFirst)
         m_model->clear();
-    }
     m_model->appendProjects(std::move(rest.batches));
     m_logic.ListedCount = m_model->rowCount();
     applySort();
     const int row = chosen ? m_model->rowOf(chosen) : -1;
     if (row >= 0)
         selectRow(row);
-    else if (m_logic.ListedCount > 0)
-        selectRow(m_logic.ListedCount - 1);
     else
-        m_logic.SelectedProjectID = 0;
-    m_filledSelection = row >= 0 ? 0 : m_logic.SelectedProjectID;
+        selectLastListed();
     showReading(false);
     EnableListCommands();
 }
 
-void ProjectListWindow::FillProjectList(RecordArray<ProjectSummaryRecord> found)
+void ProjectListWindow::FillProjectList(std::vector<ProjectSummaryRecord> found)
 {
     gui::BusyPointer busy;
     // The list keeps the rows it was given: nothing else holds a copy.
@@ -440,13 +430,18 @@ void ProjectListWindow::FillProjectList(RecordArray<ProjectSummaryRecord> found)
     m_logic.ListedCount = m_model->rowCount();
     showCount();
     applySort();
+    selectLastListed();
+    m_filledSelection = m_logic.SelectedProjectID;
+    EnableListCommands();
+}
+
+void ProjectListWindow::selectLastListed()
+{
     // The last listed project is the selected one.
     if (m_logic.ListedCount > 0)
         selectRow(m_logic.ListedCount - 1);
     else
         m_logic.SelectedProjectID = 0;
-    m_filledSelection = m_logic.SelectedProjectID;
-    EnableListCommands();
 }
 
 void ProjectListWindow::ShowThisProject(const ProjectSummaryRecord &ThisProject)

@@ -128,7 +128,7 @@ private:
     void buildSearchPanel();
     void buildList();
     void FillFilters();
-    void FillProjectList(RecordArray<ProjectSummaryRecord> found);
+    void FillProjectList(std::vector<ProjectSummaryRecord> found);
     void showCount();
     session::SummaryReader *summaryReader();
     void showReading(bool reading);
@@ -140,6 +140,7 @@ private:
     void refreshProjects(const RecordArray<ProjectSummaryRecord> &projects);
     void applySort();
     void selectRow(int row);
+    void selectLastListed();
     void selectionChanged();
     void itemActivated(const QModelIndex &index, bool doubleClick);
     std::shared_ptr<Recordset> fetchListRecordset();

@@ -246,8 +246,16 @@ int Recordset::indexOf(const QString &name) const
     const int exact = m_positions.value(name, -1);
     if (exact >= 0)
         return exact;
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+    return indexIn(m_fields, name);
+}
+
+int Recordset::indexIn(const QList<FieldInfo> &fields, const QString &name)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name == name)
+            return i;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

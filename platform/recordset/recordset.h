@@ -103,6 +103,9 @@ public:
     QString fieldName(int position) const;
     // -1 when no field has the name (letter case ignored).
     int indexOf(const QString &name) const;
+    // The same rule over a list of fields: spelt alike first, else in any
+    // letter case; -1 when none has the name.
+    static int indexIn(const QList<FieldInfo> &fields, const QString &name);
 
     Variant value(int position) const;
     Variant value(const QString &name) const;
