@@ -1,7 +1,7 @@
 #include "admin/admineditors.h"
 
 #include "admin/listdialog.h"
-#include "admin/optiondialog.h"
+#include "admin/databaseoptiondialog.h"
 #include "admin/userdialog.h"
 
 namespace hv::admin {
@@ -24,10 +24,10 @@ UserDialog *ProgramEditors::userDialog()
     return m_userDialog.get();
 }
 
-OptionDialog *ProgramEditors::optionDialog()
+DatabaseOptionDialog *ProgramEditors::optionDialog()
 {
     if (!m_optionDialog)
-        m_optionDialog = std::make_unique<OptionDialog>(m_option, m_parent);
+        m_optionDialog = std::make_unique<DatabaseOptionDialog>(m_option, m_parent);
     return m_optionDialog.get();
 }
 

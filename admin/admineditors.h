@@ -2,7 +2,7 @@
 
 #include "admin/adminlogic.h"
 #include "admin/listlogic.h"
-#include "admin/optionlogic.h"
+#include "admin/databaseoptionlogic.h"
 #include "admin/userlogic.h"
 
 #include <memory>
@@ -12,7 +12,7 @@ class QWidget;
 namespace hv::admin {
 
 class ListDialog;
-class OptionDialog;
+class DatabaseOptionDialog;
 class UserDialog;
 
 // The program's three editors: one instance of each, made on first use.
@@ -30,19 +30,19 @@ public:
     void showList(const QString &listName, bool canAddNew, bool canChange, bool canDelete) override;
 
     UserLogic &userLogic() { return m_user; }
-    OptionLogic &optionLogic() { return m_option; }
+    DatabaseOptionLogic &optionLogic() { return m_option; }
     ListLogic &listLogic() { return m_list; }
     UserDialog *userDialog();
-    OptionDialog *optionDialog();
+    DatabaseOptionDialog *optionDialog();
     ListDialog *listDialog();
 
 private:
     UserLogic m_user;
-    OptionLogic m_option;
+    DatabaseOptionLogic m_option;
     ListLogic m_list;
     QWidget *m_parent = nullptr;
     std::unique_ptr<UserDialog> m_userDialog;
-    std::unique_ptr<OptionDialog> m_optionDialog;
+    std::unique_ptr<DatabaseOptionDialog> m_optionDialog;
     std::unique_ptr<ListDialog> m_listDialog;
 };
 

@@ -170,10 +170,10 @@ void AdminLogic::Load()
 
 void AdminLogic::ReadData()
 {
-    m_state.rsUsers = m_state.getTable(QStringLiteral("Users"));
-    m_state.rsOptions = m_state.getTable(QStringLiteral("Options"));
-    m_state.rsEvents = m_state.getTable(QStringLiteral("Events"));
-    m_state.rsLists = m_state.getTable(QStringLiteral("AdministerTables"));
+    m_state.usersTable = m_state.getTable(QStringLiteral("Users"));
+    m_state.optionsTable = m_state.getTable(QStringLiteral("Options"));
+    m_state.eventsTable = m_state.getTable(QStringLiteral("Events"));
+    m_state.listsTable = m_state.getTable(QStringLiteral("AdministerTables"));
 }
 
 void AdminLogic::showAll(List list, const std::shared_ptr<Recordset> &rs, void (AdminLogic::*show)())
@@ -193,22 +193,22 @@ void AdminLogic::showAll(List list, const std::shared_ptr<Recordset> &rs, void (
 
 void AdminLogic::ShowAllUsers()
 {
-    showAll(Users, m_state.rsUsers, &AdminLogic::ShowUser);
+    showAll(Users, m_state.usersTable, &AdminLogic::ShowUser);
 }
 
 void AdminLogic::ShowAllOptions()
 {
-    showAll(Options, m_state.rsOptions, &AdminLogic::ShowOption);
+    showAll(Options, m_state.optionsTable, &AdminLogic::ShowOption);
 }
 
 void AdminLogic::ShowAllEvents()
 {
-    showAll(Events, m_state.rsEvents, &AdminLogic::ShowEvent);
+    showAll(Events, m_state.eventsTable, &AdminLogic::ShowEvent);
 }
 
 void AdminLogic::ShowAllLists()
 {
-    showAll(Lists, m_state.rsLists, &AdminLogic::ShowList);
+    showAll(Lists, m_state.listsTable, &AdminLogic::ShowList);
 }
 
 int AdminLogic::rowOfKey(List list, const QString &key) const
@@ -292,9 +292,9 @@ void AdminLogic::setRowImage(List list, int row, const QString &key)
 
 void AdminLogic::ShowUser()
 {
-    if (!m_state.rsUsers || deleted(*m_state.rsUsers))
+    if (!m_state.usersTable || deleted(*m_state.usersTable))
         return;
-    Recordset &rs = *m_state.rsUsers;
+    Recordset &rs = *m_state.usersTable;
     const int row = drawRow(Users, rs, true);
     if (row < 0)
         return;
@@ -316,9 +316,9 @@ void AdminLogic::ShowUser()
 
 void AdminLogic::ShowOption()
 {
-    if (!m_state.rsOptions || deleted(*m_state.rsOptions))
+    if (!m_state.optionsTable || deleted(*m_state.optionsTable))
         return;
-    Recordset &rs = *m_state.rsOptions;
+    Recordset &rs = *m_state.optionsTable;
     const int row = drawRow(Options, rs, true);
     if (row < 0)
         return;
@@ -335,9 +335,9 @@ void AdminLogic::ShowOption()
 
 void AdminLogic::ShowEvent()
 {
-    if (!m_state.rsEvents || deleted(*m_state.rsEvents))
+    if (!m_state.eventsTable || deleted(*m_state.eventsTable))
         return;
-    Recordset &rs = *m_state.rsEvents;
+    Recordset &rs = *m_state.eventsTable;
     const int row = drawRow(Events, rs, false);
     if (row < 0)
         return;
@@ -353,9 +353,9 @@ void AdminLogic::ShowEvent()
 
 void AdminLogic::ShowList()
 {
-    if (!m_state.rsLists || deleted(*m_state.rsLists))
+    if (!m_state.listsTable || deleted(*m_state.listsTable))
         return;
-    Recordset &rs = *m_state.rsLists;
+    Recordset &rs = *m_state.listsTable;
     const int row = drawRow(Lists, rs, false);
     if (row < 0)
         return;
@@ -507,13 +507,13 @@ void AdminLogic::removeKey(List list, const QString &key)
 
 void AdminLogic::ModifySelectedUser()
 {
-    if (!m_state.rsUsers || !findSelected(Users, *m_state.rsUsers, QStringLiteral("UserID")))
+    if (!m_state.usersTable || !findSelected(Users, *m_state.usersTable, QStringLiteral("UserID")))
         return;
     if (!m_editors.modifyUser())
         return;
     ShowUser();
-    m_state.BatchUpdate(m_state.rsUsers, QStringLiteral("Users"));
-    m_state.rsUsers = m_state.getTable(QStringLiteral("Users"));
+    m_state.BatchUpdate(m_state.usersTable, QStringLiteral("Users"));
+    m_state.usersTable = m_state.getTable(QStringLiteral("Users"));
 }
 
 void AdminLogic::AddNewUser()
@@ -521,8 +521,8 @@ void AdminLogic::AddNewUser()
     if (!m_editors.addNewUser())
         return;
     ShowUser();
-    m_state.BatchUpdate(m_state.rsUsers, QStringLiteral("Users"));
-    m_state.rsUsers = m_state.getTable(QStringLiteral("Users"));
+    m_state.BatchUpdate(m_state.usersTable, QStringLiteral("Users"));
+    m_state.usersTable = m_state.getTable(QStringLiteral("Users"));
 }
 
 void AdminLogic::DeleteUser()
@@ -539,54 +539,54 @@ void AdminLogic::DeleteUser()
                               m_state.messageParent());
         return;
     }
-    if (!m_state.rsUsers || !findSelected(Users, *m_state.rsUsers, QStringLiteral("UserID")))
+    if (!m_state.usersTable || !findSelected(Users, *m_state.usersTable, QStringLiteral("UserID")))
         return;
     QString name;
-    session::trapped([&] { name = fieldText(m_state.rsUsers->value(QStringLiteral("Name"))); });
+    session::trapped([&] { name = fieldText(m_state.usersTable->value(QStringLiteral("Name"))); });
     if (gui::Desktop::message(QStringLiteral("Are you sure you want to delete user account '%1'").arg(name),
                               gui::Buttons::YesNo, gui::Icon::Question, AdminState::productName(),
                               m_state.messageParent())
         != gui::Answer::Yes)
         return;
     removeKey(Users, key);
-    session::trapped([&] { m_state.rsUsers->deleteRecord(); });
-    m_state.BatchUpdate(m_state.rsUsers, QStringLiteral("Users"));
+    session::trapped([&] { m_state.usersTable->deleteRecord(); });
+    m_state.BatchUpdate(m_state.usersTable, QStringLiteral("Users"));
 }
 
 void AdminLogic::ModifySelectedOption()
 {
-    if (!m_state.rsOptions || !findSelected(Options, *m_state.rsOptions, QStringLiteral("OptionID")))
+    if (!m_state.optionsTable || !findSelected(Options, *m_state.optionsTable, QStringLiteral("OptionID")))
         return;
     if (!m_editors.modifyOption())
         return;
     ShowOption();
-    m_state.BatchUpdate(m_state.rsOptions, QStringLiteral("Options"));
+    m_state.BatchUpdate(m_state.optionsTable, QStringLiteral("Options"));
 }
 
 void AdminLogic::AddNewOption()
 {
-    if (!m_state.rsOptions || !m_editors.addNewOption())
+    if (!m_state.optionsTable || !m_editors.addNewOption())
         return;
     ShowOption();
-    m_state.BatchUpdate(m_state.rsOptions, QStringLiteral("Options"));
-    m_state.rsOptions = m_state.getTable(QStringLiteral("Options"));
+    m_state.BatchUpdate(m_state.optionsTable, QStringLiteral("Options"));
+    m_state.optionsTable = m_state.getTable(QStringLiteral("Options"));
 }
 
 void AdminLogic::DeleteSelectedOption()
 {
     const QString key = selectedKey(Options);
-    if (!m_state.rsOptions || !findSelected(Options, *m_state.rsOptions, QStringLiteral("OptionID")))
+    if (!m_state.optionsTable || !findSelected(Options, *m_state.optionsTable, QStringLiteral("OptionID")))
         return;
     QString item;
-    session::trapped([&] { item = fieldText(m_state.rsOptions->value(QStringLiteral("Item"))); });
+    session::trapped([&] { item = fieldText(m_state.optionsTable->value(QStringLiteral("Item"))); });
     if (gui::Desktop::message(QStringLiteral("Are you sure you want to delete option '%1'").arg(item),
                               gui::Buttons::YesNo, gui::Icon::Question, AdminState::productName(),
                               m_state.messageParent())
         != gui::Answer::Yes)
         return;
     removeKey(Options, key);
-    session::trapped([&] { m_state.rsOptions->deleteRecord(); });
-    m_state.BatchUpdate(m_state.rsOptions, QStringLiteral("Options"));
+    session::trapped([&] { m_state.optionsTable->deleteRecord(); });
+    m_state.BatchUpdate(m_state.optionsTable, QStringLiteral("Options"));
 }
 
 void AdminLogic::DeleteSelectedEvents()
@@ -605,14 +605,14 @@ void AdminLogic::DeleteSelectedEvents()
         DeleteEvent(Variant(key.mid(1)));
         m_models[Events]->removeRow(source.row());
     }
-    m_state.BatchUpdate(m_state.rsEvents, QStringLiteral("Events"));
+    m_state.BatchUpdate(m_state.eventsTable, QStringLiteral("Events"));
 }
 
 void AdminLogic::DeleteEvent(const Variant &EventID)
 {
-    if (!m_state.rsEvents)
+    if (!m_state.eventsTable)
         return;
-    Recordset &rs = *m_state.rsEvents;
+    Recordset &rs = *m_state.eventsTable;
     session::trapped([&] {
         const qint32 id = clng(EventID);
         rs.moveFirst();
@@ -624,9 +624,9 @@ void AdminLogic::DeleteEvent(const Variant &EventID)
 
 void AdminLogic::OpenSelectedList()
 {
-    if (!m_state.rsLists || !findSelected(Lists, *m_state.rsLists, QStringLiteral("ListID")))
+    if (!m_state.listsTable || !findSelected(Lists, *m_state.listsTable, QStringLiteral("ListID")))
         return;
-    Recordset &rs = *m_state.rsLists;
+    Recordset &rs = *m_state.listsTable;
     const auto flag = [&](const char *name) {
         bool on = false;
         session::trapped([&] {

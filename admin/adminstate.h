@@ -66,11 +66,11 @@ public:
     QString ThisUserName;
     qint32 ThisUserSecurity = 0;
 
-    std::shared_ptr<Recordset> rsUsers;
-    std::shared_ptr<Recordset> rsOptions;
-    std::shared_ptr<Recordset> rsEvents;
-    std::shared_ptr<Recordset> rsLists;
-    std::shared_ptr<Recordset> rsList;
+    std::shared_ptr<Recordset> usersTable;
+    std::shared_ptr<Recordset> optionsTable;
+    std::shared_ptr<Recordset> eventsTable;
+    std::shared_ptr<Recordset> listsTable;
+    std::shared_ptr<Recordset> listTable;
 
 private:
     session::Session &m_session;

@@ -4,7 +4,7 @@
 #include "admin/admineditors.h"
 #include "admin/adminwindow.h"
 #include "admin/listdialog.h"
-#include "admin/optiondialog.h"
+#include "admin/databaseoptiondialog.h"
 #include "admin/userdialog.h"
 
 #include "app/shell/logon/logonwindow.h"
@@ -113,10 +113,10 @@ QWidget *mainWindowOnTab(const gui::GalleryContext &context, int tab)
 QWidget *userEditor(const gui::GalleryContext &context)
 {
     AdminWorld &w = world(context);
-    w.state.rsUsers = w.state.getTable(QStringLiteral("Users"));
+    w.state.usersTable = w.state.getTable(QStringLiteral("Users"));
     session::trapped([&] {
-        w.state.rsUsers->moveFirst();
-        w.state.rsUsers->find(QStringLiteral("UserID = 1"));
+        w.state.usersTable->moveFirst();
+        w.state.usersTable->find(QStringLiteral("UserID = 1"));
     });
     auto *dialog = new UserDialog(w.editors.userLogic());
     w.editors.userLogic().prepareModify();
@@ -127,9 +127,9 @@ QWidget *userEditor(const gui::GalleryContext &context)
 QWidget *optionEditor(const gui::GalleryContext &context)
 {
     AdminWorld &w = world(context);
-    w.state.rsOptions = w.state.getTable(QStringLiteral("Options"));
-    session::trapped([&] { w.state.rsOptions->moveFirst(); });
-    auto *dialog = new OptionDialog(w.editors.optionLogic());
+    w.state.optionsTable = w.state.getTable(QStringLiteral("Options"));
+    session::trapped([&] { w.state.optionsTable->moveFirst(); });
+    auto *dialog = new DatabaseOptionDialog(w.editors.optionLogic());
     w.editors.optionLogic().prepareModify();
     dialog->refresh();
     return dialog;

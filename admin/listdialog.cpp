@@ -124,7 +124,7 @@ void ListDialog::refresh()
     m_add->setEnabled(m_logic.addEnabled);
     m_delete->setEnabled(m_logic.deleteEnabled);
     m_undo->setEnabled(m_logic.undoEnabled);
-    if (!m_logic.InLabelEdit) {
+    if (!m_logic.inLabelEdit) {
         m_refreshing = true;
         m_list->clear();
         for (const ListLogic::Item &item : m_logic.items) {
@@ -161,7 +161,7 @@ void ListDialog::runModal()
 
 bool ListDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress && !m_logic.InLabelEdit) {
+    if (watched == m_list && event->type() == QEvent::KeyPress && !m_logic.inLabelEdit) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace) {
             m_logic.keyTyped(8);

@@ -71,20 +71,20 @@ bool ListLogic::prepareList(const QString &listName, bool canAddNew, bool canCha
         gui::Desktop::message(refused, gui::Buttons::Ok, gui::Icon::Exclamation, AdminState::productName());
         return false;
     }
-    ListName = listName;
-    m_state.rsList = rs;
+    tableName = listName;
+    m_state.listTable = rs;
     caption = QStringLiteral("List: ") + listName;
     fill();
-    Changed = false;
-    NewItemCount = 0;
-    LastIndex = -1;
-    InLabelEdit = false;
-    CanAddNew = canAddNew;
-    CanChange = canChange;
-    CanDelete = canDelete;
-    saveEnabled = CanChange;
-    addEnabled = CanAddNew;
-    deleteEnabled = CanDelete;
+    changed = false;
+    newItemCount = 0;
+    lastIndex = -1;
+    inLabelEdit = false;
+    mayAdd = canAddNew;
+    mayChange = canChange;
+    mayDelete = canDelete;
+    saveEnabled = mayChange;
+    addEnabled = mayAdd;
+    deleteEnabled = mayDelete;
     undoEnabled = false;
     hidden = false;
     refresh();
@@ -95,7 +95,7 @@ void ListLogic::fill()
 {
     items.clear();
     selected = -1;
-    Recordset &rs = *m_state.rsList;
+    Recordset &rs = *m_state.listTable;
     qint32 count = 0;
     session::trapped([&] { count = rs.recordCount(); });
     for (qint32 position = 1; position <= count; ++position)
@@ -125,7 +125,7 @@ void ListLogic::snapshot(bool forDeletion)
     if (selected < 0 || selected >= items.size())
         return; // nothing selected: nothing to keep
     undoItem = items[selected];
-    UndoWasDelete = forDeletion;
+    undoWasDelete = forDeletion;
     undoEnabled = true;
 }
 
@@ -136,15 +136,15 @@ void ListLogic::select(int index)
 
 void ListLogic::addNew()
 {
-    if (!CanAddNew)
+    if (!mayAdd)
         return;
-    ++NewItemCount;
-    items << Item{QStringLiteral("N%1").arg(NewItemCount), QStringLiteral("New list item"), true};
+    ++newItemCount;
+    items << Item{QStringLiteral("N%1").arg(newItemCount), QStringLiteral("New list item"), true};
     selected = int(items.size()) - 1;
-    LastIndex = selected;
-    Changed = true;
+    lastIndex = selected;
+    changed = true;
     refresh(); // shows the new item before its name is opened for editing
-    InLabelEdit = true;
+    inLabelEdit = true;
     snapshot(false);
     refresh();
     if (m_view)
@@ -155,25 +155,25 @@ void ListLogic::click(int hitIndex)
 {
     if (hitIndex >= 0)
         select(hitIndex);
-    if (!CanChange || hitIndex < 0)
+    if (!mayChange || hitIndex < 0)
         return;
-    if (selected == LastIndex && selected == hitIndex) {
-        InLabelEdit = true;
+    if (selected == lastIndex && selected == hitIndex) {
+        inLabelEdit = true;
         snapshot(false);
         refresh();
         if (m_view)
             m_view->startEdit(selected);
     } else {
-        LastIndex = selected;
+        lastIndex = selected;
     }
 }
 
 void ListLogic::endEdit(const QString &text, bool completed)
 {
-    InLabelEdit = false;
+    inLabelEdit = false;
     if (completed && selected >= 0 && selected < items.size()) {
         items[selected].text = text;
-        Changed = true;
+        changed = true;
     }
     refresh();
 }
@@ -182,18 +182,18 @@ bool ListLogic::setTicked(int index, bool ticked)
 {
     if (index < 0 || index >= items.size())
         return false;
-    if (!CanChange) {
+    if (!mayChange) {
         refresh(); // the view puts the mark back
         return false;
     }
     items[index].ticked = ticked;
-    Changed = true;
+    changed = true;
     return true;
 }
 
 void ListLogic::deleteSelected()
 {
-    if (!CanDelete || selected < 0 || selected >= items.size())
+    if (!mayDelete || selected < 0 || selected >= items.size())
         return;
     // Every deletion asks first, even one that Undo could bring back.
     if (gui::Desktop::message(QStringLiteral("Are you sure you want to delete list item '%1'").arg(items[selected].text),
@@ -203,8 +203,8 @@ void ListLogic::deleteSelected()
     snapshot(true);
     items.removeAt(selected);
     selected = -1;
-    LastIndex = -1;
-    Changed = true;
+    lastIndex = -1;
+    changed = true;
     refresh();
 }
 
@@ -212,7 +212,7 @@ void ListLogic::undo()
 {
     if (!undoEnabled)
         return;
-    if (!UndoWasDelete) {
+    if (!undoWasDelete) {
         const int index = indexOfKey(undoItem.key);
         if (index >= 0) {
             selected = index;
@@ -237,12 +237,12 @@ void ListLogic::keyTyped(int characterCode)
 
 void ListLogic::save()
 {
-    if (!CanChange)
+    if (!mayChange)
         return;
-    if (InLabelEdit && m_view)
+    if (inLabelEdit && m_view)
         m_view->commitEdit();
-    InLabelEdit = false;
-    Recordset &rs = *m_state.rsList;
+    inLabelEdit = false;
+    Recordset &rs = *m_state.listTable;
     QString idColumn;
     session::trapped([&] { idColumn = rs.fieldName(0); });
 
@@ -296,7 +296,7 @@ void ListLogic::save()
                 rs.update();
             }
         });
-    m_state.BatchUpdate(m_state.rsList, ListName);
+    m_state.BatchUpdate(m_state.listTable, tableName);
     if (notSaved > 0)
         gui::Desktop::message(QStringLiteral("%1 new items of the list could not be saved: no ID could be drawn for "
                                              "them.")
@@ -308,7 +308,7 @@ void ListLogic::save()
 
 bool ListLogic::closeRequested()
 {
-    if (Changed
+    if (changed
         && gui::Desktop::message(QStringLiteral("Exit without saving changes"), gui::Buttons::YesNo,
                                  gui::Icon::Question, caption)
                != gui::Answer::Yes)

@@ -59,19 +59,19 @@ public:
 
     // Shown state.
     QString caption;
-    QString ListName;
+    QString tableName;
     QList<Item> items;
     int selected = -1;
     bool saveEnabled = false, addEnabled = false, deleteEnabled = false, undoEnabled = false;
     bool hidden = true;
 
-    bool CanAddNew = false, CanChange = false, CanDelete = false;
-    bool Changed = false;
-    qint32 NewItemCount = 0;
-    int LastIndex = -1;
-    bool InLabelEdit = false;
+    bool mayAdd = false, mayChange = false, mayDelete = false;
+    bool changed = false;
+    qint32 newItemCount = 0;
+    int lastIndex = -1;
+    bool inLabelEdit = false;
     Item undoItem;
-    bool UndoWasDelete = false;
+    bool undoWasDelete = false;
 
 private:
     void fill();

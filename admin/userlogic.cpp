@@ -86,7 +86,7 @@ void UserLogic::preparePassword()
 void UserLogic::ShowData(bool ExistingUser)
 {
     m_existing = ExistingUser;
-    Recordset *rs = ExistingUser && m_state.rsUsers ? m_state.rsUsers.get() : nullptr;
+    Recordset *rs = ExistingUser && m_state.usersTable ? m_state.usersTable.get() : nullptr;
     const auto value = [&](const QString &name) {
         Variant v;
         if (rs)
@@ -269,8 +269,8 @@ void UserLogic::show()
 void UserLogic::prepareModify()
 {
     QString name;
-    if (m_state.rsUsers)
-        session::trapped([&] { name = fieldText(m_state.rsUsers->value(QStringLiteral("Name"))); });
+    if (m_state.usersTable)
+        session::trapped([&] { name = fieldText(m_state.usersTable->value(QStringLiteral("Name"))); });
     caption = QStringLiteral("Modifying user ") + name;
     preparePassword();
     ShowData(true);
@@ -312,7 +312,7 @@ bool UserLogic::AddNew()
                               gui::Buttons::Ok, gui::Icon::Critical, AdminState::productName());
         return false;
     }
-    m_state.rsUsers = fresh;
+    m_state.usersTable = fresh;
     if (session::trapped([&] {
             fresh->addNew();
             fresh->setValue(QStringLiteral("UserID"), Variant(id.value));
@@ -326,9 +326,9 @@ bool UserLogic::AddNew()
 
 void UserLogic::SaveData()
 {
-    if (!m_state.rsUsers)
+    if (!m_state.usersTable)
         return;
-    Recordset &rs = *m_state.rsUsers;
+    Recordset &rs = *m_state.usersTable;
     const auto set = [&](const QString &name, const Variant &value) {
         session::trapped([&] { rs.setValue(name, value); });
     };

@@ -4,8 +4,8 @@
 // row numbers by keys already made.
 #include "bench/benchdatabase.h"
 
-#include "platform/itemmodels/projectlistmodel.h"
-#include "platform/itemmodels/projectlistcolumns.h"
+#include "app/models/projectlistmodel.h"
+#include "app/models/projectlistcolumns.h"
 
 #include <QApplication>
 
@@ -50,9 +50,9 @@ void BM_FirstClick(benchmark::State &state)
     const int column = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto model = std::make_unique<hv::itemmodels::ProjectListModel>();
+        auto model = std::make_unique<hv::models::ProjectListModel>();
         model->setProjects(rows());
-        hv::itemmodels::ProjectListSortModel sorted;
+        hv::models::ProjectListSortModel sorted;
         sorted.setSourceModel(model.get());
         state.ResumeTiming();
         sorted.sort(column, Qt::AscendingOrder);
@@ -68,7 +68,7 @@ template<class Proxy>
 void clicks(benchmark::State &state)
 {
     const int column = int(state.range(0));
-    hv::itemmodels::ProjectListModel model;
+    hv::models::ProjectListModel model;
     model.setProjects(rows());
     Proxy sorted;
     sorted.setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -85,7 +85,7 @@ void clicks(benchmark::State &state)
 
 void BM_NextClick(benchmark::State &state)
 {
-    clicks<hv::itemmodels::ProjectListSortModel>(state);
+    clicks<hv::models::ProjectListSortModel>(state);
 }
 
 void BM_PlainProxyClick(benchmark::State &state)
@@ -98,7 +98,7 @@ void BM_FloorSort(benchmark::State &state)
     const int column = int(state.range(0));
     std::vector<QString> keys;
     for (const auto &p : rows())
-        keys.push_back(hv::itemmodels::ProjectListColumns::text(p, column).toCaseFolded());
+        keys.push_back(hv::models::ProjectListColumns::text(p, column).toCaseFolded());
     std::vector<int> order(keys.size());
     bool descending = true;
     for (auto _ : state) {

@@ -5,12 +5,12 @@
 #include "platform/values/dates.h"
 #include "platform/values/error.h"
 #include "platform/values/variantarray.h"
-#include "utility/changepassworddialog.h"
-#include "utility/connectionsmanagerdialog.h"
-#include "utility/holdingsdialog.h"
-#include "utility/logondialog.h"
-#include "utility/tokeneditordialog.h"
-#include "utility/tokenstore.h"
+#include "utility/logon/changepassworddialog.h"
+#include "utility/connections/connectionsmanagerdialog.h"
+#include "utility/tokens/holdingsdialog.h"
+#include "utility/logon/logondialog.h"
+#include "utility/tokens/tokeneditordialog.h"
+#include "utility/tokens/tokenstore.h"
 
 #include <QObject>
 
@@ -46,9 +46,9 @@ QWidget *connectionsPage(const gui::GalleryContext &)
 std::shared_ptr<Recordset> galleryTokens(const QString &dsn)
 {
     std::shared_ptr<Recordset> rs;
-    if (!xdatabase::createTokensTable(dsn))
+    if (!tokenstore::createTokensTable(dsn))
         return rs;
-    rs = xdatabase::GetRecords(Variant(dsn), Variant(QStringLiteral("Tokens"))).objectAs<Recordset>();
+    rs = tokenstore::GetRecords(Variant(dsn), Variant(QStringLiteral("Tokens"))).objectAs<Recordset>();
     if (!rs || !rs->isOpen() || rs->recordCount() > 0)
         return rs;
     const struct
@@ -78,8 +78,8 @@ std::shared_ptr<Recordset> galleryTokens(const QString &dsn)
     });
     if (!added)
         return rs;
-    xdatabase::writeRecords(dsn, rs);
-    return xdatabase::GetRecords(Variant(dsn), Variant(QStringLiteral("Tokens"))).objectAs<Recordset>();
+    tokenstore::writeRecords(dsn, rs);
+    return tokenstore::GetRecords(Variant(dsn), Variant(QStringLiteral("Tokens"))).objectAs<Recordset>();
 }
 
 QWidget *tokenEditorPage(const gui::GalleryContext &context)

@@ -184,8 +184,8 @@ TEST_P(AdminWindowTest, TheFourTabsShowTheirRowsImagesAndSorting)
     const int noRights = logic->rowOfKey(AdminLogic::Lists, "K20");
     EXPECT_EQ(logic->model(AdminLogic::Lists)->item(noRights, 1)->text(), "");
     EXPECT_EQ(logic->model(AdminLogic::Lists)->item(logic->rowOfKey(AdminLogic::Lists, "K1"), 1)->text(), "Yes");
-    state->rsUsers->moveLast(); // the engine decides the order of the rows
-    EXPECT_EQ(logic->selectedKey(AdminLogic::Users), "K" + cstr(state->rsUsers->value(0)))
+    state->usersTable->moveLast(); // the engine decides the order of the rows
+    EXPECT_EQ(logic->selectedKey(AdminLogic::Users), "K" + cstr(state->usersTable->value(0)))
         << "the last row drawn stays selected";
     const int cy = logic->rowOfKey(AdminLogic::Users, "K4");
     EXPECT_EQ(logic->model(AdminLogic::Users)->item(cy, 5)->text(), "0000000004");
@@ -358,7 +358,7 @@ TEST_P(AdminWindowTest, OpenAndNewCommandsGoThroughTheEditors)
     const QString dora = value("SELECT \"UserID\" FROM \"Users\" WHERE \"Name\" = 'dora'");
     EXPECT_EQ(logic->selectedKey(AdminLogic::Users), "K" + dora);
     EXPECT_EQ(image(AdminLogic::Users, "K" + dora), "SuperUserActive");
-    EXPECT_EQ(state->rsUsers->recordCount(), 3) << "the table was read again";
+    EXPECT_EQ(state->usersTable->recordCount(), 3) << "the table was read again";
 
     // The list editor opens with the row's three permissions.
     logic->SelectTab(4);

@@ -3,7 +3,7 @@
 #include "admin/adminlogic.h"
 #include "admin/adminstate.h"
 #include "admin/listlogic.h"
-#include "admin/optionlogic.h"
+#include "admin/databaseoptionlogic.h"
 #include "admin/userlogic.h"
 
 #include "app/shell/logon/logonlogic.h"
@@ -68,7 +68,7 @@ public:
     }
 
     admin::UserLogic user;
-    admin::OptionLogic option;
+    admin::DatabaseOptionLogic option;
     admin::ListLogic list;
     ScriptedModal userView, optionView, listView;
     QStringList listCalls;

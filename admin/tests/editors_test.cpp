@@ -5,7 +5,7 @@
 
 using namespace hv;
 using hv::admin::ListLogic;
-using hv::admin::OptionLogic;
+using hv::admin::DatabaseOptionLogic;
 using hv::admin::UserLogic;
 
 namespace {
@@ -16,10 +16,10 @@ protected:
     // Makes the row of a user the current row of the users recordset.
     void standOnUser(qint32 id)
     {
-        state->rsUsers = state->getTable("Users");
-        state->rsUsers->moveFirst();
-        state->rsUsers->find(QStringLiteral("UserID = %1").arg(id));
-        ASSERT_FALSE(state->rsUsers->eof());
+        state->usersTable = state->getTable("Users");
+        state->usersTable->moveFirst();
+        state->usersTable->find(QStringLiteral("UserID = %1").arg(id));
+        ASSERT_FALSE(state->usersTable->eof());
     }
     // Modify of the user editor with the person's part scripted; then the write-back as the main window does it.
     bool modifyUser(qint32 id, const std::function<void(UserLogic &)> &person)
@@ -28,7 +28,7 @@ protected:
         editors->userView.onShow = [&] { person(editors->user); };
         const bool saved = editors->user.Modify();
         if (saved)
-            state->BatchUpdate(state->rsUsers, "Users");
+            state->BatchUpdate(state->usersTable, "Users");
         return saved;
     }
     // The real logon window's decisions for one logon.
@@ -199,7 +199,7 @@ TEST_P(EditorsTest, ANewAccountTakesItsIDOnlyWhenSaved)
         u.save();
     };
     ASSERT_TRUE(editors->user.AddNew());
-    state->BatchUpdate(state->rsUsers, "Users");
+    state->BatchUpdate(state->usersTable, "Users");
     const qint32 id = before.toInt() + 1;
     EXPECT_EQ(counter(), QString::number(id));
     EXPECT_EQ(userColumn(id, "Name"), "cleo");
@@ -262,23 +262,23 @@ TEST_P(EditorsTest, TheExpiryDisplayFollowsTheDate)
 // and a counter value taken by a cancelled new option.
 TEST_P(EditorsTest, TheOptionEditorChecksAndTrims)
 {
-    state->rsOptions = state->getTable("Options");
+    state->optionsTable = state->getTable("Options");
     const auto counter = [&] { return value("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'OptionID'"); };
     const QString before = counter();
-    OptionLogic &o = editors->option;
+    DatabaseOptionLogic &o = editors->option;
     editors->optionView.onShow = [&] {
         EXPECT_EQ(o.caption, "New option");
         o.firstPaint();
-        EXPECT_EQ(o.focus, OptionLogic::Focus::Item);
+        EXPECT_EQ(o.focus, DatabaseOptionLogic::Focus::Item);
         o.item = "   ";
         EXPECT_FALSE(o.save());
         EXPECT_EQ(desktop.messages().last().text, "You can not have a blank item field");
         EXPECT_EQ(desktop.messages().last().icon, gui::Icon::Critical);
-        EXPECT_EQ(o.focus, OptionLogic::Focus::Item);
+        EXPECT_EQ(o.focus, DatabaseOptionLogic::Focus::Item);
         o.item = "Item";
         EXPECT_FALSE(o.save());
         EXPECT_EQ(desktop.messages().last().text, "You can not have a blank category field");
-        EXPECT_EQ(o.focus, OptionLogic::Focus::Category);
+        EXPECT_EQ(o.focus, DatabaseOptionLogic::Focus::Category);
         o.cancel();
     };
     EXPECT_FALSE(o.AddNew());
@@ -291,7 +291,7 @@ TEST_P(EditorsTest, TheOptionEditorChecksAndTrims)
         EXPECT_TRUE(o.save());
     };
     ASSERT_TRUE(o.AddNew());
-    state->BatchUpdate(state->rsOptions, "Options");
+    state->BatchUpdate(state->optionsTable, "Options");
     const QString id = QString::number(before.toInt() + 1);
     EXPECT_EQ(counter(), id);
     EXPECT_EQ(value("SELECT \"Item\" FROM \"Options\" WHERE \"OptionID\" = " + id), "Rate");
@@ -299,20 +299,20 @@ TEST_P(EditorsTest, TheOptionEditorChecksAndTrims)
 
     // An option without a value opens with the focus in the Value box, text selected.
     execute("UPDATE \"Options\" SET \"Value\" = NULL WHERE \"OptionID\" = " + id);
-    state->rsOptions = state->getTable("Options");
-    state->rsOptions->moveFirst();
-    state->rsOptions->find("OptionID = " + id);
+    state->optionsTable = state->getTable("Options");
+    state->optionsTable->moveFirst();
+    state->optionsTable->find("OptionID = " + id);
     editors->optionView.onShow = [&] {
         EXPECT_EQ(o.caption, "Modifying option");
         EXPECT_EQ(o.value, "");
         o.firstPaint();
-        EXPECT_EQ(o.focus, OptionLogic::Focus::Value);
+        EXPECT_EQ(o.focus, DatabaseOptionLogic::Focus::Value);
         EXPECT_TRUE(o.selectFocus);
         o.value = "  0.15 ";
         o.save();
     };
     ASSERT_TRUE(o.Modify());
-    state->BatchUpdate(state->rsOptions, "Options");
+    state->BatchUpdate(state->optionsTable, "Options");
     EXPECT_EQ(value("SELECT \"Value\" FROM \"Options\" WHERE \"OptionID\" = " + id), "0.15");
 }
 
@@ -386,7 +386,7 @@ TEST_P(ListEditorTest, SavesOnlyTheDifferences)
     list().addNew();
     // Saving while a name is being edited stores the edited text.
     editors->listView.onCommit = [&] { list().endEdit("Purple", true); };
-    EXPECT_TRUE(list().InLabelEdit);
+    EXPECT_TRUE(list().inLabelEdit);
     list().save();
     EXPECT_EQ(rows(), "1 Red 1, 2 Blue 1, 3 Green 1, 5 Grey 1, 6 Violet 1, 7 Purple 1");
     EXPECT_EQ(value("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'ProgrammeID'"), "7");
@@ -409,9 +409,9 @@ TEST_P(ListEditorTest, UndoAndTheKeysOfTheList)
     EXPECT_FALSE(list().undoEnabled);
     // A second click on the selected item edits it; undo puts the old text back.
     list().click(0);
-    EXPECT_FALSE(list().InLabelEdit);
+    EXPECT_FALSE(list().inLabelEdit);
     list().click(0);
-    EXPECT_TRUE(list().InLabelEdit);
+    EXPECT_TRUE(list().inLabelEdit);
     list().endEdit("Crimson", true);
     list().undo();
     EXPECT_EQ(list().items[0].text, "Red");
@@ -447,7 +447,7 @@ TEST_P(ListEditorTest, AListThatMayNotChangeCannotBeChanged)
     EXPECT_TRUE(list().items[0].ticked);
     list().click(1);
     list().click(1);
-    EXPECT_FALSE(list().InLabelEdit) << "a second click does not edit";
+    EXPECT_FALSE(list().inLabelEdit) << "a second click does not edit";
     list().select(1);
     desktop.answer(gui::Answer::Yes);
     list().deleteSelected();

@@ -106,8 +106,8 @@ TEST_P(AdminViewsTest, AFirstStartOpensAtASizeThatShowsTheUserListWhole)
 // password boxes, the remember-days range, the list's check marks.
 TEST_P(AdminViewsTest, TheEditorsShowTheirDecisions)
 {
-    state->rsUsers = state->getTable("Users");
-    state->rsUsers->moveFirst();
+    state->usersTable = state->getTable("Users");
+    state->usersTable->moveFirst();
     admin::UserDialog user(editors->user);
     editors->user.setView(&user);
     editors->user.prepareModify();

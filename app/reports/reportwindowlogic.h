@@ -3,7 +3,7 @@
 #include "records/documentrecord.h"
 #include "records/recordarray.h"
 #include "app/reports/reportwindowcontext.h"
-#include "platform/itemmodels/reportlistmodel.h"
+#include "app/models/reportlistmodel.h"
 #include "app/reports/reportproduction.h"
 
 #include <QObject>
@@ -13,7 +13,7 @@
 
 namespace hv::reports {
 
-using itemmodels::ReportListModel;
+using models::ReportListModel;
 
 // What the report window's view does when the decisions ask for it.
 class ReportWindowView

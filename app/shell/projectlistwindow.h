@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/itemmodels/projectlistmodel.h"
+#include "app/models/projectlistmodel.h"
 #include "app/shell/summarylogic.h"
 
 #include "records/projectrecord.h"
@@ -37,8 +37,8 @@ class SummaryReader;
 
 namespace hv::shell {
 
-using itemmodels::ProjectListModel;
-using itemmodels::ProjectListSortModel;
+using models::ProjectListModel;
+using models::ProjectListSortModel;
 
 class ProgramState;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/itemmodels/projectlistcolumns.h"
+#include "app/models/projectlistcolumns.h"
 #include "records/projectsummaryrecord.h"
 #include "records/recordarray.h"
 #include "records/searchcriteria.h"
@@ -44,20 +44,20 @@ struct ListCommandStates
 class SummaryLogic
 {
 public:
-    static constexpr int ColumnCount = itemmodels::ProjectListColumns::Count;
-    static constexpr int VisibleColumns = itemmodels::ProjectListColumns::Visible;
-    static inline const std::array<const char *, ColumnCount> &captions = itemmodels::ProjectListColumns::captions;
+    static constexpr int ColumnCount = models::ProjectListColumns::Count;
+    static constexpr int VisibleColumns = models::ProjectListColumns::Visible;
+    static inline const std::array<const char *, ColumnCount> &captions = models::ProjectListColumns::captions;
     static QString columnText(const ProjectSummaryRecord &project, int column)
     {
-        return itemmodels::ProjectListColumns::text(project, column);
+        return models::ProjectListColumns::text(project, column);
     }
-    static bool rightAligned(int column) { return itemmodels::ProjectListColumns::rightAligned(column); }
-    static int sortColumnFor(int k) { return itemmodels::ProjectListColumns::sortColumnFor(k); }
+    static bool rightAligned(int column) { return models::ProjectListColumns::rightAligned(column); }
+    static int sortColumnFor(int k) { return models::ProjectListColumns::sortColumnFor(k); }
 
     static QString countText(qint32 count);
     static QString iconKey(const ProjectSummaryRecord &project)
     {
-        return itemmodels::ProjectListColumns::iconKey(project);
+        return models::ProjectListColumns::iconKey(project);
     }
 
     // The criteria of the search panel; every value is bound later, so the

@@ -8,17 +8,18 @@
 #include <cstring>
 #include <limits>
 
-namespace binaryfile {
+namespace hv::binaryfile {
 
 namespace {
 
 // 0x80..0x9F of the code page; 0 marks the five positions it leaves unused.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char encodeOne(char16_t c) {
+char encodeOne(char16_t c)
+{
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
     for (size_t i = 0; i < kHigh.size(); ++i)
@@ -27,22 +28,23 @@ char encodeOne(char16_t c) {
     return '?';
 }
 
-template <typename T>
-T fromLittleEndian(const char* at) {
+template <typename T> T fromLittleEndian(const char *at)
+{
     T value;
     std::memcpy(&value, at, sizeof value);
     return qFromLittleEndian(value);
 }
 
-template <typename T>
-void appendLittleEndian(QByteArray& data, T value) {
+template <typename T> void appendLittleEndian(QByteArray &data, T value)
+{
     const T le = qToLittleEndian(value);
-    data.append(reinterpret_cast<const char*>(&le), sizeof le);
+    data.append(reinterpret_cast<const char *>(&le), sizeof le);
 }
 
-}  // namespace
+} // namespace
 
-QByteArray toCp1252(const QString& text) {
+QByteArray toCp1252(const QString &text)
+{
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -55,7 +57,8 @@ QByteArray toCp1252(const QString& text) {
     return out;
 }
 
-QString fromCp1252(QByteArrayView bytes) {
+QString fromCp1252(QByteArrayView bytes)
+{
     QString out;
     out.reserve(bytes.size());
     for (char b : bytes) {
@@ -63,28 +66,30 @@ QString fromCp1252(QByteArrayView bytes) {
         if (u >= 0x80 && u <= 0x9F && kHigh[u - 0x80] != 0)
             out.append(QChar(kHigh[u - 0x80]));
         else
-            out.append(QChar(u));  // the unused five map through, as the platform does
+            out.append(QChar(u)); // the unused five map through, as the platform does
     }
     return out;
 }
 
-bool Reader::take(qsizetype count, const char*& at) {
-    if (!ok_ || count < 0 || count > remaining()) {
-        ok_ = false;
+bool Reader::take(qsizetype count, const char *&at)
+{
+    if (!m_ok || count < 0 || count > remaining()) {
+        m_ok = false;
         return false;
     }
-    at = data_.data() + pos_;
-    pos_ += count;
+    at = m_data.data() + m_pos;
+    m_pos += count;
     return true;
 }
 
-#define HV_READ(name, type)                        \
-    bool Reader::name(type& value) {               \
-        const char* at = nullptr;                  \
-        if (!take(sizeof(type), at))               \
-            return false;                          \
-        value = fromLittleEndian<type>(at);        \
-        return true;                               \
+#define HV_READ(name, type)                                                                                            \
+    bool Reader::name(type &value)                                                                                     \
+    {                                                                                                                  \
+        const char *at = nullptr;                                                                                      \
+        if (!take(sizeof(type), at))                                                                                   \
+            return false;                                                                                              \
+        value = fromLittleEndian<type>(at);                                                                            \
+        return true;                                                                                                   \
     }
 HV_READ(u8, quint8)
 HV_READ(i16, qint16)
@@ -93,7 +98,8 @@ HV_READ(i32, qint32)
 HV_READ(u32, quint32)
 #undef HV_READ
 
-bool Reader::f32(float& value) {
+bool Reader::f32(float &value)
+{
     quint32 bits = 0;
     if (!u32(bits))
         return false;
@@ -101,8 +107,9 @@ bool Reader::f32(float& value) {
     return true;
 }
 
-bool Reader::f64(double& value) {
-    const char* at = nullptr;
+bool Reader::f64(double &value)
+{
+    const char *at = nullptr;
     if (!take(sizeof(quint64), at))
         return false;
     const quint64 bits = fromLittleEndian<quint64>(at);
@@ -110,15 +117,17 @@ bool Reader::f64(double& value) {
     return true;
 }
 
-bool Reader::bytes(qsizetype count, QByteArray& value) {
-    const char* at = nullptr;
+bool Reader::bytes(qsizetype count, QByteArray &value)
+{
+    const char *at = nullptr;
     if (!take(count, at))
         return false;
     value = QByteArray(at, count);
     return true;
 }
 
-bool Reader::text16(QString& value) {
+bool Reader::text16(QString &value)
+{
     quint16 length = 0;
     QByteArray raw;
     if (!u16(length) || !bytes(length, raw))
@@ -127,34 +136,53 @@ bool Reader::text16(QString& value) {
     return true;
 }
 
-bool Reader::text32(QString& value) {
+bool Reader::text32(QString &value)
+{
     qint32 length = 0;
     QByteArray raw;
-    if (!i32(length) || !bytes(length, raw))  // a negative length fails in bytes()
+    if (!i32(length) || !bytes(length, raw)) // a negative length fails in bytes()
         return false;
     value = fromCp1252(raw);
     return true;
 }
 
-void Writer::u8(quint8 value) { appendLittleEndian(data_, value); }
-void Writer::i16(qint16 value) { appendLittleEndian(data_, value); }
-void Writer::u16(quint16 value) { appendLittleEndian(data_, value); }
-void Writer::i32(qint32 value) { appendLittleEndian(data_, value); }
-void Writer::u32(quint32 value) { appendLittleEndian(data_, value); }
+void Writer::u8(quint8 value)
+{
+    appendLittleEndian(m_data, value);
+}
+void Writer::i16(qint16 value)
+{
+    appendLittleEndian(m_data, value);
+}
+void Writer::u16(quint16 value)
+{
+    appendLittleEndian(m_data, value);
+}
+void Writer::i32(qint32 value)
+{
+    appendLittleEndian(m_data, value);
+}
+void Writer::u32(quint32 value)
+{
+    appendLittleEndian(m_data, value);
+}
 
-void Writer::f32(float value) {
+void Writer::f32(float value)
+{
     quint32 bits;
     std::memcpy(&bits, &value, sizeof bits);
     u32(bits);
 }
 
-void Writer::f64(double value) {
+void Writer::f64(double value)
+{
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    appendLittleEndian(data_, bits);
+    appendLittleEndian(m_data, bits);
 }
 
-bool Writer::text16(const QString& value) {
+bool Writer::text16(const QString &value)
+{
     const QByteArray raw = toCp1252(value);
     if (raw.size() > std::numeric_limits<quint16>::max())
         return false;
@@ -163,7 +191,8 @@ bool Writer::text16(const QString& value) {
     return true;
 }
 
-bool Writer::text32(const QString& value) {
+bool Writer::text32(const QString &value)
+{
     const QByteArray raw = toCp1252(value);
     if (raw.size() > std::numeric_limits<qint32>::max())
         return false;
@@ -172,7 +201,8 @@ bool Writer::text32(const QString& value) {
     return true;
 }
 
-bool writeAtomically(const QString& path, QByteArrayView data, QString* error, bool ownerOnly) {
+bool writeAtomically(const QString &path, QByteArrayView data, QString *error, bool ownerOnly)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -195,4 +225,4 @@ bool writeAtomically(const QString& path, QByteArrayView data, QString* error, b
     return true;
 }
 
-}  // namespace binaryfile
+} // namespace hv::binaryfile

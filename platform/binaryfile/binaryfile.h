@@ -8,44 +8,46 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace binaryfile {
+namespace hv::binaryfile {
 
 // A character the code page cannot hold becomes '?'.
-QByteArray toCp1252(const QString& text);
+QByteArray toCp1252(const QString &text);
 QString fromCp1252(QByteArrayView bytes);
 
-class Reader {
+class Reader
+{
 public:
-    explicit Reader(QByteArrayView data) : data_(data) {}
+    explicit Reader(QByteArrayView data) : m_data(data) {}
 
     // Each read fails (returns false, leaves the value alone) when the buffer
     // ends first; after one failure every later read fails too.
-    bool u8(quint8& value);
-    bool i16(qint16& value);
-    bool u16(quint16& value);
-    bool i32(qint32& value);
-    bool u32(quint32& value);
-    bool f32(float& value);
-    bool f64(double& value);
-    bool bytes(qsizetype count, QByteArray& value);
+    bool u8(quint8 &value);
+    bool i16(qint16 &value);
+    bool u16(quint16 &value);
+    bool i32(qint32 &value);
+    bool u32(quint32 &value);
+    bool f32(float &value);
+    bool f64(double &value);
+    bool bytes(qsizetype count, QByteArray &value);
     // A text with a 16-bit (unsigned) or 32-bit (signed, never negative) length before it.
-    bool text16(QString& value);
-    bool text32(QString& value);
+    bool text16(QString &value);
+    bool text32(QString &value);
 
-    bool ok() const { return ok_; }
-    bool atEnd() const { return pos_ == data_.size(); }
-    qsizetype position() const { return pos_; }
-    qsizetype remaining() const { return data_.size() - pos_; }
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_pos == m_data.size(); }
+    qsizetype position() const { return m_pos; }
+    qsizetype remaining() const { return m_data.size() - m_pos; }
 
 private:
-    bool take(qsizetype count, const char*& at);
+    bool take(qsizetype count, const char *&at);
 
-    QByteArrayView data_;
-    qsizetype pos_ = 0;
-    bool ok_ = true;
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
 };
 
-class Writer {
+class Writer
+{
 public:
     void u8(quint8 value);
     void i16(qint16 value);
@@ -54,20 +56,20 @@ public:
     void u32(quint32 value);
     void f32(float value);
     void f64(double value);
-    void bytes(QByteArrayView value) { data_.append(value.data(), value.size()); }
+    void bytes(QByteArrayView value) { m_data.append(value.data(), value.size()); }
     // False (and nothing written) when the encoded text is too long for its length field.
-    bool text16(const QString& value);
-    bool text32(const QString& value);
+    bool text16(const QString &value);
+    bool text32(const QString &value);
 
-    const QByteArray& data() const { return data_; }
+    const QByteArray &data() const { return m_data; }
 
 private:
-    QByteArray data_;
+    QByteArray m_data;
 };
 
 // Writes to a temporary file beside `path` and renames it over `path`, so a
 // reader sees the old file or the new one, never a part. `ownerOnly` makes the
 // file readable by its owner alone (0600). On failure `error` says why.
-bool writeAtomically(const QString& path, QByteArrayView data, QString* error = nullptr, bool ownerOnly = false);
+bool writeAtomically(const QString &path, QByteArrayView data, QString *error = nullptr, bool ownerOnly = false);
 
-}  // namespace binaryfile
+} // namespace hv::binaryfile

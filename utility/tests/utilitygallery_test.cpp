@@ -5,11 +5,11 @@
 #include "platform/recordset/recordset.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
-#include "utility/connectionsmanagerdialog.h"
-#include "utility/holdingsdialog.h"
-#include "utility/tokeneditordialog.h"
-#include "utility/tests/tokenfixture.h"
-#include "utility/tokenstore.h"
+#include "utility/connections/connectionsmanagerdialog.h"
+#include "utility/tokens/holdingsdialog.h"
+#include "utility/tokens/tokeneditordialog.h"
+#include "utility/tokens/tests/tokenfixture.h"
+#include "utility/tokens/tokenstore.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -92,7 +92,7 @@ TEST(UtilityDialogs, TokenEditorAndHoldingsWindows)
     TokenEditorLogic logic;
     TokenEditorDialog dialog(logic);
     logic.dataSourceName = source.dsn();
-    logic.prepare(xdatabase::GetRecords(Variant(source.dsn()), Variant(QStringLiteral("Tokens"))).objectAs<Recordset>(),
+    logic.prepare(tokenstore::GetRecords(Variant(source.dsn()), Variant(QStringLiteral("Tokens"))).objectAs<Recordset>(),
                   Variant(QStringLiteral("erin")));
     logic.firstPaint();
     dialog.show();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/details/templates/templatecontext.h"
-#include "platform/itemmodels/templatelistmodel.h"
+#include "app/models/templatelistmodel.h"
 #include "app/details/templates/templatemap.h"
 
 #include "records/documentrecord.h"
@@ -12,7 +12,7 @@
 
 namespace hv::templates {
 
-using itemmodels::TemplateListModel;
+using models::TemplateListModel;
 
 // The decisions of the template documents window ("Project templates"): the
 // templates as loaded and added, the selected one, the rights fixed at load,

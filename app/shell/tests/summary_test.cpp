@@ -2,7 +2,7 @@
 #include "app/shell/optionsdialog.h"
 #include "app/shell/programwindows.h"
 #include "app/shell/programstate.h"
-#include "platform/itemmodels/projectlistmodel.h"
+#include "app/models/projectlistmodel.h"
 #include "app/shell/refreshdialog.h"
 #include "app/shell/summarylogic.h"
 #include "app/shell/projectlistwindow.h"

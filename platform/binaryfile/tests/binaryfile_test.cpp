@@ -8,11 +8,13 @@
 
 #include <sys/stat.h>
 
-using namespace binaryfile;
+using namespace hv::binaryfile;
 
 // Guards against texts that change on the way through the code page.
-TEST(Cp1252Test, MapsTheCodePageBothWays) {
-    struct Case {
+TEST(Cp1252Test, MapsTheCodePageBothWays)
+{
+    struct Case
+    {
         QString text;
         QByteArray bytes;
     };
@@ -23,21 +25,25 @@ TEST(Cp1252Test, MapsTheCodePageBothWays) {
         {QString(QChar(0x0178)), QByteArray("\x9f")},
         {QStringLiteral("caf\u00e9 \u00ff"), QByteArray("caf\xe9 \xff")},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(toCp1252(c.text), c.bytes) << c.text.toStdString();
         EXPECT_EQ(fromCp1252(c.bytes), c.text) << c.text.toStdString();
     }
 }
 
 // Guards against a character outside the code page widening or vanishing.
-TEST(Cp1252Test, UnmappableCharactersBecomeOneQuestionMark) {
+TEST(Cp1252Test, UnmappableCharactersBecomeOneQuestionMark)
+{
     EXPECT_EQ(toCp1252(QStringLiteral("a\u4e2db")), QByteArray("a?b"));
-    EXPECT_EQ(toCp1252(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), QByteArray("a?b"));  // a surrogate pair
-    EXPECT_EQ(toCp1252(QString(QChar(0xD800))), QByteArray("?"));                       // a lone surrogate
+    EXPECT_EQ(toCp1252(QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                         "b")),
+              QByteArray("a?b")); // a surrogate pair
+    EXPECT_EQ(toCp1252(QString(QChar(0xD800))), QByteArray("?")); // a lone surrogate
 }
 
 // Guards against a wrong byte order or width of the fields.
-TEST(BinaryFileTest, WritesLittleEndianAndReadsBack) {
+TEST(BinaryFileTest, WritesLittleEndianAndReadsBack)
+{
     Writer w;
     w.i16(-2);
     w.u16(0x1234);
@@ -68,20 +74,34 @@ TEST(BinaryFileTest, WritesLittleEndianAndReadsBack) {
 }
 
 // Guards against reading past the end of a short or hostile file.
-TEST(BinaryFileTest, ShortAndHostileLengthsFailAndStayFailed) {
-    struct Case {
-        const char* name;
+TEST(BinaryFileTest, ShortAndHostileLengthsFailAndStayFailed)
+{
+    struct Case
+    {
+        const char *name;
         QByteArray data;
         bool wide;
     };
     const Case cases[] = {
         {"empty", QByteArray(), false},
         {"half a length", QByteArray("\x05", 1), false},
-        {"length past the end", QByteArray("\x05\x00" "ab", 4), false},
-        {"32-bit length past the end", QByteArray("\xff\xff\xff\x7f" "ab", 6), true},
-        {"negative length", QByteArray("\xff\xff\xff\xff" "ab", 6), true},
+        {"length past the end",
+         QByteArray("\x05\x00"
+                    "ab",
+                    4),
+         false},
+        {"32-bit length past the end",
+         QByteArray("\xff\xff\xff\x7f"
+                    "ab",
+                    6),
+         true},
+        {"negative length",
+         QByteArray("\xff\xff\xff\xff"
+                    "ab",
+                    6),
+         true},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         Reader r(c.data);
         QString text = QStringLiteral("kept");
         const bool read = c.wide ? r.text32(text) : r.text16(text);
@@ -89,12 +109,13 @@ TEST(BinaryFileTest, ShortAndHostileLengthsFailAndStayFailed) {
         EXPECT_EQ(text, QStringLiteral("kept")) << c.name;
         EXPECT_FALSE(r.ok()) << c.name;
         quint8 byte = 0;
-        EXPECT_FALSE(r.u8(byte)) << c.name;  // no read after a failure
+        EXPECT_FALSE(r.u8(byte)) << c.name; // no read after a failure
     }
 }
 
 // Guards against a 16-bit length that silently wraps.
-TEST(BinaryFileTest, TextTooLongForItsLengthIsRefused) {
+TEST(BinaryFileTest, TextTooLongForItsLengthIsRefused)
+{
     Writer w;
     EXPECT_FALSE(w.text16(QString(70000, QLatin1Char('a'))));
     EXPECT_TRUE(w.data().isEmpty());
@@ -102,7 +123,8 @@ TEST(BinaryFileTest, TextTooLongForItsLengthIsRefused) {
 }
 
 // Guards against a half-written file and a private file others can read.
-TEST(BinaryFileTest, AtomicWriteReplacesWholeAndKeepsOwnerOnly) {
+TEST(BinaryFileTest, AtomicWriteReplacesWholeAndKeepsOwnerOnly)
+{
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data.dat"));
     ASSERT_TRUE(writeAtomically(path, QByteArray("first"), nullptr, true));
@@ -110,7 +132,8 @@ TEST(BinaryFileTest, AtomicWriteReplacesWholeAndKeepsOwnerOnly) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("second"));
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("data.dat")});

@@ -1,0 +1,351 @@
+#include "utility/logon/logondb.h"
+
+#include "platform/recordset/recordset.h"
+#include "platform/values/conversion.h"
+#include "utility/logon/tests/logonfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace hv;
+using namespace hv::utility;
+
+namespace {
+
+class LogonRules : public test::EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_source = std::make_unique<test::LogonSource>(GetParam());
+    }
+    test::LogonSource &src() { return *m_source; }
+
+    void init()
+    {
+        QString reason;
+        ASSERT_TRUE(LogonDB::Init(src().dsn(), {}, reason)) << reason.toStdString();
+    }
+    // Result and reason of a logon.
+    std::pair<bool, QString> logon(const QString &name, const QString &password)
+    {
+        Variant record;
+        QString reason;
+        const bool ok = LogonDB::AttemptLogon(name, password, record, reason);
+        EXPECT_EQ(ok, record.isObject() && record.objectAs<Recordset>() != nullptr) << "the user record goes with a success only";
+        return {ok, reason};
+    }
+    QStringList eventTypes()
+    {
+        QStringList out;
+        for (const auto &e : src().events())
+            out.append(e.type);
+        return out;
+    }
+
+private:
+    std::unique_ptr<test::LogonSource> m_source;
+};
+
+// A password past its lifetime logging on, or one about to expire giving no warning.
+TEST_P(LogonRules, PasswordLifetimeAndDaysLeft)
+{
+    struct Case
+    {
+        int changedDaysAgo;
+        bool ok;
+        const char *reason;
+        bool prompted;
+    };
+    const Case cases[] = {{9, true, "1 days left until password expires", true},
+                          {11, false, "Invalid username/password", false},
+                          {5, true, "", false}};
+    init();
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString name = QStringLiteral("life%1").arg(n++);
+        src().addUser(name, QStringLiteral("secret"),
+                      {{QStringLiteral("PasswordLifetime"), 10},
+                       {QStringLiteral("PasswordChangeDate"), src().today().addDays(-c.changedDaysAgo).toDateTime()}});
+        QString promptedWith = QStringLiteral("<none>");
+        LogonDB::setExpiredPasswordPrompt([&](const QString &old) {
+            promptedWith = old;
+            return false;
+        });
+        const auto [ok, reason] = logon(name, QStringLiteral("secret"));
+        EXPECT_EQ(ok, c.ok) << c.changedDaysAgo;
+        EXPECT_EQ(reason, QString::fromLatin1(c.reason));
+        EXPECT_EQ(promptedWith, c.prompted ? QStringLiteral("secret") : QStringLiteral("<none>"));
+        EXPECT_EQ(src().value(name, QStringLiteral("LogonFailCount")), c.ok ? u"0" : u"1");
+    }
+}
+
+// Guessing going on for ever; a locked account opening to the right password.
+TEST_P(LogonRules, FailuresLockTheAccountWithAnEvent)
+{
+    src().addUser(QStringLiteral("ann"), QStringLiteral("secret"));
+    init();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(logon(QStringLiteral("ann"), QStringLiteral("guess")).second, u"Invalid username/password");
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("State")), u"Inactive");
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("LogonFailDate")),
+              src().now.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    const auto events = src().events();
+    ASSERT_EQ(events.size(), 6);
+    EXPECT_EQ(events.last().type, u"HackerProtect");
+    EXPECT_EQ(events.last().code, 5);
+    EXPECT_EQ(events.last().text, u"User account de-activated, username = 'ann', logon failures = '5'");
+    for (const auto &e : events)
+        EXPECT_FALSE(e.text.contains(u"guess")) << "a typed password never reaches the log";
+
+    EXPECT_FALSE(logon(QStringLiteral("ann"), QStringLiteral("secret")).first);
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("LogonFailCount")), u"6");
+}
+
+// A limit of 0 or less read as "lock at once" or as the default.
+TEST_P(LogonRules, NoLockOutWithoutALimit)
+{
+    src().setOption(QStringLiteral("HackerProtectCount"), QStringLiteral("0"));
+    src().addUser(QStringLiteral("ann"), QStringLiteral("secret"));
+    init();
+    for (int i = 0; i < 7; ++i)
+        logon(QStringLiteral("ann"), QStringLiteral("guess"));
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("State")), u"Active");
+    EXPECT_FALSE(eventTypes().contains(QStringLiteral("HackerProtect")));
+    EXPECT_TRUE(logon(QStringLiteral("ann"), QStringLiteral("secret")).first);
+}
+
+// The count kept after a success, or earlier failures going unreported.
+TEST_P(LogonRules, SuccessReportsAndResetsTheCount)
+{
+    src().addUser(QStringLiteral("ann"), QStringLiteral("secret"));
+    init();
+    logon(QStringLiteral("ann"), QStringLiteral("x"));
+    logon(QStringLiteral("ann"), QStringLiteral("y"));
+    const auto [ok, reason] = logon(QStringLiteral("ANN"), QStringLiteral("Secret"));
+    EXPECT_TRUE(ok) << "names and passwords compare without letter case";
+    EXPECT_EQ(reason, u"2 previous unsuccessful logins to this account");
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("LogonFailCount")), u"0");
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("LogonLastDate")),
+              src().now.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    EXPECT_EQ(logon(QStringLiteral("ann"), QStringLiteral("secret")).second, u"");
+}
+
+// Unknown names writing rows, expiry dates blocking wrongly, empty defaults left empty.
+TEST_P(LogonRules, UnknownNamesAndAccountExpiry)
+{
+    src().addUser(QStringLiteral("open"), QStringLiteral("pw"), {{QStringLiteral("State"), QVariant()}});
+    src().addUser(QStringLiteral("lastday"), QStringLiteral("pw"), {{QStringLiteral("ExpiryDate"), src().today().toDateTime()}});
+    src().addUser(QStringLiteral("gone"), QStringLiteral("pw"),
+                  {{QStringLiteral("ExpiryDate"), src().today().addDays(-1).toDateTime()}});
+    init();
+    const auto [ok, reason] = logon(QStringLiteral("nobody"), QStringLiteral("pw"));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reason, u"Invalid username/password");
+    ASSERT_EQ(src().events().size(), 1);
+    EXPECT_EQ(src().events().first().text, u"Logon failure, username = 'nobody'");
+
+    EXPECT_TRUE(logon(QStringLiteral("open"), QStringLiteral("pw")).first);
+    EXPECT_EQ(src().value(QStringLiteral("open"), QStringLiteral("State")), u"Active");
+    EXPECT_EQ(src().value(QStringLiteral("open"), QStringLiteral("ExpiryDate")), u"1899-12-30 00:00");
+    EXPECT_TRUE(logon(QStringLiteral("lastday"), QStringLiteral("pw")).first);
+    EXPECT_FALSE(logon(QStringLiteral("gone"), QStringLiteral("pw")).first);
+}
+
+// A blank or reset password logging a user on without a real password.
+TEST_P(LogonRules, BlankPasswordOnlyLeadsToANewOne)
+{
+    src().addUser(QStringLiteral("reset"), QString());
+    init();
+    int prompts = 0;
+    LogonDB::setExpiredPasswordPrompt([&](const QString &) {
+        ++prompts;
+        return false;
+    });
+    auto [ok, reason] = logon(QStringLiteral("reset"), QString());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reason, u"A new password must be set before logging on");
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(logon(QStringLiteral("reset"), QStringLiteral("anything")).first);
+
+    LogonDB::setExpiredPasswordPrompt([&](const QString &old) {
+        QString why;
+        return LogonDB::SetNewPassword(old, QStringLiteral("chosen"), why);
+    });
+    EXPECT_TRUE(logon(QStringLiteral("reset"), QString()).first);
+    EXPECT_FALSE(src().value(QStringLiteral("reset"), QStringLiteral("Password")).isEmpty());
+    LogonDB::setExpiredPasswordPrompt({});
+    EXPECT_TRUE(logon(QStringLiteral("reset"), QStringLiteral("chosen")).first);
+    EXPECT_FALSE(logon(QStringLiteral("reset"), QString()).first);
+}
+
+// A reused password accepted, or old history rows kept for ever.
+TEST_P(LogonRules, HistoryWindowInDays)
+{
+    const qint32 id = src().addUser(QStringLiteral("ann"), QStringLiteral("current"),
+                                    {{QStringLiteral("PasswordRemember"), 30}});
+    src().addHistory(id, QStringLiteral("recent"), src().now.addDays(-10));
+    src().addHistory(id, QStringLiteral("ancient"), src().now.addDays(-40));
+    init();
+    QString reason;
+    EXPECT_FALSE(LogonDB::ChangePassword(id, QStringLiteral("current"), QStringLiteral("recent"), reason));
+    EXPECT_EQ(reason, u"Password has been used before");
+    EXPECT_EQ(src().historyRows(id), 1) << "the 40-day-old row goes even when the change is refused";
+    EXPECT_TRUE(LogonDB::ChangePassword(id, QStringLiteral("current"), QStringLiteral("ancient"), reason));
+    EXPECT_EQ(reason, u"Password changed sucessfully");
+    EXPECT_EQ(src().historyRows(id), 2);
+    EXPECT_TRUE(logon(QStringLiteral("ann"), QStringLiteral("ancient")).first);
+
+    const qint32 free = src().addUser(QStringLiteral("bob"), QStringLiteral("one"));
+    EXPECT_TRUE(LogonDB::ChangePassword(free, QStringLiteral("one"), QStringLiteral("two"), reason));
+    EXPECT_EQ(src().historyRows(free), 0) << "no history without remembered days";
+}
+
+// A password change used to guess passwords freely, or to revive a locked account.
+TEST_P(LogonRules, PasswordChangeRefusals)
+{
+    const qint32 id = src().addUser(QStringLiteral("ann"), QStringLiteral("secret"));
+    const qint32 locked = src().addUser(QStringLiteral("lee"), QStringLiteral("secret"),
+                                        {{QStringLiteral("State"), QStringLiteral("Inactive")}});
+    init();
+    QString reason;
+    EXPECT_FALSE(LogonDB::ChangePassword(id, QStringLiteral("guess"), QStringLiteral("new"), reason));
+    EXPECT_EQ(reason, u"Current password is not valid");
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("LogonFailCount")), u"1");
+    EXPECT_EQ(eventTypes(), QStringList{QStringLiteral("LogonFailure")});
+    EXPECT_FALSE(LogonDB::ChangePassword(locked, QStringLiteral("secret"), QStringLiteral("new"), reason));
+    EXPECT_EQ(reason, u"The account is not active");
+    EXPECT_FALSE(LogonDB::ChangePassword(99, QStringLiteral("secret"), QStringLiteral("new"), reason));
+    EXPECT_EQ(reason, u"Could not find the user with UserID=99");
+    EXPECT_FALSE(LogonDB::ChangePassword(id, QStringLiteral("secret"), QString(), reason));
+    EXPECT_TRUE(logon(QStringLiteral("ann"), QStringLiteral("secret")).first);
+}
+
+// Each policy's candidates tried in the wrong order, or a name taken in another letter case.
+TEST_P(LogonRules, UserNamePolicies)
+{
+    struct Case
+    {
+        const char *policy;
+        QStringList existing;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"", {"Ann", "annl"}, "AnnLe"},
+        {"Lastname", {"Lee", "ALee", "AnLee", "AnnLee"}, "AnnLee4"},
+        {"FULLNAME", {"AnnLee", "AnnLee1"}, "AnnLee2"},
+        {"Numeric", {}, "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.policy);
+        test::LogonSource source(GetParam());
+        source.setOption(QStringLiteral("CreateUsernamePolicy"), QString::fromLatin1(c.policy));
+        for (const QString &name : c.existing)
+            source.addUser(name, QStringLiteral("x"));
+        QString reason;
+        ASSERT_TRUE(LogonDB::Init(source.dsn(), {}, reason));
+        const qint32 id = LogonDB::CreateNewUser(QStringLiteral(" Ann "), QStringLiteral("Lee"), QStringLiteral("pw"), reason);
+        EXPECT_GT(id, 0);
+        EXPECT_EQ(reason, u"Sucessfully created new user");
+        const QStringList names = source.userNames();
+        EXPECT_EQ(names.size(), c.existing.size() + 1);
+        EXPECT_TRUE(names.contains(QString::fromLatin1(c.expected))) << names.join(u' ').toStdString();
+        EXPECT_EQ(source.value(QString::fromLatin1(c.expected), QStringLiteral("Firstname")), u" Ann ");
+        Variant record;
+        EXPECT_TRUE(LogonDB::AttemptLogon(QString::fromLatin1(c.expected), QStringLiteral("PW"), record, reason))
+            << "a created account can log on";
+        ASSERT_FALSE(source.events().isEmpty());
+        EXPECT_EQ(source.events().first().type, u"UserCreated");
+        EXPECT_TRUE(source.events().first().text.contains(QStringLiteral("by '")));
+    }
+}
+
+// A name loop that never ends when every candidate is taken.
+TEST_P(LogonRules, NameLoopIsBounded)
+{
+    src().setOption(QStringLiteral("CreateUsernamePolicy"), QStringLiteral("Fullname"));
+    src().addUser(QStringLiteral("AnnLee"), QStringLiteral("x"));
+    for (int i = 1; i < LogonDB::kMaxNameAttempts; ++i)
+        src().addUser(QStringLiteral("AnnLee%1").arg(i), QStringLiteral("x"));
+    init();
+    QString reason;
+    EXPECT_EQ(LogonDB::CreateNewUser(QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("pw"), reason), 0);
+    EXPECT_EQ(reason, u"No free user name was found in 100 tries");
+}
+
+// Deleting with an invalid ID, or a deletion leaving no trace of who did it.
+TEST_P(LogonRules, DeleteUser)
+{
+    const qint32 id = src().addUser(QStringLiteral("ann"), QStringLiteral("secret"));
+    src().addUser(QStringLiteral("admin"), QStringLiteral("pw"));
+    init();
+    QString reason;
+    for (qint32 invalid : {0, -3}) {
+        EXPECT_FALSE(LogonDB::DeleteUser(invalid, reason));
+        EXPECT_EQ(reason, u"Invalid UserID");
+    }
+    EXPECT_FALSE(LogonDB::DeleteUser(77, reason));
+    EXPECT_EQ(reason, u"Record could not be deleted from database");
+    ASSERT_TRUE(logon(QStringLiteral("admin"), QStringLiteral("pw")).first);
+    EXPECT_TRUE(LogonDB::DeleteUser(id, reason));
+    EXPECT_EQ(reason, u"");
+    EXPECT_EQ(src().userNames(), QStringList{QStringLiteral("admin")});
+    EXPECT_EQ(src().events().last().text, QStringLiteral("User account deleted, UserID = '%1', by 'admin'").arg(id));
+}
+
+// Work done on another connection's rows, or a failed start reported as success.
+TEST_P(LogonRules, StartAndRelease)
+{
+    src().addUser(QStringLiteral("ann"), QStringLiteral("secret"));
+    QString reason;
+    EXPECT_FALSE(LogonDB::Init(QStringLiteral("NoSuchSource"), {}, reason));
+    EXPECT_EQ(reason, u"Could not access DSN=NoSuchSource");
+    EXPECT_FALSE(LogonDB::Init(src().dsn(), QStringLiteral("elsewhere.invalid"), reason));
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("Error 462 CreateObject('HVdb2.Data', 'elsewhere.invalid'): ")));
+    EXPECT_TRUE(reason.endsWith(QStringLiteral("\r\nDSN=") + src().dsn()));
+    init();
+    LogonDB::ReleaseData();
+    EXPECT_EQ(logon(QStringLiteral("ann"), QStringLiteral("secret")).second, u"Could not access the Users table");
+    init();
+    EXPECT_TRUE(logon(QStringLiteral("ann"), QStringLiteral("secret")).first);
+}
+
+// The system-user logon taken for any account, or for a name the caller chose.
+TEST_P(LogonRules, SystemUserLogon)
+{
+    src().addUser(QStringLiteral("worker"), QStringLiteral("pw"), {{QStringLiteral("SystemLogon"), 1}});
+    src().addUser(QStringLiteral("plain"), QStringLiteral("pw"));
+    init();
+    Variant record;
+    QString reason;
+    LogonDB::setSystemUserName(QStringLiteral("worker"));
+    EXPECT_TRUE(LogonDB::AttemptSystemLogon(record, reason));
+    LogonDB::setSystemUserName(QStringLiteral("plain"));
+    EXPECT_FALSE(LogonDB::AttemptSystemLogon(record, reason));
+    EXPECT_EQ(reason, u"Invalid username/password");
+    LogonDB::setSystemUserName({});
+}
+
+// State leaking between threads.
+TEST_P(LogonRules, EachThreadHasItsOwnState)
+{
+    src().addUser(QStringLiteral("ann"), QStringLiteral("secret"));
+    init();
+    logon(QStringLiteral("ann"), QStringLiteral("wrong"));
+    bool ok = true;
+    QString reason = QStringLiteral("unset");
+    std::thread([&] {
+        Variant record;
+        ok = LogonDB::AttemptLogon(QStringLiteral("ann"), QStringLiteral("secret"), record, reason);
+    }).join();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(reason, u"") << "a thread that never started has no reason yet";
+}
+
+HV_INSTANTIATE_ENGINE_TESTS(LogonRules);
+
+} // namespace
