@@ -127,11 +127,18 @@ std::unique_ptr<odbc::OdbcConnection> TestDatabase::connect() const
     return std::make_unique<odbc::OdbcConnection>(connectionString());
 }
 
-void useDatabaseSettings(const QString &application, const TestDatabase &db)
+void useDatabaseSettings(const QStringList &applications, const TestDatabase &db)
 {
     qputenv("XDG_CONFIG_HOME", Sandbox::newFolder(QStringLiteral("config")).toUtf8());
-    SettingsStore::saveSetting(application, QStringLiteral("Database"), QStringLiteral("UID"), db.uid());
-    SettingsStore::saveSetting(application, QStringLiteral("Database"), QStringLiteral("PWD"), db.pwd());
+    for (const QString &application : applications) {
+        SettingsStore::saveSetting(application, QStringLiteral("Database"), QStringLiteral("UID"), db.uid());
+        SettingsStore::saveSetting(application, QStringLiteral("Database"), QStringLiteral("PWD"), db.pwd());
+    }
+}
+
+void useDatabaseSettings(const QString &application, const TestDatabase &db)
+{
+    useDatabaseSettings(QStringList{application}, db);
 }
 
 void useLogonTierSettings(const TestDatabase &db)

@@ -4,6 +4,7 @@
 #include "testsupport/pgserver.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,12 @@ private:
     QString m_databaseName; // file path or PostgreSQL database
 };
 
-// A fresh settings folder for the process, in which the application's
+// A fresh settings folder for the process, in which each application's
 // database user and password ("Database" section) are those of db.
+void useDatabaseSettings(const QStringList &applications, const TestDatabase &db);
 void useDatabaseSettings(const QString &application, const TestDatabase &db);
+// The program's two: its own components and the logon tier.
+inline const QStringList programApplications = {QStringLiteral("HVCorvena"), QStringLiteral("HVLogonDB")};
 
 // The logon tier's settings in the current settings folder: db's user and
 // password, and password hashing cheap enough for tests.

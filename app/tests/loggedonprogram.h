@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/details/fixture/detailsfixture.h"
+#include "app/tests/administratorlogon.h"
 #include "app/session/session.h"
 #include "app/shell/programstate.h"
 
@@ -26,22 +27,10 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        qputenv("XDG_CONFIG_HOME", Sandbox::newFolder("config").toUtf8());
-        for (const char *app : {"HVCorvena", "HVLogonDB"}) {
-            SettingsStore::saveSetting(app, "Database", "UID", db().uid());
-            SettingsStore::saveSetting(app, "Database", "PWD", db().pwd());
-        }
-        {
-            auto c = db().connect();
-            db::FirstAdministrator::create(*c, "logged-on");
-        }
+        hv::test::useDatabaseSettings(hv::test::programApplications, db());
         details::fixture::seedLists(db().connectionString());
         gui::Desktop::install(&desktop);
-        state.ThisDatabase = db().dsn();
-        session.createLogonObject({});
-        state.ThisUserRecord = session.logonObject()->EditUserRecord(db().dsn(), "Administrator").objectAs<Recordset>();
-        session.releaseLogonObject();
-        state.takeUserRecord();
+        logOnAsAdministrator(session, state, db(), "logged-on");
         ASSERT_TRUE(state.CreateBusinessObjectAndLists());
     }
     void TearDown() override { gui::Desktop::install(nullptr); }

@@ -17,6 +17,7 @@
 #include "platform/settings/settingsstore.h"
 #include "app/shell/mainwindow.h"
 #include "app/shell/programstate.h"
+#include "app/tests/administratorlogon.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 #include "platform/values/conversion.h"
@@ -59,23 +60,11 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        for (const char *app : {"HVCorvena", "HVLogonDB"}) {
-            SettingsStore::saveSetting(app, "Database", "UID", db().uid());
-            SettingsStore::saveSetting(app, "Database", "PWD", db().pwd());
-        }
-        {
-            auto c = db().connect();
-            db::FirstAdministrator::create(*c, "opening");
-        }
+        hv::test::useDatabaseSettings(hv::test::programApplications, db());
         details::fixture::seedLists(db().connectionString());
         desktop.setNow(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 0)));
         gui::Desktop::install(&desktop);
-        state.ThisDatabase = db().dsn();
-        session.createLogonObject({});
-        state.ThisUserRecord = session.logonObject()->EditUserRecord(db().dsn(), "Administrator").objectAs<Recordset>();
-        session.releaseLogonObject();
-        state.takeUserRecord();
+        test::logOnAsAdministrator(session, state, db(), "opening");
         ASSERT_TRUE(state.CreateBusinessObjectAndLists());
         ASSERT_EQ(desktop.messages().size(), 0) << desktop.transcript().toStdString();
         context = std::make_unique<details::DetailsContext>(state);

@@ -22,9 +22,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        qputenv("XDG_CONFIG_HOME", Sandbox::newFolder("config").toUtf8());
-        SettingsStore::saveSetting("HVCorvena", "Database", "UID", db().uid());
-        SettingsStore::saveSetting("HVCorvena", "Database", "PWD", db().pwd());
+        hv::test::useDatabaseSettings("HVCorvena", db());
         context.database = db().dsn();
         context.userID = 1;
         context.userName = "ann";

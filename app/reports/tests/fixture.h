@@ -27,9 +27,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        qputenv("XDG_CONFIG_HOME", hv::test::Sandbox::newFolder("config").toUtf8());
-        SettingsStore::saveSetting("HVCorvena", "Database", "UID", db().uid());
-        SettingsStore::saveSetting("HVCorvena", "Database", "PWD", db().pwd());
+        hv::test::useDatabaseSettings("HVCorvena", db());
         auto c = db().connect();
         c->execute("INSERT INTO \"ListProgrammes\" (\"ProgrammeID\", \"Name\", \"Active\") VALUES (1, 'Renewal', 1)");
         c->execute("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\", \"ProgrammeID\", \"StatusID\", \"PhaseID\", "

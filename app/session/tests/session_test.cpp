@@ -22,11 +22,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        for (const char *app : {"HVCorvena", "HVLogonDB"}) {
-            SettingsStore::saveSetting(app, "Database", "UID", db().uid());
-            SettingsStore::saveSetting(app, "Database", "PWD", db().pwd());
-        }
+        hv::test::useDatabaseSettings(hv::test::programApplications, db());
         db().connect()->execute("INSERT INTO \"ListComplexity\" (\"ComplexityID\", \"Name\", \"Active\") VALUES "
                                 "(10, 'Tiny', 0)");
     }

@@ -16,10 +16,8 @@
 // Guards against a gallery page of the project list that does not build or paint.
 TEST(ProjectListGallery, EveryPageBuildsAndPaints)
 {
-    qputenv("XDG_CONFIG_HOME", hv::test::Sandbox::newFolder("config").toUtf8());
     hv::test::TestDatabase db(hv::test::TestEngine::SQLite);
-    hv::SettingsStore::saveSetting("HVCorvena", "Database", "UID", db.uid());
-    hv::SettingsStore::saveSetting("HVCorvena", "Database", "PWD", db.pwd());
+    hv::test::useDatabaseSettings("HVCorvena", db);
     hv::gui::ScriptedDesktop desktop;
     hv::gui::Desktop::install(&desktop);
     hv::gui::Gallery::clear();

@@ -5,6 +5,7 @@
 #include "app/shell/usersettings.h"
 #include "app/shell/startup.h"
 #include "app/shell/logon/logonwindow.h"
+#include "app/tests/administratorlogon.h"
 
 #include "db/firstadministrator.h"
 #include "db/starterrows.h"
@@ -199,19 +200,9 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        for (const char *app : {"HVCorvena", "HVLogonDB"}) {
-            SettingsStore::saveSetting(app, "Database", "UID", db().uid());
-            SettingsStore::saveSetting(app, "Database", "PWD", db().pwd());
-        }
-        auto c = db().connect();
-        db::FirstAdministrator::create(*c, "opening");
+        hv::test::useDatabaseSettings(hv::test::programApplications, db());
         gui::Desktop::install(&desktop);
-        state.ThisDatabase = db().dsn();
-        session.createLogonObject({});
-        state.ThisUserRecord = session.logonObject()->EditUserRecord(db().dsn(), "Administrator").objectAs<Recordset>();
-        session.releaseLogonObject();
-        state.takeUserRecord();
+        test::logOnAsAdministrator(session, state, db(), "opening");
     }
     void TearDown() override { gui::Desktop::install(nullptr); }
 

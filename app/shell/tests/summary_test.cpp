@@ -167,9 +167,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        SettingsStore::saveSetting("HVCorvena", "Database", "UID", db().uid());
-        SettingsStore::saveSetting("HVCorvena", "Database", "PWD", db().pwd());
+        hv::test::useDatabaseSettings("HVCorvena", db());
         gui::Desktop::install(&desktop);
         ASSERT_TRUE(session.createBusinessObject({}).ok());
         session.init(db().dsn(), "ann");

@@ -66,11 +66,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-        for (const char *app : {"HVCorvena", "HVLogonDB"}) {
-            SettingsStore::saveSetting(app, "Database", "UID", db().uid());
-            SettingsStore::saveSetting(app, "Database", "PWD", db().pwd());
-        }
+        hv::test::useDatabaseSettings(hv::test::programApplications, db());
         auto c = db().connect();
         c->execute("UPDATE \"ListPhases\" SET \"Active\" = 0 WHERE \"PhaseID\" = 4");
         gui::Desktop::install(&desktop);
@@ -680,12 +676,8 @@ HV_INSTANTIATE_ENGINE_TESTS(TemplateWindowTest);
 // Guards against gallery pages that do not build or draw nothing.
 TEST(TemplatesGallery, EveryPageBuildsAndWritesItsPicture)
 {
-    qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
     test::TestDatabase db(test::TestEngine::SQLite);
-    for (const char *app : {"HVCorvena", "HVLogonDB"}) {
-        SettingsStore::saveSetting(app, "Database", "UID", db.uid());
-        SettingsStore::saveSetting(app, "Database", "PWD", db.pwd());
-    }
+    test::useDatabaseSettings(test::programApplications, db);
     db::FirstAdministrator::create(*db.connect(), "gallery");
     gui::ScriptedDesktop desktop;
     gui::Desktop::install(&desktop);

@@ -161,9 +161,7 @@ class ProjectToSummaryTest : public test::EngineTest
 // Guards against a conversion that fails on a missing code row or leaves fields unfilled.
 TEST_P(ProjectToSummaryTest, NamesFromTheCodeListsAndAMissingRowGivesEmpty)
 {
-    qputenv("XDG_CONFIG_HOME", test::Sandbox::newFolder("config").toUtf8());
-    SettingsStore::saveSetting("HVCorvena", "Database", "UID", db().uid());
-    SettingsStore::saveSetting("HVCorvena", "Database", "PWD", db().pwd());
+    hv::test::useDatabaseSettings("HVCorvena", db());
     session::Session session;
     ASSERT_TRUE(session.createBusinessObject({}).ok());
     session.init(db().dsn(), "ann");
