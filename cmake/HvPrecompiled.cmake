@@ -58,7 +58,8 @@ function(hv_precompile_headers_of_all)
 
   add_executable(hvpch_guitest ${holder_source})
   target_link_libraries(hvpch_guitest PRIVATE Qt6::Widgets Qt6::Test GTest::gtest)
-  target_precompile_headers(hvpch_guitest PRIVATE ${HV_PCH_WIDGETS} <gtest/gtest.h> <QTest>)
+  # Not <QTest>: it reads QT_TESTCASE_BUILDDIR, which differs from folder to folder.
+  target_precompile_headers(hvpch_guitest PRIVATE ${HV_PCH_WIDGETS} <gtest/gtest.h>)
   set_target_properties(hvpch_test hvpch_guitest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/pch)
 
   get_property(tests GLOBAL PROPERTY HV_TEST_PROGRAMS)
