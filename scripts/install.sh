@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.sh"
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ lld pkg-config ccache
   # libraries
   qt6-base-dev unixodbc unixodbc-dev odbcinst libsodium-dev libcurl4-openssl-dev libsqlite3-dev libxlsxwriter-dev
   # the desktop programs: icon themes (and SVG icons for them), fonts
