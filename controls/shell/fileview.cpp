@@ -885,9 +885,9 @@ void FileView::listFolder(int generation)
     const shellfs::Volumes::Snapshot volumes;
     QPointer<FileView> self(this);
     // Every long step lets the window paint; a newer listing stops this one.
-    collectSetInterval(100);
-    const auto going = [this, self, generation] {
-        collectDoEvents();
+    CollectClock clock;
+    const auto going = [this, self, generation, &clock] {
+        clock.doEvents();
         return self && !stale(generation);
     };
     const QList<shellfs::FileEntry> entries = shellfs::folderEntries(folder, going);

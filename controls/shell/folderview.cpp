@@ -709,10 +709,10 @@ void FolderView::fillSubFolders(QTreeWidgetItem *relative, const QString &folder
     // window paints meanwhile.
     const SortPause pause(this);
     QSet<QString> siblings = childNames(relative);
-    collectSetInterval(50);
+    CollectClock clock;
     for (const shellfs::FileEntry &sub : subs) {
         addFolderNode(sub, relative, siblings);
-        collectDoEvents();
+        clock.doEvents();
         if (!self || !m_live.contains(relative))
             return;
     }

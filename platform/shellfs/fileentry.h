@@ -40,6 +40,12 @@ struct FileEntry
     static FileEntry of(const QString &path);
 };
 
+} // namespace hv::shellfs
+
+Q_DECLARE_TYPEINFO(hv::shellfs::FileEntry, Q_RELOCATABLE_TYPE);
+
+namespace hv::shellfs {
+
 // The entries of one folder in one pass ("." and ".." left out), in the file
 // system's order: one status call per entry, the `.hidden` list read once.
 // Each is as `FileEntry::of` describes it. A name that is not valid in the
