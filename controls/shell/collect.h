@@ -13,12 +13,12 @@ int collectYields();
 
 // The throttle by the clock, for walks whose entries cost very different
 // times: each call lets the loop run when `ms` have passed since it last ran
-// here, so the window paints a few dozen times a second, not once per
+// here, so the window paints some fifty times a second, not once per
 // hundred entries.
 class CollectClock
 {
 public:
-    explicit CollectClock(int ms = 40);
+    explicit CollectClock(int ms = 20);
     void doEvents();
 
 private:

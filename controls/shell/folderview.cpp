@@ -477,7 +477,8 @@ void FolderView::setKey(QTreeWidgetItem *node, const QString &key)
         m_byKey.insert(key, node);
 }
 
-QTreeWidgetItem *FolderView::addNode(QTreeWidgetItem *relative, const QString &key, const QString &text)
+QTreeWidgetItem *FolderView::addNode(QTreeWidgetItem *relative, const QString &key, const QString &text,
+                                     const std::function<void(QTreeWidgetItem *)> &prepare)
 {
     if (!key.isEmpty() && m_byKey.contains(key))
         return nullptr;
@@ -485,6 +486,9 @@ QTreeWidgetItem *FolderView::addNode(QTreeWidgetItem *relative, const QString &k
     node->setText(0, text);
     node->setData(0, KeyRole, key);
     node->setFlags(node->flags() | Qt::ItemIsEditable);
+    // What is set before the node joins the tree costs the view nothing.
+    if (prepare)
+        prepare(node);
     if (relative)
         relative->addChild(node);
     else
@@ -673,11 +677,12 @@ int FolderView::addFolderNode(const shellfs::FileEntry &folder, QTreeWidgetItem 
     emit beforeAddItem(cancel);
     if (cancel)
         return 0;
-    QTreeWidgetItem *added = addNode(relative, folder.path, display);
+    QTreeWidgetItem *added = addNode(relative, folder.path, display, [&](QTreeWidgetItem *node) {
+        setFolderImages(node, folder.path, folder.attributes);
+    });
     if (!added)
         return 0;
     siblings.insert(folded);
-    setFolderImages(added, folder.path, folder.attributes);
     qint32 index = indexOf(added);
     emit afterAddItem(index);
     return indexOf(added);

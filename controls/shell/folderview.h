@@ -213,7 +213,8 @@ private:
     int addFolderNode(const shellfs::FileEntry &folder, QTreeWidgetItem *relative, QSet<QString> &siblings);
     static QSet<QString> childNames(const QTreeWidgetItem *relative);
     const QList<QTreeWidgetItem *> &nodes() const;
-    QTreeWidgetItem *addNode(QTreeWidgetItem *relative, const QString &key, const QString &text);
+    QTreeWidgetItem *addNode(QTreeWidgetItem *relative, const QString &key, const QString &text,
+                             const std::function<void(QTreeWidgetItem *)> &prepare = {});
     void removeNode(QTreeWidgetItem *node);
     void clearNodes();
     void setKey(QTreeWidgetItem *node, const QString &key);
