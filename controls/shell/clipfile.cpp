@@ -34,14 +34,29 @@ bool hasFileList(const QMimeData *data)
     return !fileListFrom(data).isEmpty();
 }
 
+QString localFilePath(const QUrl &url)
+{
+    // Only an absolute file: URI of this machine names a local file: a relative
+    // one would act on the working folder, another host's on a path here.
+    if (!url.isValid() || url.scheme().compare(QStringLiteral("file"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString path = url.path(QUrl::FullyDecoded);
+    return path.startsWith(u'/') ? path : QString();
+}
+
 QStringList fileListFrom(const QMimeData *data)
 {
     QStringList paths;
     if (!data || !data->hasUrls())
         return paths;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
+    for (const QUrl &url : data->urls()) {
+        const QString path = localFilePath(url);
+        if (!path.isEmpty())
+            paths << path;
+    }
     return paths;
 }
 

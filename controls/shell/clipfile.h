@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class QMimeData;
+class QUrl;
 
 namespace hv::controls::shell {
 
@@ -18,5 +19,8 @@ QMimeData *fileListData(const QStringList &paths);
 void fillFileListData(QMimeData *data, const QStringList &paths);
 bool hasFileList(const QMimeData *data);
 QStringList fileListFrom(const QMimeData *data);
+// The local path a URI names, or empty: only an absolute file: URI whose
+// host is empty or "localhost" names a file of this machine.
+QString localFilePath(const QUrl &url);
 
 } // namespace hv::controls::shell

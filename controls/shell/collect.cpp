@@ -1,6 +1,7 @@
 #include "controls/shell/collect.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace hv::controls::shell {
 
@@ -30,6 +31,32 @@ void collectDoEvents()
         ++t_throttle.yields;
         QCoreApplication::processEvents();
     }
+}
+
+namespace {
+
+qint64 nowMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+} // namespace
+
+CollectClock::CollectClock(int ms) : m_interval(ms), m_next(nowMs() + ms)
+{
+}
+
+void CollectClock::doEvents()
+{
+    const qint64 now = nowMs();
+    if (now < m_next)
+        return;
+    ++t_throttle.yields;
+    QCoreApplication::processEvents();
+    m_next = nowMs() + m_interval;
 }
 
 int collectYields()

@@ -105,7 +105,12 @@ QString uniqueFolderName(const QString &parent, const QString &name)
 {
     const QString base = name.isEmpty() ? QStringLiteral("New Folder") : name;
     QString candidate = shellfs::joinPath(parent, base);
-    for (int n = 1; QFileInfo(candidate).isDir(); ++n)
+    // A name is taken whatever holds it: a file, a folder or a link, even a dangling one.
+    const auto taken = [](const QString &path) {
+        const QFileInfo fi(path);
+        return fi.exists() || fi.isSymLink();
+    };
+    for (int n = 1; taken(candidate); ++n)
         candidate = shellfs::joinPath(parent, name.isEmpty() ? QStringLiteral("%1 (%2)").arg(base).arg(n)
                                                              : QStringLiteral("Copy (%1) of %2").arg(n).arg(name));
     return candidate;

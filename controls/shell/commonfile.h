@@ -36,7 +36,8 @@ QString folderDisplayName(const QString &path);
 QString driveDisplayName(const shellfs::Volume &volume);
 QString shareDisplayName(const QString &share);
 // A free folder path in `parent`: "New Folder", "New Folder (1)", ... or,
-// for a given name that is taken, "Copy (1) of name", ...
+// for a given name that is taken, "Copy (1) of name", ... A name held by any
+// entry (a file too) is taken.
 QString uniqueFolderName(const QString &parent, const QString &name);
 
 } // namespace hv::controls::shell

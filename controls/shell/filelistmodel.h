@@ -25,6 +25,12 @@ struct FileItem
     bool ghosted = false;
 };
 
+} // namespace hv::controls::shell
+
+Q_DECLARE_TYPEINFO(hv::controls::shell::FileItem, Q_RELOCATABLE_TYPE);
+
+namespace hv::controls::shell {
+
 // The file list's items, addressed by 1-based index in their shown order.
 // While sorted, items are kept in the order of one column's text (numbers
 // as numbers, other texts ignoring case), and new items go to their place.

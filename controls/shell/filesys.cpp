@@ -3,7 +3,14 @@
 #include "platform/gui/desktop.h"
 #include "platform/shellfs/fileoperations.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 
 namespace hv::controls::shell {
 
@@ -24,6 +31,46 @@ QString confirmationText(const QStringList &paths, bool permanent)
     }
     return permanent ? QStringLiteral("Are you sure you want to permanently delete these %1 items?").arg(paths.size())
                      : QStringLiteral("Are you sure you want to move these %1 items to the Trash?").arg(paths.size());
+}
+
+// Runs file work on a thread of its own while this one keeps the window
+// painting; after a moment a progress box counts the entries done, and its
+// Cancel stops the work between entries (every file left whole).
+QString runWithProgress(QWidget *owner, const QString &label, const std::function<QString(const shellfs::Progress &)> &work)
+{
+    std::atomic<int> done{0};
+    std::atomic<bool> cancelled{false};
+    QString result;
+    const shellfs::Progress progress = [&] {
+        done.fetch_add(1, std::memory_order_relaxed);
+        return !cancelled.load(std::memory_order_relaxed);
+    };
+    QThread *thread = QThread::create([&] { result = work(progress); });
+    bool finished = false;
+    QObject context;
+    QObject::connect(thread, &QThread::finished, &context, [&] { finished = true; }, Qt::QueuedConnection);
+    QProgressDialog dialog(label, QStringLiteral("Cancel"), 0, 0, owner ? owner->window() : nullptr);
+    dialog.setObjectName(QStringLiteral("FileProgress"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    QObject::connect(&dialog, &QProgressDialog::canceled, [&] { cancelled = true; });
+    QTimer ticker;
+    ticker.setInterval(100);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (dialog.isVisible())
+            dialog.setLabelText(QStringLiteral("%1 (%2 items)").arg(label).arg(done.load()));
+    });
+    QTimer::singleShot(ProgressDelay, &dialog, [&dialog] { dialog.show(); });
+    ticker.start();
+    thread->start();
+    // The window paints; what a person types or clicks waits until the box with its Cancel is up.
+    while (!finished)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents
+                                        | (dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents));
+    thread->wait();
+    delete thread;
+    return result == shellfs::Cancelled ? OperationCancelled : result;
 }
 
 } // namespace
@@ -47,14 +94,18 @@ void setTrashRoot(const QString &root)
     trashRoot() = root;
 }
 
-QString copyFiles(QWidget *, const QStringList &sources, const QString &destination)
+QString copyFiles(QWidget *owner, const QStringList &sources, const QString &destination)
 {
-    return shellfs::copyFiles(sources, destination);
+    return runWithProgress(owner, QStringLiteral("Copying..."), [&](const shellfs::Progress &progress) {
+        return shellfs::copyFiles(sources, destination, nullptr, progress);
+    });
 }
 
-QString moveFiles(QWidget *, const QStringList &sources, const QString &destination)
+QString moveFiles(QWidget *owner, const QStringList &sources, const QString &destination)
 {
-    return shellfs::moveFiles(sources, destination);
+    return runWithProgress(owner, QStringLiteral("Moving..."), [&](const shellfs::Progress &progress) {
+        return shellfs::moveFiles(sources, destination, nullptr, progress);
+    });
 }
 
 QString deleteFiles(QWidget *owner, const QStringList &paths, bool permanent)
@@ -72,7 +123,10 @@ QString deleteFiles(QWidget *owner, const QStringList &paths, bool permanent)
     m.title = list.size() == 1 ? QStringLiteral("Confirm File Delete") : QStringLiteral("Confirm Multiple File Delete");
     if (gui::Desktop::current().ask(owner, m) != gui::Answer::Yes)
         return OperationCancelled;
-    return shellfs::deleteFiles(list, permanent, trashRoot());
+    const QString trash = trashRoot();
+    return runWithProgress(owner, QStringLiteral("Deleting..."), [&](const shellfs::Progress &progress) {
+        return shellfs::deleteFiles(list, permanent, trash, progress);
+    });
 }
 
 namespace {

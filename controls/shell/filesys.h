@@ -16,6 +16,11 @@ namespace hv::controls::shell {
 // (fileListOf), since a path may hold a comma.
 QStringList fileListOf(const QVariant &list);
 
+// Copy, move and delete run on a thread of their own while the window keeps
+// painting; when they take longer than ProgressDelay a progress box shows
+// with a Cancel, which stops between entries ("Operation cancelled").
+inline constexpr int ProgressDelay = 500; // ms
+
 // Copy or move into one folder: an empty text, or the failure's text. A
 // taken name gives the copy a new name; the destination must be a real
 // folder.

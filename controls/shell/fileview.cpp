@@ -92,6 +92,8 @@ constexpr int ColumnWidths[] = {220, 72, 140, 150, 150, 64};
 const char *const HeaderTags[] = {"13", "8", "", "9", "10", "", "", "", "", "", "", "", ""};
 const QString RemoveThis = QStringLiteral("RemoveThis");
 const QString ExeTag = QStringLiteral("exe");
+// What the file layer calls every folder.
+const QString FolderType = QStringLiteral("File Folder");
 
 QString generalDate(const QDateTime &when)
 {
@@ -640,9 +642,8 @@ int FileView::finishAdd(const FileItem &item)
     return index;
 }
 
-FileItem FileView::fileItemOf(const QString &path) const
+FileItem FileView::fileItemOf(const shellfs::FileEntry &e) const
 {
-    const shellfs::FileEntry e = shellfs::FileEntry::of(path);
     FileItem item;
     item.text[FileItem::Name] = e.name;
     item.text[FileItem::Size] = sizeText(e.size);
@@ -662,7 +663,11 @@ FileItem FileView::fileItemOf(const QString &path) const
 
 int FileView::addFileItem(const QString &path)
 {
-    const shellfs::FileEntry e = shellfs::FileEntry::of(path);
+    return addFileEntry(shellfs::FileEntry::of(path), path);
+}
+
+int FileView::addFileEntry(const shellfs::FileEntry &e, const QString &path)
+{
     if (!e.exists || e.isFolder)
         return 0;
     if (!attributesAllowed(e.attributes))
@@ -673,7 +678,7 @@ int FileView::addFileItem(const QString &path)
     }
     if (m_model->count() == 0)
         showMessage({});
-    FileItem item = fileItemOf(e.path);
+    FileItem item = fileItemOf(e);
     setFileItemIcon(item, e.path);
     return finishAdd(item);
 }
@@ -682,7 +687,11 @@ int FileView::addFolderItem(const QString &path)
 {
     if (raiseBeforeAddItem(path))
         return 0;
-    const shellfs::FileEntry e = shellfs::FileEntry::of(path);
+    return addFolderEntry(shellfs::FileEntry::of(path));
+}
+
+int FileView::addFolderEntry(const shellfs::FileEntry &e)
+{
     if (!e.exists || !e.isFolder)
         return 0;
     const bool root = e.path == QStringLiteral("/") || shellfs::Volumes::find(e.path);
@@ -692,7 +701,7 @@ int FileView::addFolderItem(const QString &path)
         showMessage({});
     FileItem item;
     item.text[FileItem::Name] = folderDisplayName(e.path);
-    QString key = shellfs::typeName(e.path);
+    QString key = FolderType;
     if (!m_image16.contains(key))
         loadItemImage(e.path, key);
     item.smallIcon = key;
@@ -706,7 +715,7 @@ int FileView::addFolderItem(const QString &path)
         item.text[FileItem::Modified] = generalDate(e.modified);
         item.text[FileItem::Changed] = changedText(e.modified, e.created);
     }
-    item.text[FileItem::Type] = shellfs::typeName(e.path);
+    item.text[FileItem::Type] = FolderType;
     item.text[FileItem::SortedSize] = padded(files);
     item.text[FileItem::SortedModified] = sortableDate(e.modified);
     item.text[FileItem::SortedCreated] = sortableDate(e.created);
@@ -873,43 +882,44 @@ void FileView::listFolder(int generation)
         return;
     }
     const QString folder = m_path;
-    m_totalSize = shellfs::folderSize(folder, [this, generation] { return !stale(generation); });
-    const QDir::Filters entries = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    collectSetInterval(100);
+    const shellfs::Volumes::Snapshot volumes;
     QPointer<FileView> self(this);
-    if (m_showFolders) {
-        QDirIterator it(folder, QDir::Dirs | entries);
-        while (it.hasNext()) {
-            it.next();
-            if (it.fileInfo().isSymLink())
-                continue; // a link is listed as a file
-            if (matchesFilter(it.fileName(), m_filter))
-                addFolderItem(it.filePath());
-            collectDoEvents();
-            if (!self || stale(generation))
-                return;
+    // Every long step lets the window paint; a newer listing stops this one.
+    CollectClock clock;
+    const auto going = [this, self, generation, &clock] {
+        clock.doEvents();
+        return self && !stale(generation);
+    };
+    const QList<shellfs::FileEntry> entries = shellfs::folderEntries(folder, going);
+    if (!self || stale(generation))
+        return;
+    m_totalSize = shellfs::folderSize(folder, entries, going);
+    if (!self || stale(generation))
+        return;
+    // Folders first, then files, then links to folders (shown, never followed):
+    // each entry in exactly one pass.
+    const auto isFolderLink = [](const shellfs::FileEntry &e) { return e.isLink && !e.isFile && !e.isFolder; };
+    const auto pass = [&](const std::function<bool(const shellfs::FileEntry &)> &takes, bool folders) {
+        for (const shellfs::FileEntry &e : entries) {
+            if (!takes(e) || !matchesFilter(e.name, m_filter))
+                continue;
+            if (folders) {
+                if (!raiseBeforeAddItem(e.path))
+                    addFolderEntry(e);
+            } else {
+                addFileEntry(e, e.path);
+            }
+            if (!going())
+                return false;
         }
-    }
-    collectSetInterval(100);
-    QDirIterator files(folder, QDir::Files | entries);
-    QStringList linkedFolders;
-    while (files.hasNext()) {
-        files.next();
-        if (matchesFilter(files.fileName(), m_filter))
-            addFileItem(files.filePath());
-        collectDoEvents();
-        if (!self || stale(generation))
-            return;
-    }
-    if (m_showFolders) {
-        // Links to folders: shown, never followed by the walks.
-        QDirIterator links(folder, QDir::Dirs | entries);
-        while (links.hasNext()) {
-            links.next();
-            if (links.fileInfo().isSymLink() && matchesFilter(links.fileName(), m_filter))
-                addFileItem(links.filePath());
-        }
-    }
+        return true;
+    };
+    if (m_showFolders && !pass([](const shellfs::FileEntry &e) { return e.isFolder; }, true))
+        return;
+    if (!pass([&](const shellfs::FileEntry &e) { return !e.isFolder && !isFolderLink(e); }, false))
+        return;
+    if (m_showFolders && !pass(isFolderLink, false))
+        return;
     m_listing = false;
 }
 
@@ -1171,7 +1181,7 @@ bool FileView::refreshFileItem(int index)
     const shellfs::FileEntry e = shellfs::FileEntry::of(full);
     if (!e.exists)
         return false;
-    const FileItem now = fileItemOf(full);
+    const FileItem now = fileItemOf(e);
     for (int c : {FileItem::Size, FileItem::Type, FileItem::Modified, FileItem::Created, FileItem::Changed, FileItem::Folder,
                   FileItem::SortedSize, FileItem::SortedModified, FileItem::SortedCreated, FileItem::RealName})
         updateColumn(index, c, now.text[c]);
@@ -1289,11 +1299,11 @@ QVariant FileView::deleteItems(bool permanent)
     if (cancel)
         return QString();
     const QString failure = deleteFiles(currentView(), fileListOf(fileList), permanent);
-    if (!failure.isEmpty())
+    if (failure.isEmpty())
+        removeSelectedItems();
+    else if (failure != OperationCancelled) // "No" to the confirmation is an answer, not an error
         gui::Desktop::message(QStringLiteral("Error deleting files: ") + failure, gui::Buttons::Ok, gui::Icon::None,
                               QStringLiteral("HVcontrols4"), this);
-    else
-        removeSelectedItems();
     emit afterDelete(fileList);
     return fileList;
 }

@@ -4,6 +4,7 @@
 #include "controls/shell/dragdrop.h"
 #include "controls/shell/filelistmodel.h"
 #include "controls/shell/imagelist.h"
+#include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/volumes.h"
 
 #include <QPersistentModelIndex>
@@ -281,7 +282,9 @@ private:
     void sortColumn(int index);
     bool raiseBeforeAddItem(const QString &path);
     int finishAdd(const FileItem &item);
-    FileItem fileItemOf(const QString &path) const;
+    FileItem fileItemOf(const shellfs::FileEntry &entry) const;
+    int addFileEntry(const shellfs::FileEntry &entry, const QString &path);
+    int addFolderEntry(const shellfs::FileEntry &entry);
 
     // Painting.
     void listFolder(int generation);

@@ -1,5 +1,7 @@
 #include "controls/shell/folderview.h"
 
+#include "controls/shell/collect.h"
+
 #include "controls/shell/clipfile.h"
 #include "controls/shell/commonfile.h"
 #include "controls/shell/dragdrop.h"
@@ -44,6 +46,8 @@ constexpr int UnavailableRole = Qt::UserRole + 4;
 
 const QString Unavailable = QStringLiteral(" (Unavailable)");
 const QString FolderUnavailable = QStringLiteral("FolderUnavailable");
+// What the file layer calls every folder.
+const QString FolderType = QStringLiteral("File Folder");
 
 QPixmap drawnImage(const QString &themeName, QStyle::StandardPixmap fallback, bool cross = false)
 {
@@ -176,6 +180,10 @@ FolderView::~FolderView()
     m_refreshTimer->stop();
     // An edit still open is dropped, not committed, as the control goes.
     m_closing = true;
+    // The tree's last events (its focus leaving) must not reach this half-gone control.
+    m_tree->removeEventFilter(this);
+    m_tree->viewport()->removeEventFilter(this);
+    disconnect(m_tree, nullptr, this, nullptr);
     delete m_tree;
 }
 
@@ -420,12 +428,38 @@ bool FolderView::isVirtualRootKey(const QString &key)
 
 QTreeWidgetItem *FolderView::node(int index) const
 {
-    return isValidItemIndex(index) ? m_nodes.at(index - 1) : nullptr;
+    return isValidItemIndex(index) ? nodes().at(index - 1) : nullptr;
 }
 
 int FolderView::indexOf(const QTreeWidgetItem *node) const
 {
-    return node ? int(m_nodes.indexOf(const_cast<QTreeWidgetItem *>(node))) + 1 : 0;
+    if (!node)
+        return 0;
+    const QList<QTreeWidgetItem *> &all = nodes();
+    if (!m_positionsValid) {
+        m_positions.clear();
+        m_positions.reserve(all.size());
+        for (int i = 0; i < all.size(); ++i)
+            m_positions.insert(all.at(i), i + 1);
+        m_positionsValid = true;
+    }
+    return m_positions.value(const_cast<QTreeWidgetItem *>(node), 0);
+}
+
+const QList<QTreeWidgetItem *> &FolderView::nodes() const
+{
+    // Removed nodes leave in one sweep, not one search each.
+    if (m_removedPending) {
+        m_nodes.removeIf([this](QTreeWidgetItem *n) { return !m_live.contains(n); });
+        m_removedPending = false;
+        m_positionsValid = false;
+    }
+    return m_nodes;
+}
+
+int FolderView::itemCount() const
+{
+    return int(nodes().size());
 }
 
 QString FolderView::keyOf(const QTreeWidgetItem *node) const
@@ -443,7 +477,8 @@ void FolderView::setKey(QTreeWidgetItem *node, const QString &key)
         m_byKey.insert(key, node);
 }
 
-QTreeWidgetItem *FolderView::addNode(QTreeWidgetItem *relative, const QString &key, const QString &text)
+QTreeWidgetItem *FolderView::addNode(QTreeWidgetItem *relative, const QString &key, const QString &text,
+                                     const std::function<void(QTreeWidgetItem *)> &prepare)
 {
     if (!key.isEmpty() && m_byKey.contains(key))
         return nullptr;
@@ -451,11 +486,17 @@ QTreeWidgetItem *FolderView::addNode(QTreeWidgetItem *relative, const QString &k
     node->setText(0, text);
     node->setData(0, KeyRole, key);
     node->setFlags(node->flags() | Qt::ItemIsEditable);
+    // What is set before the node joins the tree costs the view nothing.
+    if (prepare)
+        prepare(node);
     if (relative)
         relative->addChild(node);
     else
         m_tree->addTopLevelItem(node);
+    nodes();
     m_nodes.append(node);
+    if (m_positionsValid)
+        m_positions.insert(node, int(m_nodes.size()));
     m_live.insert(node);
     if (!key.isEmpty())
         m_byKey.insert(key, node);
@@ -468,8 +509,8 @@ void FolderView::removeNode(QTreeWidgetItem *node)
         return;
     while (node->childCount() > 0)
         removeNode(node->child(0));
-    m_nodes.removeOne(node);
     m_live.remove(node);
+    m_removedPending = true;
     const QString key = keyOf(node);
     if (m_byKey.value(key) == node)
         m_byKey.remove(key);
@@ -482,6 +523,9 @@ void FolderView::clearNodes()
 {
     m_tree->clear();
     m_nodes.clear();
+    m_positions.clear();
+    m_positionsValid = true;
+    m_removedPending = false;
     m_live.clear();
     m_byKey.clear();
     m_popupNode = nullptr;
@@ -503,6 +547,7 @@ void FolderView::applyNodeIcon(QTreeWidgetItem *node)
 
 void FolderView::paintTree()
 {
+    const shellfs::Volumes::Snapshot volumes;
     bool cancel = false;
     emit beforePaint(cancel);
     if (cancel)
@@ -593,72 +638,102 @@ void FolderView::addMyDocumentsRoot()
     }
 }
 
-bool FolderView::isFolderShown(const QString &folder) const
+bool FolderView::isFolderShown(const shellfs::FileEntry &folder) const
 {
-    if (shellfs::Volumes::find(folder) || folder == QStringLiteral("/"))
+    if (shellfs::Volumes::find(folder.path) || folder.path == QStringLiteral("/"))
         return true;
-    const int attributes = shellfs::attributesOf(folder);
-    if ((attributes & shellfs::attr::Hidden) && !m_allowHidden)
+    if ((folder.attributes & shellfs::attr::Hidden) && !m_allowHidden)
         return false;
-    if ((attributes & shellfs::attr::System) && !m_allowSystem)
+    if ((folder.attributes & shellfs::attr::System) && !m_allowSystem)
         return false;
     return true;
 }
 
-bool FolderView::childNameExists(const QTreeWidgetItem *relative, const QString &name) const
+QSet<QString> FolderView::childNames(const QTreeWidgetItem *relative)
 {
+    QSet<QString> names;
+    names.reserve(relative->childCount());
     for (int i = 0; i < relative->childCount(); ++i)
-        if (sameText(relative->child(i)->text(0), name))
-            return true;
-    return false;
+        names.insert(relative->child(i)->text(0).toCaseFolded());
+    return names;
 }
 
 int FolderView::addFolderNode(const QString &folder, QTreeWidgetItem *relative)
 {
+    const shellfs::Volumes::Snapshot volumes;
+    QSet<QString> siblings = relative ? childNames(relative) : QSet<QString>();
+    return addFolderNode(shellfs::FileEntry::of(folder), relative, siblings);
+}
+
+int FolderView::addFolderNode(const shellfs::FileEntry &folder, QTreeWidgetItem *relative, QSet<QString> &siblings)
+{
     if (!isFolderShown(folder))
         return 0;
-    const QString display = folderDisplayName(folder);
-    if (relative && childNameExists(relative, display))
+    const QString display = folderDisplayName(folder.path);
+    const QString folded = display.toCaseFolded();
+    if (relative && siblings.contains(folded))
         return 0;
     bool cancel = false;
     emit beforeAddItem(cancel);
     if (cancel)
         return 0;
-    QTreeWidgetItem *added = addNode(relative, folder, display);
+    QTreeWidgetItem *added = addNode(relative, folder.path, display, [&](QTreeWidgetItem *node) {
+        setFolderImages(node, folder.path, folder.attributes);
+    });
     if (!added)
         return 0;
-    setFolderImages(added, folder);
+    siblings.insert(folded);
     qint32 index = indexOf(added);
     emit afterAddItem(index);
     return indexOf(added);
 }
 
-QStringList FolderView::subFolders(const QString &folder) const
+QList<shellfs::FileEntry> FolderView::subFolders(const QString &folder) const
 {
-    QStringList out;
+    QList<shellfs::FileEntry> out;
     // Links to folders are never entered, so a loop of links ends here.
     if (!shellfs::isRealFolder(folder) || shellfs::isPseudoFolder(folder))
         return out;
     const bool underMyComputer = sameText(m_pathRoot, myComputer());
-    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QString &name : names) {
-        const QString full = shellfs::joinPath(folder, name);
+    for (const shellfs::FileEntry &e : shellfs::folderEntries(folder)) {
         // Under My Computer a mount point is its own drive node, not a folder of another.
-        if (shellfs::isRealFolder(full) && !(underMyComputer && shellfs::Volumes::find(full)))
-            out << full;
+        if (e.isFolder && !(underMyComputer && shellfs::Volumes::find(e.path)))
+            out << e;
     }
     return out;
 }
 
 void FolderView::fillSubFolders(QTreeWidgetItem *relative, const QString &folder)
 {
-    for (const QString &sub : subFolders(folder)) {
-        if (!m_live.contains(relative))
+    const shellfs::Volumes::Snapshot volumes;
+    const QPointer<FolderView> self(this);
+    const QList<shellfs::FileEntry> subs = subFolders(folder);
+    if (!self || !m_live.contains(relative))
+        return;
+    // The tree sorts once when the fill ends, not as each node arrives; the
+    // window paints meanwhile.
+    const SortPause pause(this);
+    QSet<QString> siblings = childNames(relative);
+    CollectClock clock;
+    for (const shellfs::FileEntry &sub : subs) {
+        addFolderNode(sub, relative, siblings);
+        clock.doEvents();
+        if (!self || !m_live.contains(relative))
             return;
-        addFolderNode(sub, relative);
     }
-    if (m_live.contains(relative))
-        removeVanishedChildren(relative);
+    removeVanishedChildren(relative);
+}
+
+FolderView::SortPause::SortPause(FolderView *view) : m_view(view)
+{
+    if (m_view->m_sortPauses++ == 0)
+        m_view->m_tree->setSortingEnabled(false);
+}
+
+FolderView::SortPause::~SortPause()
+{
+    if (m_view && --m_view->m_sortPauses == 0)
+        m_view->m_tree->setSortingEnabled(true);
 }
 
 void FolderView::removeVanishedChildren(QTreeWidgetItem *relative)
@@ -680,6 +755,7 @@ bool FolderView::isNodeAvailable(const QTreeWidgetItem *node) const
 
 void FolderView::fillExpandedNode(QTreeWidgetItem *node)
 {
+    const shellfs::Volumes::Snapshot volumes;
     if (!node || !m_live.contains(node))
         return;
     const QString key = keyOf(node);
@@ -743,12 +819,19 @@ void FolderView::setDriveImages(QTreeWidgetItem *node, const shellfs::Volume &vo
 
 void FolderView::setFolderImages(QTreeWidgetItem *node, const QString &folder)
 {
-    QString key = shellfs::typeName(folder);
+    setFolderImages(node, folder, shellfs::attributesOf(folder));
+}
+
+void FolderView::setFolderImages(QTreeWidgetItem *node, const QString &folder, int attributes)
+{
+    // Every real folder is of the one folder type.
+    QString key = (attributes & shellfs::attr::Directory) ? FolderType : shellfs::typeName(folder);
     if (!m_image16.contains(key))
         loadShellImages(folder, key);
-    setImages(node, key, QStringLiteral("OPEN_") + key);
-    if (!shellfs::Volumes::find(folder) && (shellfs::attributesOf(folder) & shellfs::attr::Hidden))
+    if (!shellfs::Volumes::find(folder) && (attributes & shellfs::attr::Hidden))
         setHiddenImages(node, key);
+    else
+        setImages(node, key, QStringLiteral("OPEN_") + key);
 }
 
 void FolderView::setHiddenImages(QTreeWidgetItem *node, const QString &key)
@@ -793,11 +876,12 @@ void FolderView::refreshTick()
 
 void FolderView::refresh()
 {
-    const QList<QTreeWidgetItem *> present = m_nodes;
+    const shellfs::Volumes::Snapshot volumes;
+    const QList<QTreeWidgetItem *> present = nodes();
     for (QTreeWidgetItem *n : present)
         if (m_live.contains(n))
             refreshNodeState(n);
-    const QList<QTreeWidgetItem *> now = m_nodes;
+    const QList<QTreeWidgetItem *> now = nodes();
     for (QTreeWidgetItem *n : now) {
         if (!m_live.contains(n))
             continue;
@@ -839,11 +923,18 @@ void FolderView::addMissingSubFolders(QTreeWidgetItem *node)
     const QString key = keyOf(node);
     if (isVirtualRootKey(key) && key != m_myDocumentsPath)
         return;
-    for (const QString &sub : subFolders(key)) {
+    QSet<QString> siblings;
+    bool named = false;
+    for (const shellfs::FileEntry &sub : subFolders(key)) {
         if (!m_live.contains(node))
             return;
-        if (!m_byKey.contains(sub))
-            addFolderNode(sub, node);
+        if (m_byKey.contains(sub.path))
+            continue;
+        if (!named) {
+            siblings = childNames(node);
+            named = true;
+        }
+        addFolderNode(sub, node, siblings);
     }
 }
 
@@ -1270,7 +1361,7 @@ QVariant FolderView::paste()
 
 QVariant FolderView::deleteFolder(bool permanent)
 {
-    if (m_nodes.isEmpty())
+    if (nodes().isEmpty())
         return QString();
     QTreeWidgetItem *selected = selectedNode();
     QString path = nodePath(selected);
@@ -1281,6 +1372,9 @@ QVariant FolderView::deleteFolder(bool permanent)
     if (cancel)
         return QString();
     const QString failure = deleteFiles(m_tree, {path}, permanent);
+    // "No" to the confirmation is the person's answer, not an error to report.
+    if (failure == OperationCancelled)
+        return QString();
     if (!failure.isEmpty()) {
         gui::Desktop::message(QStringLiteral("Error deleting folder: ") + failure, gui::Buttons::Ok, gui::Icon::None,
                               QStringLiteral("HVcontrols4"), this);
@@ -1305,7 +1399,7 @@ QVariant FolderView::properties()
 
 void FolderView::setDragData(QMimeData *data)
 {
-    if (m_nodes.isEmpty())
+    if (nodes().isEmpty())
         return;
     data->clear();
     const QString path = nodePath(selectedNode());
@@ -1360,7 +1454,7 @@ bool FolderView::renameSelected(const QString &newName)
     const QString renamed = shellfs::joinPath(shellfs::parentPath(key), name);
     // The keys below move with the folder.
     const QString prefix = key + u'/';
-    for (QTreeWidgetItem *each : QList<QTreeWidgetItem *>(m_nodes)) {
+    for (QTreeWidgetItem *each : QList<QTreeWidgetItem *>(nodes())) {
         const QString k = keyOf(each);
         if (k.startsWith(prefix))
             setKey(each, renamed + k.mid(key.size()));

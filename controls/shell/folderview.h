@@ -3,10 +3,12 @@
 #include "controls/lookup/control.h"
 #include "controls/shell/dragdrop.h"
 #include "controls/shell/imagelist.h"
+#include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/volumes.h"
 
 #include <QHash>
 #include <QPixmap>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
@@ -129,7 +131,7 @@ public:
     void setItemExpanded(bool on);
     QString itemIcon() const;
     void setItemIcon(const QString &key);
-    qint32 itemCount() const { return int(m_nodes.size()); }
+    qint32 itemCount() const;
     void setItemCount(qint32);
     QString itemName() const;
     void setItemName(const QString &name);
@@ -208,7 +210,11 @@ private:
     void addMyDocumentsRoot();
     int addDriveNode(const shellfs::Volume &volume, QTreeWidgetItem *relative);
     int addFolderNode(const QString &folder, QTreeWidgetItem *relative);
-    QTreeWidgetItem *addNode(QTreeWidgetItem *relative, const QString &key, const QString &text);
+    int addFolderNode(const shellfs::FileEntry &folder, QTreeWidgetItem *relative, QSet<QString> &siblings);
+    static QSet<QString> childNames(const QTreeWidgetItem *relative);
+    const QList<QTreeWidgetItem *> &nodes() const;
+    QTreeWidgetItem *addNode(QTreeWidgetItem *relative, const QString &key, const QString &text,
+                             const std::function<void(QTreeWidgetItem *)> &prepare = {});
     void removeNode(QTreeWidgetItem *node);
     void clearNodes();
     void setKey(QTreeWidgetItem *node, const QString &key);
@@ -220,17 +226,17 @@ private:
     void nodeClicked(QTreeWidgetItem *node);
     void setPathFromNode(QTreeWidgetItem *node);
     bool isNodeAvailable(const QTreeWidgetItem *node) const;
-    bool isFolderShown(const QString &folder) const;
-    bool childNameExists(const QTreeWidgetItem *relative, const QString &name) const;
+    bool isFolderShown(const shellfs::FileEntry &folder) const;
     void setDriveImages(QTreeWidgetItem *node, const shellfs::Volume &volume);
     void setFolderImages(QTreeWidgetItem *node, const QString &folder);
+    void setFolderImages(QTreeWidgetItem *node, const QString &folder, int attributes);
     void setHiddenImages(QTreeWidgetItem *node, const QString &key);
     void refreshNodeState(QTreeWidgetItem *node);
     void addMissingSubFolders(QTreeWidgetItem *node);
     void loadShellImages(const QString &path, QString &key);
     void refreshTick();
     bool isMyFoldersEntry(const QTreeWidgetItem *node) const;
-    QStringList subFolders(const QString &folder) const;
+    QList<shellfs::FileEntry> subFolders(const QString &folder) const;
 
     // Members and commands.
     bool isValidItemIndex(int index) const { return index >= 1 && index <= itemCount(); }
@@ -267,14 +273,30 @@ private:
     static bool isVirtualRootKey(const QString &key);
     static bool sameText(const QString &a, const QString &b);
 
+    // Holds the tree's sorting off while nodes arrive; the last one to go sorts once.
+    class SortPause
+    {
+    public:
+        explicit SortPause(FolderView *view);
+        ~SortPause();
+
+    private:
+        QPointer<FolderView> m_view;
+    };
+    int m_sortPauses = 0;
+
     FolderTree *m_tree;
     ImageList m_image16{16};
     QTimer *m_refreshTimer;
     QTimer *m_hoverTimer;
     QMenu *m_popOnFolder;
     QMenu *m_popOnDrive;
-    QList<QTreeWidgetItem *> m_nodes; // in the order added: index - 1
-    QSet<QTreeWidgetItem *> m_live;   // the nodes not yet removed
+    // In the order added (index - 1); removed nodes leave it at the next read.
+    mutable QList<QTreeWidgetItem *> m_nodes;
+    mutable QHash<QTreeWidgetItem *, int> m_positions; // node to index, while valid
+    mutable bool m_positionsValid = true;
+    mutable bool m_removedPending = false;
+    QSet<QTreeWidgetItem *> m_live; // the nodes not yet removed
     QHash<QString, QTreeWidgetItem *> m_byKey;
 
     // Stored properties.

@@ -1070,7 +1070,8 @@ void Tutor::setPointerY(float y)
 
 void Tutor::setFilename(const QString &name)
 {
-    if (name.compare(m_store.filename, Qt::CaseInsensitive) == 0)
+    // Paths compare as the file system compares them: intro.book and Intro.book are two books.
+    if (name == m_store.filename)
         return;
     m_store.filename = name;
     notify(QStringLiteral("Filename"));

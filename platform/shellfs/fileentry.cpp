@@ -6,9 +6,15 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSaveFile>
+#include <QSet>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
+
+#include <memory>
 
 namespace hv::shellfs {
 
@@ -46,33 +52,85 @@ bool lstatOf(const QString &path, struct stat &st)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-qint64 sizeBelow(const QString &path, dev_t device, const std::function<bool()> &tick, bool &stopped)
+struct DirCloser
+{
+    void operator()(DIR *d) const { ::closedir(d); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+bool isDotOrDotDot(const char *name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+// Opens a folder for reading without following a link in its last part.
+DirHandle openFolder(int at, const char *path)
+{
+    const int fd = ::openat(at, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    DIR *d = ::fdopendir(fd);
+    if (!d)
+        ::close(fd);
+    return DirHandle(d);
+}
+
+qint64 sizeBelow(DIR *dir, const QByteArray &path, dev_t device, const std::function<bool()> &tick, bool &stopped)
 {
     qint64 total = 0;
-    QDir dir(path);
-    const auto entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo &fi : entries) {
-        if (stopped)
-            break;
+    const int fd = ::dirfd(dir);
+    while (const dirent *d = ::readdir(dir)) {
+        if (isDotOrDotDot(d->d_name))
+            continue;
         if (tick && !tick()) {
             stopped = true;
             break;
         }
-        if (fi.isSymLink())
-            continue; // a link adds nothing of its own, and is never followed
-        if (fi.isDir()) {
-            struct stat st;
-            if (!lstatOf(fi.absoluteFilePath(), st))
+        struct stat st;
+        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(st.st_mode)) {
+            total += st.st_size;
+        } else if (S_ISDIR(st.st_mode)) {
+            // A link adds nothing of its own and is never followed; neither is a pseudo file system.
+            const QByteArray child = path.endsWith('/') ? path + d->d_name : path + '/' + d->d_name;
+            if (st.st_dev != device && isPseudoFolder(QFile::decodeName(child)))
                 continue;
-            if (st.st_dev != device && isPseudoFolder(fi.absoluteFilePath()))
-                continue;
-            total += sizeBelow(fi.absoluteFilePath(), st.st_dev, tick, stopped);
-        } else if (fi.isFile()) {
-            total += fi.size();
+            const DirHandle sub = openFolder(fd, d->d_name);
+            if (sub)
+                total += sizeBelow(sub.get(), child, st.st_dev, tick, stopped);
+            if (stopped)
+                break;
         }
     }
     return total;
+}
+
+QDateTime timeOf(const struct statx_timestamp &t)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+}
+
+// An entry from its own status (not a link's target), as FileEntry::of reads it.
+void fillFromStatus(FileEntry &e, const struct statx &sx, bool hiddenByList)
+{
+    e.exists = true;
+    e.isFolder = S_ISDIR(sx.stx_mode);
+    e.isFile = S_ISREG(sx.stx_mode) || (!e.isFolder && !S_ISDIR(sx.stx_mode));
+    e.size = S_ISREG(sx.stx_mode) ? qint64(sx.stx_size) : 0;
+    e.modified = timeOf(sx.stx_mtime);
+    e.created = (sx.stx_mask & STATX_BTIME) ? timeOf(sx.stx_btime) : timeOf(sx.stx_ctime);
+    e.accessed = timeOf(sx.stx_atime);
+    int a = 0;
+    if (!(sx.stx_mode & S_IWUSR))
+        a |= attr::ReadOnly;
+    if ((e.name.startsWith(u'.') && e.name != QStringLiteral(".") && e.name != QStringLiteral("..")) || hiddenByList)
+        a |= attr::Hidden;
+    if (!S_ISREG(sx.stx_mode) && !S_ISDIR(sx.stx_mode))
+        a |= attr::System;
+    if (S_ISDIR(sx.stx_mode))
+        a |= attr::Directory;
+    e.attributes = a;
 }
 
 } // namespace
@@ -192,6 +250,7 @@ FileEntry FileEntry::of(const QString &path)
     e.exists = fi.exists() || fi.isSymLink();
     if (!e.exists)
         return e;
+    e.isLink = fi.isSymLink();
     e.isFolder = fi.isDir() && !fi.isSymLink();
     e.isFile = !e.isFolder && !fi.isDir();
     e.size = e.isFile ? fi.size() : 0;
@@ -233,8 +292,74 @@ qint64 folderSize(const QString &path, const std::function<bool()> &tick)
     struct stat st;
     if (!isRealFolder(path) || !lstatOf(path, st) || isPseudoFolder(path))
         return 0;
+    const QByteArray native = QFile::encodeName(path);
+    const DirHandle dir = openFolder(AT_FDCWD, native.constData());
+    if (!dir)
+        return 0;
     bool stopped = false;
-    return sizeBelow(path, st.st_dev, tick, stopped);
+    return sizeBelow(dir.get(), native, st.st_dev, tick, stopped);
+}
+
+qint64 folderSize(const QString &path, const QList<FileEntry> &entries, const std::function<bool()> &tick)
+{
+    if (!isRealFolder(path) || isPseudoFolder(path))
+        return 0;
+    qint64 total = 0;
+    for (const FileEntry &e : entries) {
+        if (e.isLink)
+            continue; // a link adds nothing of its own
+        if (e.isFolder) {
+            bool stopped = false;
+            total += folderSize(e.path, [&] { return !(stopped = tick && !tick()); });
+            if (stopped)
+                break;
+        } else if (e.attributes & attr::System) {
+            continue;
+        } else {
+            total += e.size;
+        }
+    }
+    return total;
+}
+
+QList<FileEntry> folderEntries(const QString &folder, const std::function<bool()> &tick)
+{
+    QList<FileEntry> entries;
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const DirHandle dir = openFolder(AT_FDCWD, QFile::encodeName(clean).constData());
+    if (!dir)
+        return entries;
+    const QStringList hiddenNames = hiddenList(clean);
+    const QSet<QString> hidden(hiddenNames.begin(), hiddenNames.end());
+    const int fd = ::dirfd(dir.get());
+    while (const dirent *d = ::readdir(dir.get())) {
+        if (isDotOrDotDot(d->d_name))
+            continue;
+        if (tick && !tick())
+            break;
+        FileEntry e;
+        e.name = QFile::decodeName(d->d_name);
+        e.path = joinPath(clean, e.name);
+        e.parent = clean;
+        struct statx sx;
+        if (::statx(fd, d->d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+            continue; // gone meanwhile
+        if (S_ISLNK(sx.stx_mode)) {
+            e.isLink = true;
+            // A link is described as QFileInfo describes it; a name the encoding cannot carry keeps its own status.
+            if (QFile::encodeName(e.name) == QByteArray(d->d_name)) {
+                e = FileEntry::of(e.path);
+                e.isLink = true;
+                if (!e.exists)
+                    continue;
+                entries.append(e);
+                continue;
+            }
+        }
+        fillFromStatus(e, sx, hidden.contains(e.name));
+        entries.append(e);
+    }
+    return entries;
 }
 
 FolderCounts folderCounts(const QString &path)

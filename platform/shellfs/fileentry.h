@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,9 +35,23 @@ struct FileEntry
     QDateTime created; // birth time where the file system keeps it, else the status change
     QDateTime accessed;
     int attributes = 0;
+    bool isLink = false;
 
     static FileEntry of(const QString &path);
 };
+
+} // namespace hv::shellfs
+
+Q_DECLARE_TYPEINFO(hv::shellfs::FileEntry, Q_RELOCATABLE_TYPE);
+
+namespace hv::shellfs {
+
+// The entries of one folder in one pass ("." and ".." left out), in the file
+// system's order: one status call per entry, the `.hidden` list read once.
+// Each is as `FileEntry::of` describes it. A name that is not valid in the
+// file-name encoding is listed with replacement characters (its path names
+// no file). `tick` is called once per entry; returning false stops the pass.
+QList<FileEntry> folderEntries(const QString &folder, const std::function<bool()> &tick = {});
 
 // The names of a folder's `.hidden` list.
 QStringList hiddenList(const QString &folder);
@@ -58,6 +73,9 @@ bool isRealFolder(const QString &path);
 // pseudo file system (proc, sysfs, ...), so they end on any tree. `tick` is
 // called once per entry; returning false stops the walk.
 qint64 folderSize(const QString &path, const std::function<bool()> &tick = {});
+// The same from a folder's entries as folderEntries read them: only the
+// subfolders are walked.
+qint64 folderSize(const QString &path, const QList<FileEntry> &entries, const std::function<bool()> &tick = {});
 // The files and folders directly in a folder, in the file system's order
 // ("." and ".." left out); counts as `FileEntry` would show them.
 struct FolderCounts

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,7 +42,8 @@ bool isSameOrBelow(const QString &folder, const QString &path)
 
 enum class Mode { Copy, Move };
 
-QString transfer(Mode mode, const QStringList &sources, const QString &destinationFolder, QStringList *made)
+QString transfer(Mode mode, const QStringList &sources, const QString &destinationFolder, QStringList *made,
+                 const Progress &progress)
 {
     const QString dest = absolute(destinationFolder);
     if (destinationFolder.isEmpty() || !QDir::isAbsolutePath(destinationFolder) || !isRealFolder(dest))
@@ -49,6 +51,8 @@ QString transfer(Mode mode, const QStringList &sources, const QString &destinati
     for (const QString &raw : sources) {
         if (raw.isEmpty())
             continue;
+        if (progress && !progress())
+            return Cancelled;
         const QString source = absolute(raw);
         if (!existsEntry(source))
             return QStringLiteral("Cannot find '%1'.").arg(source);
@@ -61,13 +65,18 @@ QString transfer(Mode mode, const QStringList &sources, const QString &destinati
         const QString target = joinPath(dest, freeCopyName(dest, fi.fileName()));
         QString failure;
         if (mode == Mode::Copy) {
-            failure = copyEntry(source, target);
-        } else if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+            failure = copyEntry(source, target, progress);
+        } else if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+                               RENAME_NOREPLACE)
+                   != 0) {
             const int err = errno;
             if (err == EXDEV) {
-                failure = copyEntry(source, target);
+                failure = copyEntry(source, target, progress);
+                // Once the copy is whole, the move finishes: no stop half way through the source.
                 if (failure.isEmpty())
                     failure = removeEntry(source);
+            } else if (err == EINVAL || err == ENOSYS) {
+                failure = renameNoReplace(source, target);
             } else {
                 failure = QStringLiteral("Cannot move '%1': %2").arg(source, QString::fromLocal8Bit(strerror(err)));
             }
@@ -94,8 +103,22 @@ QString freeCopyName(const QString &folder, const QString &name)
     }
 }
 
-QString copyEntry(const QString &source, const QString &target)
+static QString copyTree(const QString &source, const QString &target, const Progress &progress);
+
+QString copyEntry(const QString &source, const QString &target, const Progress &progress)
 {
+    const bool existed = existsEntry(target);
+    const QString failure = copyTree(source, target, progress);
+    // A copy stopped half way is taken back: the person sees only whole copies.
+    if (failure == Cancelled && !existed)
+        removeEntry(target);
+    return failure;
+}
+
+static QString copyTree(const QString &source, const QString &target, const Progress &progress)
+{
+    if (progress && !progress())
+        return Cancelled;
     const QFileInfo fi(source);
     if (existsEntry(target))
         return QStringLiteral("'%1' exists already.").arg(target);
@@ -111,7 +134,7 @@ QString copyEntry(const QString &source, const QString &target)
             return QStringLiteral("Cannot make the folder '%1'.").arg(target);
         const auto entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QFileInfo &child : entries) {
-            const QString failure = copyEntry(child.absoluteFilePath(), joinPath(target, child.fileName()));
+            const QString failure = copyTree(child.absoluteFilePath(), joinPath(target, child.fileName()), progress);
             if (!failure.isEmpty())
                 return failure;
         }
@@ -125,11 +148,25 @@ QString copyEntry(const QString &source, const QString &target)
     return {};
 }
 
-QString removeEntry(const QString &path)
+QString removeEntry(const QString &path, const Progress &progress)
 {
+    if (progress && !progress())
+        return Cancelled;
     const QFileInfo fi(path);
     if (fi.isDir() && !fi.isSymLink()) {
-        if (!QDir(path).removeRecursively())
+        if (!progress) {
+            if (!QDir(path).removeRecursively())
+                return QStringLiteral("Cannot delete the folder '%1'.").arg(path);
+            return {};
+        }
+        // Entry by entry, so that a stop leaves the rest as it was.
+        const auto children = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &child : children) {
+            const QString failure = removeEntry(child.absoluteFilePath(), progress);
+            if (!failure.isEmpty())
+                return failure;
+        }
+        if (::rmdir(QFile::encodeName(path).constData()) != 0)
             return QStringLiteral("Cannot delete the folder '%1'.").arg(path);
         return {};
     }
@@ -138,28 +175,30 @@ QString removeEntry(const QString &path)
     return {};
 }
 
-QString copyFiles(const QStringList &sources, const QString &destinationFolder, QStringList *made)
+QString copyFiles(const QStringList &sources, const QString &destinationFolder, QStringList *made, const Progress &progress)
 {
-    return transfer(Mode::Copy, sources, destinationFolder, made);
+    return transfer(Mode::Copy, sources, destinationFolder, made, progress);
 }
 
-QString moveFiles(const QStringList &sources, const QString &destinationFolder, QStringList *made)
+QString moveFiles(const QStringList &sources, const QString &destinationFolder, QStringList *made, const Progress &progress)
 {
-    return transfer(Mode::Move, sources, destinationFolder, made);
+    return transfer(Mode::Move, sources, destinationFolder, made, progress);
 }
 
-QString deleteFiles(const QStringList &paths, bool permanent, const QString &trashRoot)
+QString deleteFiles(const QStringList &paths, bool permanent, const QString &trashRoot, const Progress &progress)
 {
     const Trash trash(trashRoot);
     for (const QString &raw : paths) {
         if (raw.isEmpty())
             continue;
+        if (progress && !progress())
+            return Cancelled;
         const QString path = absolute(raw);
         if (!existsEntry(path))
             return QStringLiteral("Cannot find '%1'.").arg(path);
         if (path == QStringLiteral("/"))
             return QStringLiteral("'/' cannot be deleted.");
-        const QString failure = permanent ? removeEntry(path) : trash.put(path);
+        const QString failure = permanent ? removeEntry(path, progress) : trash.put(path);
         if (!failure.isEmpty())
             return failure;
     }
@@ -180,9 +219,31 @@ QString renameEntry(const QString &path, const QString &newName)
     // A case-only change on a case-blind file system finds "itself" there.
     if (existsEntry(target))
         return QStringLiteral("Cannot rename '%1': '%2' exists already.").arg(QFileInfo(source).fileName(), newName);
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        return QStringLiteral("Cannot rename '%1': %2").arg(QFileInfo(source).fileName(), QString::fromLocal8Bit(strerror(errno)));
+    const QString failure = renameNoReplace(source, target);
+    if (!failure.isEmpty())
+        return QStringLiteral("Cannot rename '%1': %2").arg(QFileInfo(source).fileName(), failure);
     return {};
+}
+
+QString renameNoReplace(const QString &source, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    int err = errno;
+    if (err == EINVAL || err == ENOSYS) {
+        // A file system without the flag: a hard link claims the name just as atomically.
+        struct stat st;
+        if (::lstat(from.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            if (::link(from.constData(), to.constData()) == 0) {
+                ::unlink(from.constData());
+                return {};
+            }
+            err = errno;
+        }
+    }
+    return QString::fromLocal8Bit(strerror(err));
 }
 
 QString makeFolder(const QString &path)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace hv::shellfs {
 
 // Copy, move and delete of lists of files and folders. Each returns an empty
@@ -14,14 +16,26 @@ namespace hv::shellfs {
 // within one folder changes nothing. The destination must be an existing real
 // folder, and a folder is never copied or moved into itself or below itself.
 // Symbolic links are copied as links, never followed.
-QString copyFiles(const QStringList &sources, const QString &destinationFolder, QStringList *made = nullptr);
-QString moveFiles(const QStringList &sources, const QString &destinationFolder, QStringList *made = nullptr);
+//
+// Long work reports each entry done to `progress`; when it answers false the
+// work stops between entries, so every file is left whole (a copy in
+// progress is removed, never left cut short), and the result is Cancelled.
+using Progress = std::function<bool()>;
+inline const QString Cancelled = QStringLiteral("Cancelled.");
+QString copyFiles(const QStringList &sources, const QString &destinationFolder, QStringList *made = nullptr,
+                  const Progress &progress = {});
+QString moveFiles(const QStringList &sources, const QString &destinationFolder, QStringList *made = nullptr,
+                  const Progress &progress = {});
 // To the user's trash, or for good.
-QString deleteFiles(const QStringList &paths, bool permanent, const QString &trashRoot = {});
+QString deleteFiles(const QStringList &paths, bool permanent, const QString &trashRoot = {}, const Progress &progress = {});
 
 // Renames within the item's own folder and never overwrites; the new name is
 // checked with checkNewName. Returns an empty text or the reason.
 QString renameEntry(const QString &path, const QString &newName);
+// Renames a path to a target that must not exist, atomically: an entry that
+// appears at the target meanwhile is never replaced. Returns an empty text or
+// the reason.
+QString renameNoReplace(const QString &source, const QString &target);
 // Makes one folder; fails when anything of that path exists.
 QString makeFolder(const QString &path);
 
@@ -32,7 +46,7 @@ QString freeCopyName(const QString &folder, const QString &name);
 // One entry, copied to a path that does not exist yet (folders with their
 // content), and one entry removed (folders with their content, links as
 // links).
-QString copyEntry(const QString &source, const QString &target);
-QString removeEntry(const QString &path);
+QString copyEntry(const QString &source, const QString &target, const Progress &progress = {});
+QString removeEntry(const QString &path, const Progress &progress = {});
 
 } // namespace hv::shellfs

@@ -13,7 +13,24 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <climits>
+
+#include <fcntl.h>
+
 namespace hv::shellfs {
+
+namespace {
+
+const QString TrashInfo = QStringLiteral(".trashinfo");
+
+// "stem n.suffix"; the first try (n 1) is the plain name.
+QString numbered(const QString &stem, int n, const QString &suffix)
+{
+    const QString counted = n <= 1 ? stem : QStringLiteral("%1 %2").arg(stem).arg(n);
+    return suffix.isEmpty() ? counted : counted + u'.' + suffix;
+}
+
+} // namespace
 
 Trash::Trash(const QString &root)
     : m_root(root.isEmpty()
@@ -41,17 +58,23 @@ QString Trash::put(const QString &path, QString *trashedPath) const
 
     // The info file is made first and exclusively: it reserves the name.
     const QString base = fi.fileName();
+    QString suffix = fi.isDir() ? QString() : fi.completeSuffix();
+    QString stem = suffix.isEmpty() ? base : base.left(base.size() - suffix.size() - 1);
     QString name = base;
     QFile infoFile;
     for (int n = 2;; ++n) {
-        infoFile.setFileName(QDir(info).filePath(name + QStringLiteral(".trashinfo")));
+        // The info file's name, the longer of the two, must fit the file system's name length.
+        while (QFile::encodeName(name + TrashInfo).size() > NAME_MAX && !(stem.isEmpty() && suffix.isEmpty())) {
+            QString &cut = stem.isEmpty() ? suffix : stem;
+            cut.chop(cut.size() > 1 && cut.back().isLowSurrogate() ? 2 : 1);
+            name = numbered(stem, n - 1, suffix);
+        }
+        infoFile.setFileName(QDir(info).filePath(name + TrashInfo));
         if (!QFileInfo::exists(QDir(files).filePath(name)) && infoFile.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         if (n > 10000)
             return QStringLiteral("No free name in the trash for '%1'.").arg(source);
-        const QString suffix = fi.isDir() ? QString() : fi.completeSuffix();
-        const QString stem = suffix.isEmpty() ? base : base.left(base.size() - suffix.size() - 1);
-        name = suffix.isEmpty() ? QStringLiteral("%1 %2").arg(stem).arg(n) : QStringLiteral("%1 %2.%3").arg(stem).arg(n).arg(suffix);
+        name = numbered(stem, n, suffix);
     }
     const QByteArray encoded = QUrl::toPercentEncoding(source, "/");
     infoFile.write("[Trash Info]\nPath=" + encoded + "\nDeletionDate="
@@ -64,10 +87,14 @@ QString Trash::put(const QString &path, QString *trashedPath) const
         QFile::remove(infoFile.fileName());
         return QStringLiteral("'%1' cannot be moved to the trash.").arg(source);
     }
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+                    RENAME_NOREPLACE)
+        != 0) {
         const int err = errno;
         QString failure;
-        if (err == EXDEV) {
+        if (err == EINVAL || err == ENOSYS) {
+            failure = renameNoReplace(source, target);
+        } else if (err == EXDEV) {
             // Another file system: copy into the trash, then remove the original.
             failure = copyEntry(source, target);
             if (failure.isEmpty())

@@ -10,6 +10,7 @@ namespace hv::shellfs {
 namespace {
 
 const VolumeSource *g_source = nullptr;
+thread_local const QList<Volume> *t_snapshot = nullptr;
 
 DriveKind kindOf(const QStorageInfo &info)
 {
@@ -77,7 +78,25 @@ QList<Volume> Volumes::systemVolumes()
 
 QList<Volume> Volumes::list()
 {
+    if (t_snapshot)
+        return *t_snapshot;
     return g_source ? g_source->volumes() : systemVolumes();
+}
+
+Volumes::Snapshot::Snapshot()
+{
+    if (t_snapshot)
+        return;
+    t_snapshot = new QList<Volume>(list());
+    m_owner = true;
+}
+
+Volumes::Snapshot::~Snapshot()
+{
+    if (!m_owner)
+        return;
+    delete t_snapshot;
+    t_snapshot = nullptr;
 }
 
 void Volumes::setSource(const VolumeSource *source)
@@ -90,7 +109,8 @@ bool Volumes::find(const QString &path, Volume *volume)
     if (path.isEmpty())
         return false;
     const QString clean = QDir::cleanPath(path);
-    for (const Volume &v : list()) {
+    const QList<Volume> all = list();
+    for (const Volume &v : all) {
         if (QDir::cleanPath(v.rootPath) == clean) {
             if (volume)
                 *volume = v;

@@ -42,6 +42,20 @@ public:
     static bool isPseudoType(const QString &fsType);
     // The volumes of a mount table, as the system source reads them.
     static QList<Volume> systemVolumes();
+
+    // While one lives, this thread reads the volumes once: a listing reads
+    // the mount table once, not once per item. Nested ones share the first.
+    class Snapshot
+    {
+    public:
+        Snapshot();
+        ~Snapshot();
+        Snapshot(const Snapshot &) = delete;
+        Snapshot &operator=(const Snapshot &) = delete;
+
+    private:
+        bool m_owner = false;
+    };
 };
 
 } // namespace hv::shellfs

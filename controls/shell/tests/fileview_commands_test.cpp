@@ -135,7 +135,9 @@ TEST_F(FileViewTest, DeleteAsksAndFollowsTheHost)
     select({"a.txt"});
     view->deleteItems(); // the confirmation is answered No
     EXPECT_TRUE(QFile::exists(path("tree/a.txt")));
-    EXPECT_EQ(desktop.messages().last().text, "Error deleting files: Operation cancelled");
+    // "No" is answer enough: no second box calls it an error.
+    ASSERT_EQ(desktop.messages().size(), 1);
+    EXPECT_EQ(desktop.messages().last().title, "Confirm File Delete");
     EXPECT_EQ(names().size(), 3);
 
     desktop.answer(Answer::Yes);
@@ -203,6 +205,11 @@ TEST_F(FileViewTest, NewFolders)
     EXPECT_TRUE(QFileInfo(path("tree/Named")).isDir());
     EXPECT_EQ(view->addNewFolder("Named"), 0);
     EXPECT_EQ(view->addNewFolder("bad:name"), 0);
+    // A file holding the next free name takes it as a folder would: the folder gets the one after.
+    write("tree/New Folder (2)");
+    const int past = view->addNewFolder();
+    EXPECT_GT(past, 0);
+    EXPECT_TRUE(QFileInfo(path("tree/New Folder (3)")).isDir());
     view->setPathRoot("My Folders");
     EXPECT_EQ(view->addNewFolder(), 0);
     view->setPathRoot("My Computer");

@@ -282,3 +282,29 @@ TEST_F(FileViewTest, MyFoldersAskedOnceAndGoingUpReturns)
     view->refresh(); // asks again
     EXPECT_EQ(events.count("NeedMyFolders"), 2);
 }
+
+// Guards against a dangling link or a link loop listed twice, and a name that is not UTF-8 left out.
+TEST_F(FileViewTest, HostileEntriesAreListedOnceEach)
+{
+    write("tree/plain.txt");
+    mkdir("tree/Sub");
+    ASSERT_TRUE(QFile::link(path("tree/nowhere"), path("tree/dangling")));
+    ASSERT_TRUE(QFile::link(path("tree/loop-b"), path("tree/loop-a")));
+    ASSERT_TRUE(QFile::link(path("tree/loop-a"), path("tree/loop-b")));
+    ASSERT_TRUE(QFile::link(path("tree/Sub"), path("tree/SubLink")));
+    // A name in Latin-1, not valid UTF-8.
+    const QByteArray latin1 = QFile::encodeName(path("tree/")) + "caf\xe9.txt";
+    {
+        QFile f;
+        ASSERT_TRUE(f.open(::fopen(latin1.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    }
+    view->setAllowSystemFiles(true); // links that lead nowhere are shown as system entries
+    showAt(path("tree"));
+    QStringList listed = names();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"Sub", "SubLink", "caf\uFFFD.txt", "dangling", "loop-a", "loop-b", "plain.txt"}));
+    // Folders first, then files, then links to folders.
+    EXPECT_EQ(names().first(), "Sub");
+    EXPECT_EQ(names().last(), "SubLink");
+    ::unlink(latin1.constData());
+}

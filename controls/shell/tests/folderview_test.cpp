@@ -485,6 +485,14 @@ TEST_F(FolderViewTest, NewFolderCommand)
     EXPECT_TRUE(view->node(made)->isSelected());
     EXPECT_NE(openEditor(), nullptr); // its label is open for editing
 
+    // A file holding the next free name takes it as a folder would.
+    write("tree/Beta/New Folder (1)");
+    selectKey(path("tree/Beta"));
+    const int past = view->addNewFolder();
+    ASSERT_GT(past, 0);
+    EXPECT_EQ(view->keyOf(view->node(past)), path("tree/Beta/New Folder (2)"));
+    settle();
+
     selectKey(path("tree/Beta"));
     EXPECT_GT(view->addNewFolder("Named"), 0);
     EXPECT_TRUE(QFileInfo(path("tree/Beta/Named")).isDir());
@@ -553,7 +561,9 @@ TEST_F(FolderViewTest, DeleteAsksAndReports)
     events.clear();
     desktop.answer(gui::Answer::No);
     EXPECT_EQ(view->deleteFolder().toString(), "");
-    EXPECT_TRUE(desktop.transcript().contains("Error deleting folder: Operation cancelled"));
+    // "No" is answer enough: no second box calls it an error.
+    EXPECT_EQ(desktop.messages().size(), 1);
+    EXPECT_FALSE(desktop.transcript().contains("Error deleting folder"));
     EXPECT_TRUE(QFileInfo(path("tree/Alpha")).isDir());
     EXPECT_EQ(events, QStringList{"BeforeDelete Alpha"});
 
@@ -852,6 +862,26 @@ TEST_F(FolderViewTest, FileViewGoUpComparesWholeComponents)
     EXPECT_EQ(list.path(), path("data"));
     list.goUp();
     EXPECT_EQ(list.path(), path("data"));
+}
+
+// Guards against the control's event filter running on its tree while the tree is being destroyed.
+TEST_F(FolderViewTest, DestroyedWithTheFocusOnItsTree)
+{
+    showAt(path("tree"));
+    view->activateWindow();
+    view->tree()->setFocus();
+    int keysAfterTeardown = 0;
+    QObject::connect(view.get(), &FolderView::keyDown, [&](qint16 &, qint16 &) { ++keysAfterTeardown; });
+    // A child of the tree goes while the tree is half destroyed: an event sent
+    // to the tree then must not reach the control.
+    QTreeWidget *tree = view->tree();
+    auto *probe = new QObject(tree);
+    QObject::connect(probe, &QObject::destroyed, [tree] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(tree, &key);
+    });
+    view.reset();
+    EXPECT_EQ(keysAfterTeardown, 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,25 @@ TEST(FileSys, OpenAndPrintTexts)
     EXPECT_EQ(scope.desktop.printed(), QStringList{t.filePath("a.txt")});
     scope.desktop.setOpenResult(false);
     EXPECT_EQ(openFile(nullptr, t.filePath("a.txt")), "No application associated with file");
+}
+
+// Guards against copy and delete holding the event loop (a window that stops painting) while they work.
+TEST(FileSys, FileWorkLetsTheWindowPaint)
+{
+    DesktopScope scope;
+    QTemporaryDir t;
+    touch(t.filePath("tree/a.txt"));
+    QDir().mkpath(t.filePath("out"));
+    int ticks = 0;
+    QTimer::singleShot(0, [&] { ++ticks; });
+    EXPECT_EQ(copyFiles(nullptr, {t.filePath("tree")}, t.filePath("out")), "");
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(QFile::exists(t.filePath("out/tree/a.txt")));
+    QTimer::singleShot(0, [&] { ++ticks; });
+    scope.desktop.answer(Answer::Yes);
+    EXPECT_EQ(deleteFiles(nullptr, {t.filePath("out/tree")}, true), "");
+    EXPECT_EQ(ticks, 2);
+    EXPECT_FALSE(QFile::exists(t.filePath("out/tree")));
 }
 
 // Guards against the clipboard losing a path (commas) or reading text as files.
@@ -153,7 +173,7 @@ TEST(CommonFile, DriveAndFolderNames)
     EXPECT_EQ(folderDisplayName("/usr/share"), "share");
 }
 
-// Guards against a new folder name that is taken, or a file mistaken for a folder.
+// Guards against a new folder name that is taken, by a folder or by any other entry.
 TEST(CommonFile, UniqueFolderNames)
 {
     QTemporaryDir t;
@@ -162,8 +182,33 @@ TEST(CommonFile, UniqueFolderNames)
     EXPECT_EQ(uniqueFolderName(t.path(), ""), t.filePath("New Folder (2)"));
     QDir(t.path()).mkdir("Work");
     EXPECT_EQ(uniqueFolderName(t.path(), "Work"), t.filePath("Copy (1) of Work"));
+    // A file, or a dangling link, holds its name as a folder does: making a folder there would fail.
     touch(t.filePath("Plan"));
-    EXPECT_EQ(uniqueFolderName(t.path(), "Plan"), t.filePath("Plan"));
+    EXPECT_EQ(uniqueFolderName(t.path(), "Plan"), t.filePath("Copy (1) of Plan"));
+    touch(t.filePath("New Folder (2)"));
+    ASSERT_TRUE(QFile::link(t.filePath("nowhere"), t.filePath("New Folder (3)")));
+    EXPECT_EQ(uniqueFolderName(t.path(), ""), t.filePath("New Folder (4)"));
+}
+
+// Guards against a relative file: URI acting in the working folder, or another host's path taken as local.
+TEST(ClipFile, OnlyAbsoluteLocalFileUrisNameFiles)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"file:///tmp/a.txt", "/tmp/a.txt"},
+        {"file://localhost/tmp/b.txt", "/tmp/b.txt"},
+        {"file://LOCALHOST/tmp/c%20d.txt", "/tmp/c d.txt"},
+        {"file:a.txt", ""},
+        {"file:sub/a.txt", ""},
+        {"file://otherhost/tmp/a.txt", ""},
+        {"file://otherhost/etc/passwd", ""},
+        {"http://localhost/tmp/a.txt", ""},
+    };
+    for (const auto &[uri, path] : cases) {
+        EXPECT_EQ(localFilePath(QUrl(QString::fromLatin1(uri))), QString::fromLatin1(path)) << uri;
+        QMimeData data;
+        data.setUrls({QUrl(QString::fromLatin1(uri))});
+        EXPECT_EQ(fileListFrom(&data), *path ? QStringList{QString::fromLatin1(path)} : QStringList()) << uri;
+    }
 }
 
 // Guards against icons for missing paths, a type with its dot, and ghosting that touches the mask.

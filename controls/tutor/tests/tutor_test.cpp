@@ -521,11 +521,14 @@ TEST_F(TutorTest, PropertyRules)
     EXPECT_EQ(t->pointerX(), 30.f);
     EXPECT_EQ(t->pointer(), 3);
 
+    // File names compare as the file system compares them: a change of case names another book.
     changed.clear();
     t->setFilename(QStringLiteral("Book.dat"));
-    t->setFilename(QStringLiteral("BOOK.DAT"));
-    EXPECT_EQ(t->filename(), QStringLiteral("Book.dat"));
+    t->setFilename(QStringLiteral("Book.dat"));
     EXPECT_EQ(changed.count(QStringLiteral("Filename")), 1);
+    t->setFilename(QStringLiteral("BOOK.DAT"));
+    EXPECT_EQ(t->filename(), QStringLiteral("BOOK.DAT"));
+    EXPECT_EQ(changed.count(QStringLiteral("Filename")), 2);
     t->setFilename(QString());
 
     t->setPageIndex(0);
@@ -612,6 +615,25 @@ TEST_F(TutorTest, OpenFileReadsWithoutDrawing)
     EXPECT_EQ(t->text(), QStringLiteral("Text 1")); // not drawn yet
     t->refresh();
     EXPECT_EQ(t->text(), QStringLiteral("Text 3"));
+}
+
+// Guards against a book name that differs only in letter case being taken for the open one.
+TEST_F(TutorTest, FilenamesDifferingInCaseAreTwoBooks)
+{
+    Tutor *t = make();
+    StoryBoard &s = book(2);
+    const QString lower = dir.filePath(QStringLiteral("intro.book"));
+    const QString upper = dir.filePath(QStringLiteral("Intro.book"));
+    ASSERT_FALSE(BookFile::write(s, lower));
+    book(3);
+    ASSERT_FALSE(BookFile::write(s, upper));
+    t->setFilename(lower);
+    ASSERT_EQ(t->openFile(), QString());
+    EXPECT_EQ(t->pageCount(), 2);
+    t->setFilename(upper);
+    EXPECT_EQ(t->filename(), upper);
+    ASSERT_EQ(t->openFile(), QString());
+    EXPECT_EQ(t->pageCount(), 3);
 }
 
 // Guards against a second control wiping the book or showing another one.

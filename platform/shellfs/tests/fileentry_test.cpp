@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -98,4 +99,49 @@ TEST(SpecialFolders, NamesIgnoreCaseAndVirtualFoldersHaveNoPath)
     EXPECT_EQ(specialFolderPath("Printers"), "");
     EXPECT_EQ(specialFolderPath("BITBUCKET"), "");
     EXPECT_EQ(specialFolderPath("NoSuchFolder"), "");
+}
+
+// Guards against a folder pass that loses a name the encoding cannot carry, or stats links as their targets' folders.
+TEST(FileEntry, FolderEntriesInOnePass)
+{
+    QTemporaryDir t;
+    write(t.filePath("a.txt"), 5);
+    write(t.filePath("listed"), 1);
+    QDir().mkpath(t.filePath("sub"));
+    write(t.filePath("sub/inner"), 7);
+    ASSERT_TRUE(QFile::link(t.filePath("sub"), t.filePath("sublink")));
+    ASSERT_TRUE(QFile::link(t.filePath("nowhere"), t.filePath("dangling")));
+    QFile list(t.filePath(".hidden"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("listed\n");
+    list.close();
+    const QByteArray latin1 = QFile::encodeName(t.path()) + "/caf\xe9";
+    FILE *f = ::fopen(latin1.constData(), "w");
+    ASSERT_NE(f, nullptr);
+    ::fclose(f);
+
+    QMap<QString, FileEntry> byName;
+    for (const FileEntry &e : folderEntries(t.path()))
+        byName.insert(e.name, e);
+    EXPECT_EQ(byName.keys(), (QStringList{".hidden", "a.txt", QString::fromUtf8("caf\uFFFD"), "dangling", "listed", "sub", "sublink"}));
+    // Each is what FileEntry::of says of it.
+    for (const char *raw : {"a.txt", "listed", "sub", "sublink", "dangling"}) {
+        const QString name = QString::fromLatin1(raw);
+        const FileEntry one = FileEntry::of(t.filePath(name));
+        const FileEntry &e = byName[name];
+        EXPECT_EQ(e.path, one.path) << name.toStdString();
+        EXPECT_EQ(e.isFolder, one.isFolder) << name.toStdString();
+        EXPECT_EQ(e.isFile, one.isFile) << name.toStdString();
+        EXPECT_EQ(e.isLink, one.isLink) << name.toStdString();
+        EXPECT_EQ(e.size, one.size) << name.toStdString();
+        EXPECT_EQ(e.attributes, one.attributes) << name.toStdString();
+        EXPECT_EQ(e.modified, one.modified) << name.toStdString();
+        EXPECT_EQ(e.created, one.created) << name.toStdString();
+    }
+    EXPECT_TRUE(byName[QString::fromUtf8("caf\uFFFD")].isFile);
+    // The size from the pass walks only the subfolders again.
+    const QList<FileEntry> entries = folderEntries(t.path());
+    EXPECT_EQ(folderSize(t.path(), entries), folderSize(t.path()));
+    EXPECT_EQ(folderSize(t.path()), 5 + 1 + 7 + 7); // a.txt, listed, sub/inner, .hidden
+    ::unlink(latin1.constData());
 }

@@ -5,8 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace hv::shellfs;
 
@@ -122,4 +129,106 @@ TEST(FileOperations, RenameStaysInItsFolderAndNeverOverwrites)
     EXPECT_EQ(makeFolder(t.filePath("New")), "");
     EXPECT_NE(makeFolder(t.filePath("New")), "");
     EXPECT_NE(makeFolder(t.filePath("b.txt")), "");
+}
+
+// Guards against a rename or move replacing an entry that appears at the new name after the check.
+TEST(FileOperations, RenamesNeverReplaceWhatAppearsMeanwhile)
+{
+    QTemporaryDir t;
+    write(t.filePath("a.txt"), "a");
+    write(t.filePath("b.txt"), "b");
+    // The step itself refuses a taken name, whatever checked before it.
+    EXPECT_NE(renameNoReplace(t.filePath("a.txt"), t.filePath("b.txt")), "");
+    EXPECT_EQ(read(t.filePath("a.txt")), "a");
+    EXPECT_EQ(read(t.filePath("b.txt")), "b");
+    QDir().mkpath(t.filePath("folder"));
+    EXPECT_NE(renameNoReplace(t.filePath("folder"), t.filePath("b.txt")), "");
+    EXPECT_EQ(renameNoReplace(t.filePath("a.txt"), t.filePath("c.txt")), "");
+    EXPECT_EQ(read(t.filePath("c.txt")), "a");
+
+    // A file made at the target while a rename runs is never lost.
+    const QByteArray target = QFile::encodeName(t.filePath("d.txt"));
+    int lost = 0;
+    for (int i = 0; i < 400; ++i) {
+        write(t.filePath("c.txt"), "c");
+        ::unlink(target.constData());
+        std::atomic<bool> go{false};
+        bool made = false;
+        std::thread racer([&] {
+            while (!go) {
+            }
+            const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            made = fd >= 0;
+            if (made)
+                ::close(fd);
+        });
+        go = true;
+        const bool renamed = renameEntry(t.filePath("c.txt"), "d.txt").isEmpty();
+        racer.join();
+        if (made && renamed)
+            ++lost;
+    }
+    EXPECT_EQ(lost, 0);
+}
+
+// Guards against a long name that the trash cannot take ("No free name"): the info file's name must fit.
+TEST(FileOperations, LongNamesFitTheTrash)
+{
+    QTemporaryDir t;
+    const QString trash = t.filePath("Trash");
+    const QString longName = QString(246, u'n') + ".txt"; // 250 bytes
+    const QString longFolder = QString(250, u'f');
+    write(t.filePath(longName), "1");
+    write(t.filePath("sub/" + longName), "2");
+    QDir().mkpath(t.filePath(longFolder));
+    EXPECT_EQ(deleteFiles({t.filePath(longName), t.filePath("sub/" + longName), t.filePath(longFolder)}, false, trash), "");
+    EXPECT_FALSE(QFile::exists(t.filePath(longName)));
+    const QStringList files = QDir(trash + "/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList infos = QDir(trash + "/info").entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 3);
+    ASSERT_EQ(infos.size(), 3);
+    for (const QString &name : files) {
+        EXPECT_LE(QFile::encodeName(name + ".trashinfo").size(), 255) << name.toStdString();
+        EXPECT_TRUE(infos.contains(name + ".trashinfo")) << name.toStdString();
+    }
+    // The info keeps the whole original path.
+    QByteArray all;
+    for (const QString &info : infos)
+        all += read(trash + "/info/" + info);
+    EXPECT_TRUE(all.contains("Path=" + QUrl::toPercentEncoding(t.filePath(longName), "/")));
+    EXPECT_TRUE(all.contains("Path=" + QUrl::toPercentEncoding(t.filePath("sub/" + longName), "/")));
+}
+
+// Guards against a stopped copy or delete leaving a file cut short, or going on after the stop.
+TEST(FileOperations, StoppedWorkLeavesEveryFileWhole)
+{
+    QTemporaryDir t;
+    for (int i = 0; i < 20; ++i)
+        write(t.filePath(QStringLiteral("tree/f%1").arg(i, 2, 10, QLatin1Char('0'))), QByteArray(1000, 'x'));
+    QDir().mkpath(t.filePath("out"));
+    // Stopped half way, a copy of a folder is taken back whole; the source is untouched.
+    int calls = 0;
+    const Progress stopAtTen = [&] { return ++calls < 10; };
+    EXPECT_EQ(copyFiles({t.filePath("tree")}, t.filePath("out"), nullptr, stopAtTen), Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(t.filePath("out/tree")));
+    EXPECT_EQ(QDir(t.filePath("tree")).entryList(QDir::Files).size(), 20);
+    // Separate files: those done are whole copies, the rest not begun.
+    QStringList files;
+    for (int i = 0; i < 20; ++i)
+        files << t.filePath(QStringLiteral("tree/f%1").arg(i, 2, 10, QLatin1Char('0')));
+    calls = 0;
+    EXPECT_EQ(copyFiles(files, t.filePath("out"), nullptr, stopAtTen), Cancelled);
+    const QStringList copied = QDir(t.filePath("out")).entryList(QDir::Files);
+    EXPECT_GT(copied.size(), 0);
+    EXPECT_LT(copied.size(), 10);
+    for (const QString &name : copied)
+        EXPECT_EQ(read(t.filePath("out/" + name)), QByteArray(1000, 'x')) << name.toStdString();
+    // A stopped delete removes whole entries and leaves the rest.
+    calls = 0;
+    EXPECT_EQ(deleteFiles({t.filePath("tree")}, true, {}, stopAtTen), Cancelled);
+    const QStringList left = QDir(t.filePath("tree")).entryList(QDir::Files);
+    EXPECT_GT(left.size(), 10);
+    EXPECT_LT(left.size(), 20);
+    for (const QString &name : left)
+        EXPECT_EQ(read(t.filePath("tree/" + name)), QByteArray(1000, 'x'));
 }
