@@ -499,8 +499,12 @@ void BusinessRules::GetExpertOpinion(const QString &Database, qint32 ProjectID)
     working.milestones = data().EditProjectMilestones(Database, CurrentProjectID).objectAs<Recordset>();
     working.minutes = data().GetProjectMinutesRS(Database, CurrentProjectID).objectAs<Recordset>();
     BuildExpertOpinion();
-    working.projectRow().update();
+    working.projectRow();
+    const bool stored = Refresh::StoreProjectRow(Database, working.project);
     working.project.reset();
+    if (!stored)
+        raiseError(currentError().number ? currentError().number : rserr::DatabaseError,
+                   currentError().description);
 }
 
 } // namespace hv::business

@@ -82,16 +82,14 @@ QString Refresh::SaveRefreshedProject(const QString &Database, const QString &re
     };
     if (!m_state.project)
         return result;
-    Recordset &project = *m_state.project;
-    stamp(project, result);
-    clearError();
-    if (tryStep([&] { project.update(); }))
+    stamp(*m_state.project, result);
+    if (StoreProjectRow(Database, m_state.project))
         return result;
     // The row was refused (a schedule's title too long for its column, say):
     // say so, and store that outcome with the stamps on the row as it was.
     const QString refused =
         QStringLiteral("Error, the project was not stored: %1").arg(currentError().description);
-    tryStep([&] { project.cancelUpdate(); });
+    tryStep([&] { m_state.project->cancelUpdate(); });
     tryStep([&] {
         bool canEdit = true;
         qint32 id = projectID;
@@ -103,6 +101,60 @@ QString Refresh::SaveRefreshedProject(const QString &Database, const QString &re
         }
     });
     return refused;
+}
+
+const QString &Refresh::ChangedMeanwhile()
+{
+    static const QString text =
+        QStringLiteral("Another user saved this project at the same time, so it was not updated. Please run it again.");
+    return text;
+}
+
+bool Refresh::StoreProjectRow(const QString &Database, std::shared_ptr<Recordset> &project)
+{
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        clearError();
+        if (tryStep([&] { live(project).update(); }))
+            return true;
+        if (currentError().number != rserr::RowNotLocated)
+            return false; // refused for a reason of its own
+        Recordset &row = *project;
+        // Another save reached the row since it was read: the figures of this
+        // work are set on the row as it now stands. The statement is the
+        // same, so the columns are too.
+        QList<std::pair<int, Variant>> figures;
+        qint32 id = 0;
+        tryStep([&] {
+            id = clng(row.valueAsRead(QStringLiteral("ProjectID")));
+            for (int i = 0; i < row.fieldCount(); ++i) {
+                const Variant value = row.value(i);
+                if (!value.identical(row.valueAsRead(i)))
+                    figures.append({i, value});
+            }
+        });
+        if (attempt == kAttempts) {
+            setError(rserr::RowNotLocated, ChangedMeanwhile());
+            return false;
+        }
+        clearError();
+        bool canEdit = true;
+        std::shared_ptr<Recordset> again;
+        tryStep([&] { again = data().EditProject(Database, id, canEdit).objectAs<Recordset>(); });
+        qint32 rows = 0;
+        if (again && again->isOpen())
+            tryStep([&] { rows = again->recordCount(); });
+        if (rows != 1 || !tryStep([&] { again->moveFirst(); })) {
+            if (!currentError().isSet() || rows == 0)
+                setError(rserr::RowNotLocated, QStringLiteral("The project no longer exists: another user has "
+                                                              "removed it."));
+            return false;
+        }
+        for (const auto &[column, value] : figures)
+            tryStep([&] { again->setValue(column, value); });
+        tryStep([&] { row.cancelUpdate(); });
+        project = again;
+    }
 }
 
 QString Refresh::RefreshFromSchedule(const QString &FileName)

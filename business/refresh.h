@@ -8,6 +8,7 @@
 #include <memory>
 
 namespace hv {
+class Recordset;
 class ScheduleProject;
 }
 
@@ -47,6 +48,14 @@ public:
     // Every line break (CR LF, a lone CR or a lone LF) as CR LF, runs of
     // carriage returns collapsed, spaces at both ends removed.
     static QString NormaliseLineBreaks(const QString &Text);
+
+    // Writes the working project row. When a save of another user reached the
+    // row since it was read, the row is read again, the columns this work set
+    // are set on it and it is written again; false, with the reason as the
+    // current error, when it cannot be stored.
+    static bool StoreProjectRow(const QString &Database, std::shared_ptr<Recordset> &project);
+    // The reason StoreProjectRow gives when other saves kept coming in between.
+    static const QString &ChangedMeanwhile();
 
 private:
     QString RefreshFromSchedule(const QString &FileName);

@@ -188,9 +188,19 @@ void DataRules::deleteRow(const QString &ThisDatabase, const QString &table, con
                            .arg(odbc::Dialect::quoteIdentifier(table), odbc::Dialect::quoteIdentifier(keyColumn)),
                        adUseServer, cursorType, adLockOptimistic, {Variant(id)}))
         return;
-    if (tryStep([&] { rs->moveFirst(); }))
+    qint32 count = -1;
+    tryStep([&] { count = rs->recordCount(); });
+    if (count == 0) {
+        // Already gone: what was asked for holds, and nothing failed.
+        clearError();
+    } else if (tryStep([&] { rs->moveFirst(); })) {
+        // A refusal (the row changed since it was read, say) stays the current error.
         tryStep([&] { rs->deleteRecord(); });
+    }
+    const ErrorInfo outcome = currentError();
     tryStep([&] { rs->close(); });
+    if (outcome.isSet())
+        setError(outcome.number, outcome.description, outcome.source);
 }
 
 WriteOutcome DataRules::refusedWrite(const QString &ThisDatabase, const QString &statement, qint32 id, Record &now,

@@ -36,8 +36,15 @@ bool DataRules::readRecordBatches(const QString &ThisDatabase, const QString &st
                 m_columns = columnsOfFields(R(), fields);
             }
             std::vector<R> records(static_cast<size_t>(rows.rowCount()));
+            const ErrorInfo before = currentError();
             for (int r = 0; r < rows.rowCount(); ++r)
                 fillRecord(records[static_cast<size_t>(r)], rows, r, m_columns);
+            // A Null or unconvertible value only leaves its field empty: it is
+            // no error of the read (a project with only a name is no failure).
+            if (before.isSet())
+                setError(before.number, before.description, before.source);
+            else
+                clearError();
             return m_take(std::move(records));
         }
         void startOver() override { m_startOver(); }
@@ -83,23 +90,31 @@ Variant DataRules::putRecord(const QString &ThisDatabase, const QString &table, 
     const QString keyColumn = copy.fieldName(0);
     qint32 id = clng(copy.field(0));
     auto rs = std::make_shared<Recordset>();
-    openRecordset(rs, ThisDatabase,
-                  QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                      .arg(odbc::Dialect::quoteIdentifier(table), odbc::Dialect::quoteIdentifier(keyColumn)),
-                  adUseServer, adOpenKeyset, adLockOptimistic, {Variant(id)});
+    const bool opened = openRecordset(
+        rs, ThisDatabase,
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+            .arg(odbc::Dialect::quoteIdentifier(table), odbc::Dialect::quoteIdentifier(keyColumn)),
+        adUseServer, adOpenKeyset, adLockOptimistic, {Variant(id)});
     if (traceSteps)
         TraceError(QStringLiteral("Open"));
-    qint32 count = 0;
+    // A recordset that did not open has nothing to write or close: the
+    // connection's own error stays the current one.
+    if (!opened)
+        return Variant(qint32(0));
+    qint32 count = -1;
     tryStep([&] { count = rs->recordCount(); });
     bool ready = false;
-    if (count != 0 && id != 0) {
-        ready = tryStep([&] { rs->moveFirst(); });
-    } else {
-        // A record whose key names no row is stored under a new key; no key, no row.
+    if (id == 0) {
+        // Only a record without a key is new.
         ready = tryStep([&] { rs->addNew(); });
         id = GetUniqueID(ThisDatabase, keyColumn);
         ready = ready && id != 0;
         copy.setField(0, Variant(id));
+    } else if (count == 0) {
+        // Removed meanwhile: an update of a row that is gone stores nothing.
+        setError(rserr::RowNotLocated, QStringLiteral("The row no longer exists: another user has removed it."));
+    } else {
+        ready = count > 0 && tryStep([&] { rs->moveFirst(); });
     }
     bool stored = false;
     if (ready) {

@@ -2,6 +2,7 @@
 
 #include "data/datarules_p.h"
 #include "datatier/counterrule.h"
+#include "platform/odbc/odbcconnection.h"
 #include "platform/odbc/dialect.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
@@ -15,13 +16,13 @@ qint32 DataRules::GetUniqueID(const QString &ThisDatabase, const QString &Unique
 
 qint32 DataRules::GetUniqueIDs(const QString &ThisDatabase, const QString &UniqueName, qint32 Count)
 {
-    const qint32 result = CounterRule::draw(
-        UniqueName,
-        [&](const std::shared_ptr<Recordset> &rs) {
-            return openRecordset(rs, ThisDatabase, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
-                                 adUseServer, adOpenStatic, adLockOptimistic, {Variant(UniqueName)});
-        },
-        [&](const QString &step) { TraceError(step); }, Count);
+    qint32 result = 0;
+    if (Count >= 1)
+        inTransaction(ThisDatabase, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
+                      [&](odbc::OdbcConnection &connection) {
+                          result = CounterRule::draw(connection, UniqueName, Count);
+                      });
+    TraceError(QStringLiteral("Update"));
     if (m_diagnosticMode)
         TraceLine(QStringLiteral("  GetUniqueID: UniqueName = ") + QString::number(result));
     DiagnosticDelay();

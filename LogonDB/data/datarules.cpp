@@ -99,10 +99,10 @@ std::shared_ptr<Recordset> DataRules::openSelection(const QString &ThisDB, const
 
 qint32 DataRules::GetUniqueID(const QString &ThisDB, const QString &UniqueName)
 {
-    return CounterRule::draw(UniqueName, [&](const std::shared_ptr<Recordset> &rs) {
-        return openRecordset(rs, ThisDB, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
-                             adUseServer, adOpenStatic, adLockOptimistic, {Variant(UniqueName)});
-    });
+    qint32 result = 0;
+    inTransaction(ThisDB, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
+                  [&](odbc::OdbcConnection &connection) { result = CounterRule::draw(connection, UniqueName); });
+    return result;
 }
 
 // --- Events -----------------------------------------------------------------

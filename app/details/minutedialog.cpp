@@ -221,27 +221,32 @@ bool MinuteDialog::EditItem(MinuteRecord &ThisMinute, bool CanEdit)
     if (!m_saved || !CanEdit)
         return false;
     ReadMinute();
-    const QString db = m_context.database();
+    MinuteRecord stored;
+    const auto saved = saveChecked(m_context, m_item, ThisMinute, stored);
+    if (saved == GuardedSave::NotSaved)
+        return false;
+    // Declined to overwrite: the caller shows the item as the other user stored it.
+    ThisMinute = saved == GuardedSave::Saved ? m_item : stored;
+    return true;
+}
+
+GuardedSave MinuteDialog::saveChecked(DetailsContext &context, MinuteRecord &record, const MinuteRecord &asLoaded,
+                                      MinuteRecord &stored)
+{
+    const QString db = context.database();
     const GuardedSaveTexts texts{
         QStringLiteral("The minute item could not be saved."),
         QStringLiteral("This minute item no longer exists in the database: another user has removed it.\r\n"
                        "Do you want to store it as a new item?"),
         QStringLiteral("Warning: This minute item has just been modified by another user.\r\n"
                        "Do you want to overwrite those changes?")};
-    MinuteRecord stored;
-    const auto saved = saveGuarded(
-        m_item, ThisMinute, stored, texts,
-        [&](const MinuteRecord &record, const MinuteRecord &asLoaded, MinuteRecord &result) {
-            return m_context.state.session().call([&](business::ProjectBusiness &b) {
-                return b.PutMinuteIfUnchanged(db, record, asLoaded, result);
-            });
+    return saveGuarded(
+        record, asLoaded, stored, texts,
+        [&](const MinuteRecord &mine, const MinuteRecord &loaded, MinuteRecord &result) {
+            return context.state.session().call(
+                [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(db, mine, loaded, result); });
         },
-        [](MinuteRecord &record) { record.MinuteID = 0; });
-    if (saved == GuardedSave::NotSaved)
-        return false;
-    // Declined to overwrite: the caller shows the item as the other user stored it.
-    ThisMinute = saved == GuardedSave::Saved ? m_item : stored;
-    return true;
+        [](MinuteRecord &item) { item.MinuteID = 0; });
 }
 
 void MinuteDialog::SetUpSecurity(bool CanEdit)

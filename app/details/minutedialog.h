@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/details/guardedsave.h"
 #include "records/minuterecord.h"
 
 #include <QDialog>
@@ -33,6 +34,10 @@ public:
     // the person is asked whether to overwrite; declining also answers true,
     // with the record as the other user stored it.
     bool EditItem(MinuteRecord &ThisMinute, bool CanEdit);
+    // The checked write of an item loaded as asLoaded, with the editor's
+    // questions: every change of a stored minute item goes through it.
+    static GuardedSave saveChecked(DetailsContext &context, MinuteRecord &record, const MinuteRecord &asLoaded,
+                                   MinuteRecord &stored);
     void SetUpSecurity(bool CanEdit);
 
     // The toolbar by key: "Save", "Quit", "MarkAsDone", "Action", "Comment", "Decision", "Person".

@@ -172,6 +172,8 @@ private:
     QStandardItem *findItem(QStandardItemModel *model, const QString &key) const;
     void setDocumentIcon(qint32 documentId, const QString &iconKey);
     qint32 findMinuteIndex(qint32 id) const;
+    // Writes a change of minute i with the checked save and shows the outcome.
+    void saveMinute(qint32 i, MinuteRecord changed);
     qint32 findDocumentIndex(qint32 id) const;
     Date today() const;
     Date now() const;

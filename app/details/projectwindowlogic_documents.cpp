@@ -161,8 +161,12 @@ void ProjectWindowLogic::RemoveDocument()
     const QString db = m_context.database();
     const qint32 id = m_selectedDocumentID;
     auto removed = m_context.state.session().call([&](business::ProjectBusiness &b) { b.DeleteProjectDocument(db, id); });
-    if (removed.failed())
+    if (!removed.ok()) {
+        // Still stored, so still listed.
+        gui::Desktop::message(QStringLiteral("The document could not be removed.\r\n") + removed.errorText(),
+                              gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"));
         return;
+    }
     if (item)
         m_documentModel->removeRow(item->row());
     RecordArray<DocumentRecord> kept;

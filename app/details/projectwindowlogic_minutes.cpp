@@ -149,8 +149,12 @@ void ProjectWindowLogic::RemoveMinute()
     const QString db = m_context.database();
     const qint32 id = m_selectedMinuteID;
     auto removed = m_context.state.session().call([&](business::ProjectBusiness &b) { b.DeleteProjectMinute(db, id); });
-    if (removed.failed())
+    if (!removed.ok()) {
+        // Still stored, so still listed.
+        gui::Desktop::message(QStringLiteral("The minute item could not be removed.\r\n") + removed.errorText(),
+                              gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"));
         return;
+    }
     if (QStandardItem *item = findItem(m_minuteModel, QStringLiteral("K%1").arg(id)))
         m_minuteModel->removeRow(item->row());
     // Dropped from the array, so no later command writes it again.
@@ -169,28 +173,49 @@ void ProjectWindowLogic::SetMinuteDone()
     const qint32 i = findMinuteIndex(m_selectedMinuteID);
     if (i == 0)
         return;
-    m_minutes[i].Done = 1;
-    m_minutes[i].DoneDate = today();
-    ShowThisMinute(m_minutes[i]);
-    const QString db = m_context.database();
-    MinuteRecord copy = m_minutes[i];
-    m_context.state.session().call([&](business::ProjectBusiness &b) { return b.PutMinute(db, copy); });
+    MinuteRecord done = m_minutes[i];
+    done.Done = 1;
+    done.DoneDate = today();
+    saveMinute(i, done);
 }
 
 void ProjectWindowLogic::MarkMinutesPending()
 {
     if (!m_access.canEdit)
         return;
-    const QString db = m_context.database();
-    for (qint32 i = 1; i <= m_minutes.upperBound(); ++i) {
-        MinuteRecord &m = m_minutes[i];
-        if (m.Done != 0 || m.Pending == 1)
+    // By key, not by position: a minute stored anew is found again under its new one.
+    QList<qint32> ids;
+    for (qint32 i = 1; i <= m_minutes.upperBound(); ++i)
+        if (m_minutes[i].Done == 0 && m_minutes[i].Pending != 1)
+            ids.append(m_minutes[i].MinuteID);
+    for (const qint32 id : ids) {
+        const qint32 i = findMinuteIndex(id);
+        if (i == 0)
             continue;
-        m.Pending = 1;
-        MinuteRecord copy = m;
-        m_context.state.session().call([&](business::ProjectBusiness &b) { return b.PutMinute(db, copy); });
-        ShowThisMinute(m);
+        MinuteRecord pending = m_minutes[i];
+        pending.Pending = 1;
+        saveMinute(i, pending);
     }
+}
+
+void ProjectWindowLogic::saveMinute(qint32 i, MinuteRecord changed)
+{
+    // Written over the item as this window loaded it, so that another user's
+    // save meanwhile is asked about rather than overwritten, and a refusal
+    // (said by the editor's message) leaves the item as it is stored.
+    MinuteRecord stored;
+    const qint32 before = m_minutes[i].MinuteID;
+    const GuardedSave saved = MinuteDialog::saveChecked(m_context, changed, m_minutes[i], stored);
+    if (saved == GuardedSave::NotSaved)
+        return;
+    m_minutes[i] = saved == GuardedSave::Saved ? changed : stored;
+    if (m_minutes[i].MinuteID == before) {
+        ShowThisMinute(m_minutes[i]);
+        return;
+    }
+    // Removed by another user and stored anew: its line takes the new key.
+    FillMinuteList();
+    SelectMinute(m_minutes[i].MinuteID);
 }
 
 } // namespace hv::details

@@ -1,4 +1,6 @@
 #include "business/businessrules.h"
+#include "business/refresh.h"
+#include "platform/component/componentregistry.h"
 #include "records/documentrecord.h"
 #include "records/minuterecord.h"
 #include "data/datarules.h"
@@ -12,6 +14,9 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using namespace hv;
 using hv::business::BusinessRules;
@@ -353,6 +358,75 @@ TEST_P(ExpertTest, ARefusedWriteOfARefreshIsReportedAsAnError)
     EXPECT_EQ(business->RefreshProject(db().dsn(), Variant("ann"), id), "Refreshed project OK");
     EXPECT_EQ(read(id).Title, "Fine");
     EXPECT_FLOAT_EQ(read(id).NumberOfMilestones, 3);
+}
+
+// A data object through which another window saves the project while a
+// refresh is under way: at the refresh's first new key.
+class SavingMeanwhile : public data::DataRules
+{
+public:
+    std::function<void()> meanwhile;
+    qint32 GetUniqueID(const QString &ThisDatabase, const QString &UniqueName) override
+    {
+        if (meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        return DataRules::GetUniqueID(ThisDatabase, UniqueName);
+    }
+};
+
+// A refresh or expert opinion meeting a row that a window saved meanwhile
+// failed with "Row cannot be located for updating": its figures now go onto
+// the row as it stands, and the window's save stays.
+TEST_P(ExpertTest, ARowSavedMeanwhileTakesTheFiguresOnTheNewerRow)
+{
+    const QString path = test::Sandbox::newFolder("plans") + "/meanwhile.xml";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<Project><Name>meanwhile.xml</Name><Title>From the plan</Title><Tasks/></Project>");
+    f.close();
+    ProjectRecord p = wellKept();
+    p.RepReadFromProject = 1;
+    const qint32 id = store(p, false);
+    DocumentRecord plan;
+    plan.ProjectID = id;
+    plan.Name = "Schedule";
+    plan.FileName = path;
+    p = read(id);
+    p.MSprojectDocumentID = data().PutDocument(db().dsn(), plan).toLong();
+    data().PutProject(db().dsn(), p);
+
+    const QString progId = QString::fromLatin1(data::DataRules::progId);
+    auto racing = std::make_shared<SavingMeanwhile>();
+    racing->meanwhile = [&] {
+        db().connect()->execute(
+            QStringLiteral("UPDATE \"Projects\" SET \"Sponsor\" = 'Window' WHERE \"ProjectID\" = %1").arg(id));
+    };
+    // The business objects of a thread share one data object, made by ProgID.
+    const auto useData = [&](ComponentRegistry::Factory factory) {
+        business.reset();
+        ComponentRegistry::registerClass(progId, std::move(factory));
+        business = std::make_unique<BusinessRules>();
+        business->Init(db().dsn(), "ann");
+    };
+    useData([racing] { return racing; });
+    const QString outcome = business->RefreshProject(db().dsn(), Variant("ann"), id);
+    useData([] { return std::make_shared<data::DataRules>(); });
+    EXPECT_FALSE(racing->meanwhile) << "the other save came in between";
+    EXPECT_EQ(outcome, "Refreshed project OK");
+    const ProjectRecord after = read(id);
+    EXPECT_EQ(after.Title, "From the plan");
+    EXPECT_EQ(after.RefreshStatus, "Refreshed project OK");
+    EXPECT_EQ(after.Sponsor, "Window");
+
+    // The row the working copy names is gone: said plainly, nothing stored.
+    qint32 key = id;
+    bool canEdit = true;
+    auto gone = data().EditProject(db().dsn(), key, canEdit).objectAs<Recordset>();
+    gone->moveFirst();
+    gone->setValue("ExpertOpinion", Variant(QStringLiteral("Late")));
+    db().connect()->execute(QStringLiteral("DELETE FROM \"Projects\" WHERE \"ProjectID\" = %1").arg(id));
+    EXPECT_FALSE(business::Refresh::StoreProjectRow(db().dsn(), gone));
+    EXPECT_TRUE(currentError().description.contains("no longer exists")) << currentError().description.toStdString();
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(ExpertTest);

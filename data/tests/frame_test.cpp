@@ -268,6 +268,9 @@ TEST_F(FrameTest, ADownDatabaseIsReportedAsSuch)
             {"DeleteProjectWithAssociations", [&] { p.DeleteProjectWithAssociations(dsn, 1); }},
             {"ArchiveProject", [&] { p.ArchiveProject(dsn, 1); }},
             {"GetDocumentFilename", [&] { p.GetDocumentFilename(dsn, 1); }},
+            {"PutMinute", [&] { p.PutMinute(dsn, MinuteRecord()); }},
+            {"PutDocument", [&] { p.PutDocument(dsn, DocumentRecord()); }},
+            {"DeleteProjectMinute", [&] { p.DeleteProjectMinute(dsn, 1); }},
         };
         for (const auto &[name, call] : members) {
             SCOPED_TRACE(std::string(source) + " " + name);

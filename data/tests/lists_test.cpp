@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace hv;
 using hv::data::DataRules;
 
@@ -147,6 +149,25 @@ TEST_P(ListsTest, SummaryCriteriaSelectExactlyTheMatchingProjects)
         QList<qint32> got = ids(rules->GetProjectSummaryRS(db().dsn(), QString::fromUtf8(c.criteria)));
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, c.expected);
+    }
+}
+
+// A project with only a name (every other column Null) left error 94
+// "Invalid use of Null" behind the summary, a failure of a read that worked.
+TEST_P(ListsTest, AProjectWithOnlyANameIsNoError)
+{
+    db().connect()->execute("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\") VALUES (1, 'Bare')");
+    const std::pair<const char *, std::function<Variant()>> reads[] = {
+        {"text criteria", [&] { return rules->GetProjectSummary(db().dsn(), QString()); }},
+        {"search criteria", [&] { return rules->GetProjectSummary(db().dsn(), SearchCriteria()); }},
+    };
+    for (const auto &[form, read] : reads) {
+        SCOPED_TRACE(form);
+        clearError();
+        const auto projects = RecordArray<ProjectSummaryRecord>::fromVariant(read());
+        EXPECT_FALSE(currentError().isSet()) << currentError().number;
+        ASSERT_EQ(projects.upperBound(), 1);
+        EXPECT_EQ(projects[1].Name, "Bare");
     }
 }
 

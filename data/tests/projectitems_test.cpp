@@ -70,7 +70,9 @@ TEST_P(ProjectItemsTest, PutMinuteStoresAndOverwrites)
 
     MinuteRecord unknown = minute(7, "Review");
     unknown.MinuteID = 57;
-    EXPECT_EQ(rules->PutMinute(db().dsn(), unknown).toLong(), 2) << "stored under a new key, not 57";
+    EXPECT_EQ(rules->PutMinute(db().dsn(), unknown).toLong(), 0) << "a key that names no row is no new item";
+    EXPECT_EQ(currentError().number, rserr::RowNotLocated);
+    EXPECT_EQ(rules->PutMinute(db().dsn(), minute(7, "Review")).toLong(), 2);
 
     MinuteRecord overwrite = minute(8, "Kick-off moved");
     overwrite.MinuteID = id;
@@ -218,6 +220,64 @@ TEST_P(ProjectItemsTest, MilestonesForEditingAreLiveRows)
     EXPECT_EQ(array<MilestoneRecord>(rules->GetProjectMilestones(db().dsn(), 0)).upperBound(), 1);
     EXPECT_EQ(array<MilestoneRecord>(rules->GetProjectMilestones(db().dsn(), 8)).upperBound(), 0);
     EXPECT_EQ(rules->GetProjectMilestonesRS(db().dsn(), 9).objectAs<Recordset>()->recordCount(), 1);
+}
+
+// "Mark done" on an item another user removed brought it back under a new
+// key: an update of a row that is gone is no insert.
+TEST_P(ProjectItemsTest, PutOfAnItemRemovedMeanwhileStoresNothing)
+{
+    const qint32 minuteId = rules->PutMinute(db().dsn(), minute(7, "Order boxes")).toLong();
+    const qint32 documentId = rules->PutDocument(db().dsn(), document(7, "Plan")).toLong();
+    MinuteRecord loadedMinute = array<MinuteRecord>(rules->GetProjectMinutes(db().dsn(), 7))[1];
+    DocumentRecord loadedDocument = array<DocumentRecord>(rules->GetProjectDocuments(db().dsn(), 7))[1];
+    // Another user removes both, over a connection of their own.
+    db().connect()->execute("DELETE FROM \"Minutes\"");
+    db().connect()->execute("DELETE FROM \"Documents\"");
+
+    loadedMinute.Done = 1;
+    clearError();
+    EXPECT_EQ(rules->PutMinute(db().dsn(), loadedMinute).toLong(), 0);
+    EXPECT_EQ(currentError().number, rserr::RowNotLocated);
+    loadedDocument.Name = QStringLiteral("Plan 2");
+    clearError();
+    EXPECT_EQ(rules->PutDocument(db().dsn(), loadedDocument).toLong(), 0);
+    EXPECT_EQ(currentError().number, rserr::RowNotLocated);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"Minutes\""), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"Documents\""), 0);
+    EXPECT_EQ(count("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'MinuteID'"), minuteId)
+        << "no key drawn for it";
+    EXPECT_EQ(count("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'DocumentID'"), documentId);
+}
+
+// A removal the database refused was reported as done (no error left), so
+// the window dropped an item that stayed stored; one already gone is no failure.
+TEST_P(ProjectItemsTest, ARefusedRemovalLeavesItsError)
+{
+    const qint32 minuteId = rules->PutMinute(db().dsn(), minute(7, "Order boxes")).toLong();
+    const qint32 documentId = rules->PutDocument(db().dsn(), document(7, "Plan")).toLong();
+    auto c = db().connect();
+    if (db().engine() == test::TestEngine::PostgreSQL) {
+        c->execute("CREATE FUNCTION keep_rows() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$BEGIN RAISE EXCEPTION 'kept'; END$$");
+        c->execute("CREATE TRIGGER keep_minutes BEFORE DELETE ON \"Minutes\" FOR EACH ROW EXECUTE FUNCTION keep_rows()");
+        c->execute("CREATE TRIGGER keep_documents BEFORE DELETE ON \"Documents\" FOR EACH ROW EXECUTE FUNCTION keep_rows()");
+    } else {
+        c->execute("CREATE TRIGGER keep_minutes BEFORE DELETE ON \"Minutes\" BEGIN SELECT RAISE(ABORT, 'kept'); END");
+        c->execute("CREATE TRIGGER keep_documents BEFORE DELETE ON \"Documents\" BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    }
+    clearError();
+    rules->DeleteProjectMinute(db().dsn(), minuteId);
+    EXPECT_NE(currentError().number, 0);
+    clearError();
+    rules->DeleteProjectDocument(db().dsn(), documentId);
+    EXPECT_NE(currentError().number, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"Minutes\""), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM \"Documents\""), 1);
+
+    clearError();
+    rules->DeleteProjectMinute(db().dsn(), 999);
+    rules->DeleteProjectDocument(db().dsn(), 999);
+    EXPECT_FALSE(currentError().isSet()) << "a row that is gone already is removed";
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(ProjectItemsTest);

@@ -2,8 +2,14 @@
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
 
+#include "platform/odbc/odbcconnection.h"
+
 #include <QProcess>
 #include <QSet>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +85,45 @@ TEST_P(TablesTest, ConcurrentProcessesDrawDistinctValues)
     EXPECT_FALSE(seen.contains(0));
     EXPECT_EQ(rows("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'ProjectID'"),
               QStringList{QString::number(2 * perProcess)});
+}
+
+// A counter drawn by reading its row and writing it back was refused
+// whenever another draw committed in between, and tried again after a pause:
+// fifty users queued on one row. The draw is one statement that waits for the
+// transaction holding the row and then takes the value after it.
+TEST_P(TablesTest, ADrawWaitsForTheCounterRowInsteadOfRetrying)
+{
+    setting("DiagnosticMode", "True");
+    DataRules tracing;
+    ASSERT_EQ(tracing.GetUniqueID(db().dsn(), "Race"), 1);
+    auto other = db().connect();
+    auto holding = std::make_unique<odbc::Transaction>(*other);
+    other->execute("UPDATE \"UniqueID\" SET \"UniqueID\" = 5 WHERE \"UniqueName\" = 'Race'");
+    std::atomic<qint32> drawn{-1};
+    std::thread drawer([&] {
+        DataRules own;
+        drawn = own.GetUniqueID(db().dsn(), "Race");
+    });
+    QThread::msleep(300); // time enough to read the row and try to write it
+    EXPECT_EQ(drawn.load(), -1) << "nothing drawn while another transaction holds the counter";
+    holding->commit();
+    holding.reset();
+    drawer.join();
+    EXPECT_EQ(drawn.load(), 6);
+    EXPECT_EQ(rows("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'Race'"), QStringList{"6"});
+    EXPECT_FALSE(traceText().contains("Update error")) << "no draw was refused and tried again:\n"
+                                                       << traceText().toStdString();
+}
+
+// A counter at the end of its range gives 0, never a wrapped or repeated value.
+TEST_P(TablesTest, ACounterAtItsLimitGivesNothing)
+{
+    db().connect()->execute("INSERT INTO \"UniqueID\" (\"UniqueName\", \"UniqueID\") VALUES ('Full', 2147483646)");
+    EXPECT_EQ(rules->GetUniqueID(db().dsn(), "Full"), 2147483647);
+    EXPECT_EQ(rules->GetUniqueID(db().dsn(), "Full"), 0);
+    EXPECT_EQ(rules->GetUniqueIDs(db().dsn(), "Full", 2), 0);
+    EXPECT_EQ(rows("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'Full'"),
+              QStringList{"2147483647"});
 }
 
 TEST_P(TablesTest, GetTableHandsOutCatalogueTablesAndViewsOnly)

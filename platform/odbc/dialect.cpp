@@ -73,6 +73,17 @@ QStringList Dialect::moveRowsStatements(const QString &source, const QString &ar
             QStringLiteral("DELETE FROM %1 WHERE %2").arg(from, condition)};
 }
 
+Dialect::CounterStatements Dialect::counterStatements() const
+{
+    const QString add = statement(QStringLiteral(
+        "INSERT INTO {UniqueID} ({UniqueName}, {UniqueID}) VALUES (?, ?) "
+        "ON CONFLICT ({UniqueName}) DO UPDATE SET {UniqueID} = COALESCE({UniqueID}.{UniqueID}, 0) + excluded.{UniqueID} "
+        "WHERE COALESCE({UniqueID}.{UniqueID}, 0) <= 2147483647 - excluded.{UniqueID}"));
+    if (m_engine == Engine::PostgreSQL)
+        return {add + statement(QStringLiteral(" RETURNING {UniqueID}")), {}};
+    return {add, statement(QStringLiteral("SELECT {UniqueID} FROM {UniqueID} WHERE {UniqueName} = ?"))};
+}
+
 short Dialect::columnType(short driverType, const QString &typeName)
 {
     if (driverType == SQL_DOUBLE || driverType == SQL_FLOAT) {

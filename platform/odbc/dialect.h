@@ -37,6 +37,20 @@ public:
     QStringList moveRowsStatements(const QString &source, const QString &archive, const QString &columns,
                                    const QString &condition) const;
 
+    // Adding to a counter row of table UniqueID in one statement that the
+    // database serialises, the row made at the amount when it is missing.
+    // `add` takes (name, amount) and touches no row when the sum would pass
+    // the 32-bit range; its one row and column is the new value, or, when
+    // `read` is not empty, `read` (taking the name) gives it afterwards in
+    // the same transaction: the SQLite driver hands back no RETURNING rows,
+    // and its transactions hold the whole database from their start.
+    struct CounterStatements
+    {
+        QString add;
+        QString read;
+    };
+    CounterStatements counterStatements() const;
+
     // The SQLite driver reports every floating-point column as double; the
     // declared type name still tells a single-precision column apart.
     static short columnType(short driverType, const QString &typeName);

@@ -1,15 +1,21 @@
 #include "utility/logon/datacomponent.h"
 
 #include "platform/component/componentregistry.h"
+#include "platform/odbc/connectionpool.h"
 #include "platform/odbc/connectionstring.h"
 #include "platform/odbc/dialect.h"
 #include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/odbc/odbcvalue.h"
 #include "platform/recordset/recordset.h"
 #include "platform/values/conversion.h"
 #include "platform/values/dates.h"
 #include "platform/values/error.h"
 #include "utility/generalutility.h"
 #include "utility/tokens/tokenstore.h"
+
+#include <algorithm>
 
 namespace hv::utility {
 
@@ -190,6 +196,49 @@ qint32 DataComponent::GetUniqueID(const QString &CounterName)
     if (m_dsn.isEmpty())
         return 0;
     return tokenstore::GetUniqueID(m_dsn, CounterName);
+}
+
+qint32 DataComponent::CountLogonFailure(qint32 UserID, const Date &When, qint32 Limit, bool &Deactivated)
+{
+    Deactivated = false;
+    if (m_dsn.isEmpty())
+        return -1;
+    qint32 count = -1;
+    bool deactivated = false;
+    try {
+        odbc::PooledConnection connection(tokenstore::connectionStringFor(m_dsn));
+        odbc::Transaction transaction(connection);
+        const odbc::Parameter id = odbc::OdbcValue::parameter(Variant(UserID));
+        odbc::OdbcStatement add(connection);
+        add.execute(odbc::sql("UPDATE {Users} SET {LogonFailCount} = COALESCE({LogonFailCount}, 0) + 1, "
+                              "{LogonFailDate} = ? WHERE {UserID} = ?"),
+                    {odbc::OdbcValue::parameter(Variant(When)), id});
+        if (add.rowCount() != 1)
+            return -1;
+        // The row stays locked by this transaction (the whole database on
+        // SQLite), so the count read is the one this failure made.
+        odbc::OdbcStatement read(connection);
+        read.execute(odbc::sql("SELECT {LogonFailCount} FROM {Users} WHERE {UserID} = ?"), {id});
+        if (!read.fetch())
+            return -1;
+        const qint64 n = read.integer(1).value_or(0);
+        read.closeCursor();
+        if (Limit > 0 && n >= Limit) {
+            // An empty (or "0") state reads as active.
+            odbc::OdbcStatement lock(connection);
+            lock.execute(odbc::sql("UPDATE {Users} SET {State} = 'Inactive' WHERE {UserID} = ? AND "
+                                   "({State} IS NULL OR {State} = '' OR {State} = '0' OR lower({State}) = 'active')"),
+                         {id});
+            deactivated = lock.rowCount() == 1;
+        }
+        transaction.commit();
+        count = qint32(std::min<qint64>(n, 2147483647));
+    } catch (const odbc::OdbcError &) {
+        clearError();
+        return -1;
+    }
+    Deactivated = deactivated;
+    return count;
 }
 
 bool createLogonTables(const QString &DataSourceName, const QString &uid, const QString &pwd, QString *error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/values/dates.h"
 #include "platform/values/variant.h"
 
 #include <QList>
@@ -46,6 +47,12 @@ public:
     Variant LogEvent(const QString &EventType, double EventCode, const QString &EventText);
     std::shared_ptr<Recordset> GetPasswordHistory(qint32 &UserID);
     qint32 GetUniqueID(const QString &CounterName);
+    // Counts a failed logon of the account in one statement the database
+    // serialises (parallel failures each add one) and de-activates it when
+    // this failure reached Limit (above 0) while it was active. The count
+    // after it, or -1 when it could not be counted; Deactivated is true only
+    // for the one failure whose write crossed the limit.
+    qint32 CountLogonFailure(qint32 UserID, const Date &When, qint32 Limit, bool &Deactivated);
 
     const QString &dataSourceName() const { return m_dsn; }
 

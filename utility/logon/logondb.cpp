@@ -139,23 +139,75 @@ bool passwordMatches(const QString &typed)
     return PasswordHash::verify(typed, cstr(stored));
 }
 
+bool queryUser(qint32 userId)
+{
+    return query(odbc::sql("SELECT * FROM {Users} WHERE {UserID} = ?"), {Variant(userId)});
+}
+
 void recordFailure(const QString &username)
 {
     // The typed password is never part of an event.
     logEvent(QStringLiteral("LogonFailure"), 0, QStringLiteral("Logon failure, username = '%1'").arg(username));
-    if (rowCount() != 1)
+    if (rowCount() != 1 || !state.dataObject)
         return;
-    setRowValue("LogonFailDate", Variant(now()));
-    const qint32 count = wholeNumber(rowValue("LogonFailCount")) + 1;
-    setRowValue("LogonFailCount", Variant(count));
-    // A limit of 0 or less turns the lock-out off.
-    if (state.hackerProtectCount > 0 && count >= state.hackerProtectCount && isActive(rowValue("State"))) {
-        setRowValue("State", Variant(QStringLiteral("Inactive")));
+    // Counted in the database, not written back as the row's count + 1:
+    // parallel failures each count, and only the one that crossed the limit
+    // de-activates the account and says so. A limit of 0 or less turns the
+    // lock-out off.
+    const qint32 userId = wholeNumber(rowValue("UserID"));
+    bool deactivated = false;
+    const qint32 count = state.dataObject->CountLogonFailure(userId, now(), state.hackerProtectCount, deactivated);
+    if (deactivated)
         logEvent(QStringLiteral("HackerProtect"), count,
                  QStringLiteral("User account de-activated, username = '%1', logon failures = '%2'")
                      .arg(username)
                      .arg(count));
+    // Go on with the row as it now stands, so that writing it back changes nothing.
+    queryUser(userId);
+    onFirstRow();
+}
+
+// Writes the current row back. When another write reached the row since it
+// was read (a failed logon counted, say), the row is read again and this
+// operation's changes are made on it, as long as no column it changes was
+// changed by the other; false when the row could not be written.
+bool writeBackRetrying()
+{
+    constexpr int kAttempts = 5;
+    for (int attempt = 1; state.currentRows && state.dataObject; ++attempt) {
+        QList<std::pair<QString, Variant>> changes;
+        QList<Variant> asRead;
+        if (!tryStep([&] {
+                if (state.currentRows->editing())
+                    state.currentRows->update();
+                for (int i = 0; i < state.currentRows->fieldCount(); ++i) {
+                    const Variant now = state.currentRows->value(i);
+                    const Variant then = state.currentRows->valueAsRead(i);
+                    if (!now.identical(then)) {
+                        changes.append({state.currentRows->fieldName(i), now});
+                        asRead.append(then);
+                    }
+                }
+            })) {
+            clearError();
+            return false;
+        }
+        writeBack();
+        if (rowWritten())
+            return true;
+        if (attempt == kAttempts)
+            return false;
+        const qint32 userId = wholeNumber(rowValue("UserID"));
+        if (!queryUser(userId) || rowCount() != 1 || !onFirstRow())
+            return false;
+        for (int c = 0; c < changes.size(); ++c) {
+            const Variant current = rowValue(changes[c].first.toLatin1().constData());
+            if (!current.identical(asRead[c]))
+                return false; // the other write changed what this one changes
+            setRowValue(changes[c].first.toLatin1().constData(), changes[c].second);
+        }
     }
+    return false;
 }
 
 bool recordSuccess()
@@ -355,7 +407,7 @@ bool ChangePassword(qint32 UserID, const QString &OldPassword, const QString &Ne
     Reason = state.lastReason;
     if (!state.isInitialised)
         return false;
-    if (!query(odbc::sql("SELECT * FROM {Users} WHERE {UserID} = ?"), {Variant(UserID)})) {
+    if (!queryUser(UserID)) {
         Reason = kUsersUnreadable;
         return false;
     }
@@ -378,8 +430,7 @@ bool ChangePassword(qint32 UserID, const QString &OldPassword, const QString &Ne
         }
         return false;
     }
-    writeBack();
-    if (rowWritten()) {
+    if (writeBackRetrying()) {
         Reason = QStringLiteral("Password changed sucessfully");
         return true;
     }
@@ -419,6 +470,10 @@ qint32 CreateNewUser(const QString &Firstname, const QString &Lastname, const QS
         return 0;
     const QString first = Firstname.trimmed();
     const QString last = Lastname.trimmed();
+    // A write that loses a race (to another creation of the same name, or to
+    // another writer of the tables) is tried again: the name is looked up anew.
+    constexpr int kWriteAttempts = 5;
+    int writeAttempts = 0;
     for (int attemptNumber = 0; attemptNumber < kMaxNameAttempts; ++attemptNumber) {
         const QString name = makeUserName(first, last, attemptNumber);
         if (name.isEmpty() || name == u"0")
@@ -452,6 +507,10 @@ qint32 CreateNewUser(const QString &Firstname, const QString &Lastname, const QS
                 userId = wholeNumber(rowValue("UserID"));
         }
         if (userId <= 0) {
+            if (++writeAttempts < kWriteAttempts) {
+                --attemptNumber;
+                continue;
+            }
             Reason = QStringLiteral("Database update failed");
             return 0;
         }

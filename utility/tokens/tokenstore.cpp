@@ -154,15 +154,7 @@ qint32 GetUniqueID(const QString &DataSourceName, const QString &CounterName)
 {
     if (!acceptableDataSourceName(DataSourceName))
         return 0;
-    const qint32 value = CounterRule::draw(CounterName, [&](const std::shared_ptr<Recordset> &rs) {
-        return tryStep([&] {
-            rs->open(odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
-                     connectionStringFor(DataSourceName), adOpenStatic, adLockOptimistic, -1,
-                     {Variant(CounterName)});
-        });
-    });
-    clearError();
-    return value;
+    return CounterRule::draw(connectionStringFor(DataSourceName), CounterName);
 }
 
 bool createTokensTable(const QString &DataSourceName, QString *error)

@@ -602,6 +602,124 @@ TEST_P(DetailsTest, MinutesAreAddedMarkedDoneAndRemoved)
         EXPECT_EQ(m.Pending, 1) << m.Name.toStdString();
 }
 
+// A trigger that refuses every statement of one kind on a table, on either engine.
+void refuseOn(test::TestDatabase &db, const char *name, const char *what, const char *table)
+{
+    auto c = db.connect();
+    const QString n = QString::fromLatin1(name);
+    if (db.engine() == test::TestEngine::PostgreSQL) {
+        c->execute(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS "
+                                  "$$BEGIN RAISE EXCEPTION 'refused'; END$$").arg(n));
+        c->execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" FOR EACH ROW EXECUTE FUNCTION %1_fn()")
+                       .arg(n, QString::fromLatin1(what), QString::fromLatin1(table)));
+    } else {
+        c->execute(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                       .arg(n, QString::fromLatin1(what), QString::fromLatin1(table)));
+    }
+}
+
+// "Mark done" and "Pending" wrote the window's copy over another user's save
+// without a question, brought back an item another user had removed under a
+// new key, and showed a write the database refused as done.
+TEST_P(DetailsTest, MarkingMinutesAsksAsTheEditorDoesAndShowsWhatIsStored)
+{
+    const auto f = addProject();
+    open(f.projectId);
+    ProjectWindowLogic &logic = window->logic();
+    const auto stored = [&] {
+        return RecordArray<MinuteRecord>::fromVariant(business().GetProjectMinutes(db().dsn(), f.projectId));
+    };
+    const auto storedItem = [&](qint32 id) {
+        for (const MinuteRecord &m : stored().rows())
+            if (m.MinuteID == id)
+                return m;
+        return MinuteRecord();
+    };
+    const auto elsewhere = [&](const QString &sql) { db().connect()->execute(sql); };
+    const MinuteRecord first = logic.minutes()[1];
+    const MinuteRecord second = logic.minutes()[2];
+    const MinuteRecord third = logic.minutes()[3];
+
+    // Another user saved the item after the window loaded it.
+    elsewhere(QStringLiteral("UPDATE \"Minutes\" SET \"Who\" = 'user9' WHERE \"MinuteID\" = %1").arg(first.MinuteID));
+    logic.minuteClicked(first.MinuteID);
+    desktop.answer(gui::Answer::No);
+    logic.SetMinuteDone();
+    ASSERT_FALSE(desktop.messages().isEmpty());
+    EXPECT_EQ(desktop.messages().last().text, "Warning: This minute item has just been modified by another user.\r\n"
+                                              "Do you want to overwrite those changes?");
+    EXPECT_EQ(storedItem(first.MinuteID).Who, "user9");
+    EXPECT_EQ(storedItem(first.MinuteID).Done, 0) << "declined: nothing written";
+    EXPECT_EQ(logic.minutes()[1].Who, "user9") << "the window shows the item as stored";
+    logic.SetMinuteDone();
+    EXPECT_EQ(storedItem(first.MinuteID).Done, 1);
+    EXPECT_EQ(storedItem(first.MinuteID).Who, "user9") << "marked done on the stored item, the other save kept";
+
+    // The same question for "Pending".
+    elsewhere(QStringLiteral("UPDATE \"Minutes\" SET \"Name\" = 'Their name' WHERE \"MinuteID\" = %1").arg(second.MinuteID));
+    const int asked = int(desktop.messages().size());
+    desktop.answer(gui::Answer::No);
+    logic.MarkMinutesPending();
+    ASSERT_EQ(desktop.messages().size(), asked + 1) << desktop.transcript().toStdString();
+    EXPECT_EQ(storedItem(second.MinuteID).Name, "Their name");
+    EXPECT_EQ(storedItem(second.MinuteID).Pending, 0);
+    EXPECT_EQ(storedItem(third.MinuteID).Pending, 1) << "the unchanged item is marked";
+
+    // Removed by another user: asked, and not stored again unless wanted.
+    elsewhere(QStringLiteral("DELETE FROM \"Minutes\" WHERE \"MinuteID\" = %1").arg(second.MinuteID));
+    logic.minuteClicked(second.MinuteID);
+    desktop.answer(gui::Answer::No);
+    logic.SetMinuteDone();
+    EXPECT_EQ(desktop.messages().last().text,
+              "This minute item no longer exists in the database: another user has removed it.\r\n"
+              "Do you want to store it as a new item?");
+    EXPECT_EQ(stored().upperBound(), 2);
+    EXPECT_EQ(storedItem(second.MinuteID).MinuteID, 0);
+
+    // A write the database refuses is said, and the item is not shown as done.
+    refuseOn(db(), "refuse_minute_update", "UPDATE", "Minutes");
+    logic.minuteClicked(third.MinuteID);
+    logic.SetMinuteDone();
+    EXPECT_TRUE(desktop.messages().last().text.startsWith("The minute item could not be saved.\r\nError "))
+        << desktop.messages().last().text.toStdString();
+    EXPECT_EQ(logic.minutes()[3].Done, 0);
+    EXPECT_EQ(storedItem(third.MinuteID).Done, 0);
+    QString doneCell = QStringLiteral("<no line>");
+    for (int r = 0; r < logic.minuteModel()->rowCount(); ++r)
+        if (logic.minuteModel()->item(r, 0)->data(ProjectWindowLogic::KeyRole) == QStringLiteral("K%1").arg(third.MinuteID))
+            doneCell = logic.minuteModel()->item(r, 3)->text();
+    EXPECT_EQ(doneCell, "") << "the line shows the item as stored";
+}
+
+// A removal the database refused was shown as done: the item left the list
+// and stayed in the database.
+TEST_P(DetailsTest, ARefusedRemovalKeepsTheItem)
+{
+    const auto f = addProject();
+    open(f.projectId);
+    ProjectWindowLogic &logic = window->logic();
+    refuseOn(db(), "refuse_minute_delete", "DELETE", "Minutes");
+    refuseOn(db(), "refuse_document_delete", "DELETE", "Documents");
+    const qint32 minuteId = logic.minutes()[1].MinuteID;
+    logic.minuteClicked(minuteId);
+    desktop.answer(gui::Answer::Ok);
+    logic.RemoveMinute();
+    EXPECT_TRUE(desktop.messages().last().text.startsWith("The minute item could not be removed.\r\nError "))
+        << desktop.messages().last().text.toStdString();
+    EXPECT_EQ(logic.minuteModel()->rowCount(), 3);
+    EXPECT_EQ(logic.minutes().upperBound(), 3);
+    EXPECT_EQ(logic.selectedMinuteID(), minuteId);
+
+    const qint32 documentId = logic.documents()[1].DocumentID;
+    logic.documentClicked(documentId);
+    desktop.answer(gui::Answer::Ok);
+    logic.RemoveDocument();
+    EXPECT_TRUE(desktop.messages().last().text.startsWith("The document could not be removed.\r\nError "))
+        << desktop.messages().last().text.toStdString();
+    EXPECT_EQ(logic.documentModel()->rowCount(), 2);
+    EXPECT_EQ(RecordArray<DocumentRecord>::fromVariant(business().GetProjectDocuments(db().dsn(), f.projectId)).upperBound(), 2);
+}
+
 // Guards against dropped files lost, reordered, or taken on a project the user may not edit.
 TEST_P(DetailsTest, DroppedFilesBecomeDocumentsInOrder)
 {

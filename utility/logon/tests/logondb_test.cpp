@@ -346,6 +346,105 @@ TEST_P(LogonRules, EachThreadHasItsOwnState)
     EXPECT_EQ(reason, u"") << "a thread that never started has no reason yet";
 }
 
+// A trigger that does, in the same transaction as a row the rules write,
+// what another process's logon would commit at that moment.
+void raceOn(test::LogonSource &source, const char *name, const char *table, const char *when, const char *action)
+{
+    auto c = source.db().connect();
+    const QString n = QString::fromLatin1(name);
+    if (source.db().engine() == test::TestEngine::PostgreSQL) {
+        c->execute(QStringLiteral("CREATE FUNCTION %1_fn() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN %2; "
+                                  "RETURN NEW; END$$")
+                       .arg(n, QString::fromLatin1(action)));
+        c->execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON \"%2\" FOR EACH ROW WHEN (%3) "
+                                  "EXECUTE FUNCTION %1_fn()")
+                       .arg(n, QString::fromLatin1(table), QString::fromLatin1(when)));
+    } else {
+        c->execute(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON \"%2\" WHEN %3 BEGIN %4; END")
+                       .arg(n, QString::fromLatin1(table), QString::fromLatin1(when), QString::fromLatin1(action)));
+    }
+}
+
+// Parallel guessing: a failure counted by another process between this
+// attempt's read of the row and its write was lost (the row written back as
+// read + 1, its refusal swallowed), and the limit it crossed went unnoticed.
+TEST_P(LogonRules, AFailureCountedMeanwhileIsKept)
+{
+    src().setOption(QStringLiteral("HackerProtectCount"), QStringLiteral("3"));
+    src().addUser(QStringLiteral("ann"), QStringLiteral("secret"), {{QStringLiteral("LogonFailCount"), 1}});
+    raceOn(src(), "other_guess", "Events", "NEW.\"Type\" = 'LogonFailure'",
+           "UPDATE \"Users\" SET \"LogonFailCount\" = \"LogonFailCount\" + 1 WHERE \"Name\" = 'ann'");
+    init();
+    EXPECT_FALSE(logon(QStringLiteral("ann"), QStringLiteral("guess")).first);
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("LogonFailCount")), u"3") << "both failures count";
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("State")), u"Inactive");
+    EXPECT_EQ(eventTypes().count(QStringLiteral("HackerProtect")), 1);
+}
+
+// Two processes crossing the limit at once each logged a lock-out: only the
+// failure whose write de-activated the account says so.
+TEST_P(LogonRules, OnlyTheFailureThatLocksTheAccountLogsIt)
+{
+    src().setOption(QStringLiteral("HackerProtectCount"), QStringLiteral("2"));
+    src().addUser(QStringLiteral("ann"), QStringLiteral("secret"), {{QStringLiteral("LogonFailCount"), 1}});
+    // The other process's failure is the second one: it locks the account (and logs that itself).
+    raceOn(src(), "other_lock", "Events", "NEW.\"Type\" = 'LogonFailure'",
+           "UPDATE \"Users\" SET \"LogonFailCount\" = \"LogonFailCount\" + 1, \"State\" = 'Inactive' "
+           "WHERE \"Name\" = 'ann'");
+    init();
+    EXPECT_FALSE(logon(QStringLiteral("ann"), QStringLiteral("guess")).first);
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("LogonFailCount")), u"3");
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("State")), u"Inactive");
+    EXPECT_FALSE(eventTypes().contains(QStringLiteral("HackerProtect")));
+}
+
+// A password change that lost the race to a failed logon of the same account
+// answered "Database update failed" instead of trying again.
+TEST_P(LogonRules, APasswordChangeMeetingAFailedLogonTriesAgain)
+{
+    const qint32 id = src().addUser(QStringLiteral("ann"), QStringLiteral("current"),
+                                    {{QStringLiteral("PasswordRemember"), 30}});
+    // Between reading the row and writing it: another process's failed logon.
+    raceOn(src(), "other_failure", "PasswordHistory", "1 = 1",
+           "UPDATE \"Users\" SET \"LogonFailCount\" = COALESCE(\"LogonFailCount\", 0) + 1 "
+           "WHERE \"Name\" = 'ann'");
+    init();
+    QString reason;
+    EXPECT_TRUE(LogonDB::ChangePassword(id, QStringLiteral("current"), QStringLiteral("fresh"), reason));
+    EXPECT_EQ(reason, u"Password changed sucessfully");
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("LogonFailCount")), u"1") << "the failure stays counted";
+    EXPECT_EQ(src().historyRows(id), 1);
+    EXPECT_TRUE(logon(QStringLiteral("ann"), QStringLiteral("fresh")).first);
+}
+
+// Two creations of the same name at once: the one that lost the race answered
+// "Database update failed" instead of taking the next free name.
+TEST_P(LogonRules, ACreationThatLosesItsNameTakesTheNext)
+{
+    init();
+    QString reason;
+    // Draws the first key, so that the next draw updates the counter row.
+    ASSERT_GT(LogonDB::CreateNewUser(QStringLiteral("Cy"), QStringLiteral("Dee"), QStringLiteral("pw"), reason), 0);
+    // Between the name's check and the row's insert: another process creates "Ann".
+    auto c = src().db().connect();
+    if (src().db().engine() == test::TestEngine::PostgreSQL) {
+        c->execute("CREATE FUNCTION other_create_fn() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                   "INSERT INTO \"Users\" (\"UserID\", \"Name\") SELECT 900, 'Ann' WHERE NOT EXISTS "
+                   "(SELECT 1 FROM \"Users\" WHERE \"Name\" = 'Ann'); RETURN NEW; END$$");
+        c->execute("CREATE TRIGGER other_create AFTER UPDATE ON \"UniqueID\" FOR EACH ROW "
+                   "WHEN (NEW.\"UniqueName\" = 'UserID') EXECUTE FUNCTION other_create_fn()");
+    } else {
+        c->execute("CREATE TRIGGER other_create AFTER UPDATE ON \"UniqueID\" WHEN NEW.\"UniqueName\" = 'UserID' "
+                   "BEGIN INSERT INTO \"Users\" (\"UserID\", \"Name\") SELECT 900, 'Ann' WHERE NOT EXISTS "
+                   "(SELECT 1 FROM \"Users\" WHERE \"Name\" = 'Ann'); END");
+    }
+    const qint32 id = LogonDB::CreateNewUser(QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("pw"), reason);
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(reason, u"Sucessfully created new user");
+    EXPECT_TRUE(src().userNames().contains(QStringLiteral("AnnL"))) << src().userNames().join(u' ').toStdString();
+    EXPECT_TRUE(logon(QStringLiteral("AnnL"), QStringLiteral("pw")).first);
+}
+
 HV_INSTANTIATE_ENGINE_TESTS(LogonRules);
 
 } // namespace
