@@ -180,15 +180,34 @@ void AdminLogic::showAll(List list, const std::shared_ptr<Recordset> &rs, void (
 {
     m_selections[list]->clear();
     m_models[list]->removeRows(0, m_models[list]->rowCount());
+    m_rowsByKey[list].clear();
     if (!rs || !rs->isOpen())
         return;
-    qint32 count = 0;
-    session::trapped([&] { count = rs->recordCount(); });
-    for (qint32 position = 1; position <= count; ++position) {
-        if (session::trapped([&] { rs->setAbsolutePosition(position); }).failed())
-            continue;
+    // The rows are drawn into a model of their own that the sorted view takes
+    // whole: it is told of the rows once, not of each row as it is drawn (each
+    // such change costs it a pass over every row it holds). The columns stay,
+    // and with them the view's hidden columns and widths.
+    QStandardItemModel *shown = m_models[list];
+    auto *filled = new QStandardItemModel(0, shown->columnCount(), this);
+    for (int c = 0; c < shown->columnCount(); ++c)
+        filled->setHorizontalHeaderItem(c, shown->takeHorizontalHeaderItem(c));
+    m_models[list] = filled;
+    m_filling = true;
+    m_lastDrawn.clear();
+    // Record after record: a position looked up per record costs a pass over the records.
+    bool more = !session::trapped([&] { rs->moveFirst(); }).failed();
+    while (more && !rs->eof()) {
         (this->*show)();
+        more = !session::trapped([&] { rs->moveNext(); }).failed();
     }
+    m_filling = false;
+    QSortFilterProxyModel *proxy = m_proxies[list];
+    proxy->setSourceModel(filled);
+    delete shown;
+    if (m_sortKey[list] >= 0)
+        proxy->sort(m_sortKey[list], m_order[list]);
+    if (!m_lastDrawn.isEmpty())
+        selectKey(list, m_lastDrawn);
 }
 
 void AdminLogic::ShowAllUsers()
@@ -213,11 +232,9 @@ void AdminLogic::ShowAllLists()
 
 int AdminLogic::rowOfKey(List list, const QString &key) const
 {
-    QStandardItemModel *model = m_models[list];
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (model->item(row, 0) && model->item(row, 0)->data(KeyRole).toString() == key)
-            return row;
-    return -1;
+    // The row's first item knows where it stands now, rows removed before it or not.
+    const QStandardItem *item = m_rowsByKey[list].value(key);
+    return item ? item->row() : -1;
 }
 
 bool AdminLogic::selectKey(List list, const QString &key)
@@ -262,9 +279,12 @@ int AdminLogic::drawRow(List list, Recordset &rs, bool findExisting)
         }
         items[0]->setData(key, KeyRole);
         m_models[list]->appendRow(items);
+        m_rowsByKey[list].insert(key, items[0]);
         row = m_models[list]->rowCount() - 1;
     }
-    if (findExisting)
+    if (findExisting && m_filling)
+        m_lastDrawn = key; // selected once the whole list is drawn
+    else if (findExisting)
         selectKey(list, key);
     return row;
 }
@@ -501,6 +521,7 @@ bool AdminLogic::findSelected(List list, Recordset &rs, const QString &column)
 void AdminLogic::removeKey(List list, const QString &key)
 {
     const int row = rowOfKey(list, key);
+    m_rowsByKey[list].remove(key);
     if (row >= 0)
         m_models[list]->removeRow(row);
 }
@@ -603,6 +624,7 @@ void AdminLogic::DeleteSelectedEvents()
         const QModelIndex source = proxy->mapToSource(proxy->index(row, 0));
         const QString key = m_models[Events]->data(source, KeyRole).toString();
         DeleteEvent(Variant(key.mid(1)));
+        m_rowsByKey[Events].remove(key);
         m_models[Events]->removeRow(source.row());
     }
     m_state.BatchUpdate(m_state.eventsTable, QStringLiteral("Events"));

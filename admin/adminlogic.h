@@ -2,6 +2,7 @@
 
 #include "admin/adminstate.h"
 
+#include <QHash>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -10,6 +11,7 @@
 
 class QItemSelectionModel;
 class QSortFilterProxyModel;
+class QStandardItem;
 class QStandardItemModel;
 
 namespace hv::admin {
@@ -134,6 +136,11 @@ private:
     std::array<QItemSelectionModel *, 4> m_selections{};
     std::array<int, 4> m_sortKey{{-1, -1, -1, -1}}; // 0-based model column, -1 unsorted
     std::array<Qt::SortOrder, 4> m_order{};
+    // Each list's rows by key: the first item of the row, which knows its row.
+    std::array<QHash<QString, QStandardItem *>, 4> m_rowsByKey;
+    bool m_filling = false;  // a whole list is being drawn
+    QString m_lastDrawn;     // and the key of its last row drawn
+
 };
 
 // The image of a user row: "SuperUserActive", "UserInactive", ...

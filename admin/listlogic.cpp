@@ -96,11 +96,10 @@ void ListLogic::fill()
     items.clear();
     selected = -1;
     Recordset &rs = *m_state.listTable;
-    qint32 count = 0;
-    session::trapped([&] { count = rs.recordCount(); });
-    for (qint32 position = 1; position <= count; ++position)
+    // Record after record: a position looked up per record costs a pass over the records.
+    bool more = !session::trapped([&] { rs.moveFirst(); }).failed();
+    for (; more && !rs.eof(); more = !session::trapped([&] { rs.moveNext(); }).failed())
         session::trapped([&] {
-            rs.setAbsolutePosition(position);
             if (rs.status() == adRecDeleted)
                 return;
             Item item;
@@ -248,11 +247,9 @@ void ListLogic::save()
 
     // Rows whose item is gone are deleted.
     QList<qint64> gone;
-    qint32 count = 0;
-    session::trapped([&] { count = rs.recordCount(); });
-    for (qint32 position = 1; position <= count; ++position)
+    bool more = !session::trapped([&] { rs.moveFirst(); }).failed();
+    for (; more && !rs.eof(); more = !session::trapped([&] { rs.moveNext(); }).failed())
         session::trapped([&] {
-            rs.setAbsolutePosition(position);
             if (rs.status() == adRecDeleted)
                 return;
             const Variant id = rs.value(0);

@@ -10,6 +10,7 @@
 // Without --projects the program runs at 10,000 and then starts itself at
 // 100,000.
 #include "bench/benchdatabase.h"
+#include "bench/loggedon.h"
 
 #include "app/session/session.h"
 #include "app/shell/programstate.h"
@@ -111,28 +112,6 @@ FloorWork nativeIntoTableModel(QPixmap *painted)
     return work;
 }
 
-// The program after the logon: the business object made, the session started,
-// the options and code lists read.
-struct LoggedOn
-{
-    LoggedOn()
-    {
-        // A program just logged on keeps no connection yet.
-        hv::odbc::ConnectionPool::clear();
-        session.createBusinessObject({});
-        session.init(g_dsn, QStringLiteral("ann"));
-        state = std::make_unique<hv::shell::ProgramState>(session);
-        state->ThisDatabase = g_dsn;
-        state->ThisUserName = hv::Variant(QStringLiteral("ann"));
-        state->ThisUserSecurity = hv::Variant(qint32(1));
-        state->OptionsRead();
-        for (const QString &table : hv::session::CodeLists::tableNames())
-            session.codeLists().setList(table, session.getListForRead(g_dsn, table).value);
-    }
-    hv::session::Session session;
-    std::unique_ptr<hv::shell::ProgramState> state;
-};
-
 void BM_NativeIntoTableModel(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -150,17 +129,25 @@ void waitForTheWholeList(hv::shell::ProjectListWindow &list)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// Lets the first projects arrive: the list never waits for them.
+void waitForTheFirstScreen(hv::shell::ProjectListWindow &list)
+{
+    while (list.readingList() && list.model().rowCount() == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Argument: the view (0 large icons, 3 details). Timed to the painted
 // whole list.
 void BM_LogonToPaintedList(benchmark::State &state)
 {
     const int view = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        LoggedOn program;
+        LoggedOn program(g_dsn);
         hv::shell::ProjectListWindow list(*program.state);
         list.resize(1000, 700);
         list.load();
         list.setView(view);
+        waitForTheFirstScreen(list);
         const QPixmap first = list.grab();
         waitForTheWholeList(list);
         const QPixmap painted = list.grab();
@@ -176,11 +163,12 @@ void BM_LogonToFirstScreen(benchmark::State &state)
 {
     const int view = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        LoggedOn program;
+        LoggedOn program(g_dsn);
         hv::shell::ProjectListWindow list(*program.state);
         list.resize(1000, 700);
         list.load();
         list.setView(view);
+        waitForTheFirstScreen(list);
         const QPixmap first = list.grab();
         state.PauseTiming();
         g_firstScreenRows = list.model().rowCount();
@@ -225,7 +213,7 @@ int measureMemory(const QString &mode)
         std::printf("%ld %d\n", peakKiB(), work.rows);
         return 0;
     }
-    LoggedOn program;
+    LoggedOn program(g_dsn);
     hv::shell::ProjectListWindow list(*program.state);
     list.resize(1000, 700);
     const QPixmap before = list.grab();

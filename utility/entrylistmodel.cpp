@@ -1,5 +1,7 @@
 #include "utility/entrylistmodel.h"
 
+#include <algorithm>
+
 namespace hv::utility {
 
 EntryListModel::EntryListModel(bool checkable, QObject *parent) : QAbstractListModel(parent), m_checkable(checkable) {}
@@ -49,10 +51,27 @@ Qt::ItemFlags EntryListModel::flags(const QModelIndex &index) const
 
 int EntryListModel::insertionRow(const QString &text) const
 {
-    int row = 0;
-    while (row < count() && QString::compare(m_entries.at(row).text, text, Qt::CaseInsensitive) <= 0)
-        ++row;
-    return row;
+    // After every entry that sorts before or with it: the entries are in order.
+    const auto at = std::upper_bound(m_entries.cbegin(), m_entries.cend(), text,
+                                     [](const QString &t, const Entry &e) {
+                                         return QString::compare(t, e.text, Qt::CaseInsensitive) < 0;
+                                     });
+    return int(at - m_entries.cbegin());
+}
+
+void EntryListModel::setTexts(const QStringList &texts)
+{
+    // Sorted once, as adding them one by one would order them.
+    QList<Entry> entries;
+    entries.reserve(texts.size());
+    for (const QString &text : texts)
+        entries.append(Entry{text, 0, false});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
+    });
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
 }
 
 int EntryListModel::add(const QString &text, int key, bool checked)

@@ -28,6 +28,8 @@ public:
     int add(const QString &text, int key = 0, bool checked = false);
     void removeAt(int row);
     void clear();
+    // Every entry at once, unchecked and carrying 0, in place of those shown.
+    void setTexts(const QStringList &texts);
     // Changes an entry's text; returns its new row.
     int setText(int row, const QString &text);
 

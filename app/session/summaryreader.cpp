@@ -30,6 +30,7 @@ public:
     bool projectsRead(std::vector<ProjectSummaryRecord> &&projects) override
     {
         qint32 count = 0;
+        bool firstNow = false;
         const auto arrived = qint32(projects.size());
         {
             std::lock_guard lock(m_reader.m_mutex);
@@ -42,6 +43,7 @@ public:
                     m_reader.m_first.insert(m_reader.m_first.end(), std::make_move_iterator(projects.begin()),
                                             std::make_move_iterator(projects.end()));
                 m_reader.m_firstHanded = m_reader.m_first.size() >= kFirstScreenRows;
+                firstNow = m_reader.m_firstHanded;
             } else {
                 m_reader.m_rest.push_back(std::move(projects));
             }
@@ -49,6 +51,8 @@ public:
             count = m_reader.m_count;
         }
         m_reader.m_changed.notify_all();
+        if (firstNow)
+            m_reader.notifyFirstScreen(m_generation);
         if (Clock::now() - m_lastProgress >= kProgressEvery) {
             m_lastProgress = Clock::now();
             m_reader.notifyProgress(m_generation, count);
@@ -94,30 +98,39 @@ SummaryReader::~SummaryReader()
     m_thread.join();
 }
 
-SummaryReader::FirstScreen SummaryReader::start(const SearchCriteria &criteria)
+void SummaryReader::start(const SearchCriteria &criteria)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_requested = ++m_generation;
+        m_criteria = criteria;
+        m_firstHanded = false;
+        m_firstTaken = false;
+        m_done = false;
+        m_replaces = false;
+        m_first.clear();
+        m_rest.clear();
+        m_count = 0;
+        m_outcome = {};
+    }
+    m_changed.notify_all();
+    m_reading = true;
+}
+
+SummaryReader::FirstScreen SummaryReader::takeFirst()
 {
     FirstScreen first;
-    std::unique_lock lock(m_mutex);
-    const quint64 generation = ++m_generation;
-    m_requested = generation;
-    m_criteria = criteria;
-    m_firstHanded = false;
-    m_firstTaken = false;
-    m_done = false;
-    m_replaces = false;
-    m_first.clear();
-    m_rest.clear();
-    m_count = 0;
-    m_outcome = {};
-    m_changed.notify_all();
-    m_changed.wait(lock, [&] { return m_generation != generation || m_firstHanded || m_done; });
-    if (m_generation != generation) // stopped meanwhile
+    std::lock_guard lock(m_mutex);
+    if (!m_reading || m_firstTaken || !(m_firstHanded || m_done))
         return first;
+    first.ready = true;
     first.projects = std::move(m_first);
     m_first.clear();
-    first.complete = m_done;
-    m_firstTaken = !m_done;
-    m_reading = !m_done;
+    m_firstTaken = true;
+    // A read that ended before the window came for its first screen may
+    // hold more: finish() takes that as the read's end is announced.
+    first.complete = m_done && m_rest.empty();
+    m_reading = !first.complete;
     return first;
 }
 
@@ -128,8 +141,19 @@ SummaryReader::Rest SummaryReader::finish()
     const quint64 generation = m_generation;
     m_changed.wait(lock, [&] { return m_done || m_generation != generation; });
     if (m_generation == generation) {
-        rest.batches = std::move(m_rest);
-        rest.replacesFirst = m_replaces;
+        if (!m_firstTaken) {
+            // The window shows nothing of this read yet: all of it follows.
+            m_firstTaken = true;
+            rest.replacesFirst = true;
+            if (!m_first.empty())
+                rest.batches.push_back(std::move(m_first));
+            m_first.clear();
+            rest.batches.insert(rest.batches.end(), std::make_move_iterator(m_rest.begin()),
+                                std::make_move_iterator(m_rest.end()));
+        } else {
+            rest.batches = std::move(m_rest);
+            rest.replacesFirst = m_replaces;
+        }
         m_rest.clear();
     }
     m_reading = false;
@@ -158,6 +182,22 @@ void SummaryReader::notifyProgress(quint64 generation, qint32 count)
             lock.unlock();
             if (current && m_reading)
                 emit progress(count);
+        },
+        Qt::QueuedConnection);
+}
+
+void SummaryReader::notifyFirstScreen(quint64 generation)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            bool current = false;
+            {
+                std::lock_guard lock(m_mutex);
+                current = m_generation == generation && !m_firstTaken;
+            }
+            if (current && m_reading)
+                emit firstScreen();
         },
         Qt::QueuedConnection);
 }
@@ -217,6 +257,9 @@ void SummaryReader::readOnce(quint64 generation, const SearchCriteria &criteria)
         }
     }
     m_changed.notify_all();
+    // A list shorter than a screen, or one that failed, comes whole now.
+    if (current)
+        notifyFirstScreen(generation);
     if (current)
         QMetaObject::invokeMethod(
             this,

@@ -39,6 +39,7 @@ public:
     struct FirstScreen
     {
         std::vector<ProjectSummaryRecord> projects;
+        bool ready = false;    // read and not taken before: the window shows these
         bool complete = false; // the whole list: nothing follows
     };
     struct Rest
@@ -53,17 +54,24 @@ public:
     const Source &source() const { return m_source; }
 
     // Starts a read (one still running is stopped, its rows dropped) and
-    // waits for its first thousand projects, or for its end when the list is
-    // shorter: a short list is always complete when this returns.
-    FirstScreen start(const SearchCriteria &criteria);
+    // returns at once; firstScreen() says when its first thousand projects,
+    // or the whole of a shorter list, can be taken.
+    void start(const SearchCriteria &criteria);
+    // The first screen of the read, without waiting: not ready before
+    // firstScreen(), nor once taken.
+    FirstScreen takeFirst();
     // A read whose rest has not been taken yet.
     bool reading() const { return m_reading; }
-    // Waits for the read to end and takes what followed the first screen.
+    // Waits for the read to end and takes what the window has not taken:
+    // what followed the first screen, or the whole list (replacesFirst) when
+    // the first screen was never taken.
     Rest finish();
     // Stops the read; what it read is dropped.
     void stop();
 
 signals:
+    // The first screen of the read can be taken (once per read).
+    void firstScreen();
     // How many projects the read has handed so far (at most a few times a second).
     void progress(qint32 projectsRead);
     // The read ended: finish() takes the rest without waiting.
@@ -74,6 +82,7 @@ private:
     void run();
     void readOnce(quint64 generation, const SearchCriteria &criteria);
     void notifyProgress(quint64 generation, qint32 count);
+    void notifyFirstScreen(quint64 generation);
 
     const Source m_source;
     bool m_reading = false; // GUI side

@@ -365,10 +365,21 @@ void ProjectListWindow::GenerateSQL()
         FillProjectList({});
         return;
     }
-    // The first projects come at once (a short list whole); the rest follow.
+    // The window never waits for the read: an empty list that says it is
+    // reading, then the first projects (a short list whole), then the rest.
     // A read that failed lists nothing.
-    FillProjectList(std::move(reader->start(m_state.LastSearchCriteria).projects));
-    showReading(reader->reading());
+    reader->start(m_state.LastSearchCriteria);
+    FillProjectList({});
+    showReading(true);
+}
+
+void ProjectListWindow::showFirstScreen()
+{
+    session::SummaryReader::FirstScreen first = m_reader->takeFirst();
+    if (!first.ready)
+        return;
+    FillProjectList(std::move(first.projects));
+    showReading(m_reader->reading());
 }
 
 bool ProjectListWindow::readingList() const
@@ -389,6 +400,7 @@ session::SummaryReader *ProjectListWindow::summaryReader()
     connect(m_reader, &session::SummaryReader::progress, this, [this](qint32 read) {
         m_count->setText(QStringLiteral("%1 projects read...").arg(read));
     });
+    connect(m_reader, &session::SummaryReader::firstScreen, this, &ProjectListWindow::showFirstScreen);
     connect(m_reader, &session::SummaryReader::finished, this, &ProjectListWindow::completeRead);
     return m_reader;
 }
@@ -398,6 +410,8 @@ void ProjectListWindow::showReading(bool reading)
     m_readingAction->setVisible(reading);
     if (!reading)
         showCount();
+    else if (m_model->rowCount() == 0)
+        m_count->setText(QStringLiteral("reading..."));
 }
 
 void ProjectListWindow::completeRead()

@@ -92,8 +92,9 @@ public:
     void RemoveProjectFromList(qint32 ProjectID);
     void FindProjectInList(qint32 ProjectID);
     void SetupPreferences();
-    // Lists the projects the search panel asks for: the first ones at once,
-    // a long list's rest as it arrives, with progress beside the count.
+    // Lists the projects the search panel asks for, without waiting: the
+    // first ones as soon as they are read, a long list's rest as it arrives,
+    // with progress beside the count.
     void GenerateSQL();
     // Whether a long list is still arriving.
     bool readingList() const;
@@ -131,6 +132,7 @@ private:
     void FillProjectList(std::vector<ProjectSummaryRecord> found);
     void showCount();
     session::SummaryReader *summaryReader();
+    void showFirstScreen();
     void showReading(bool reading);
     void RestoreListSettings();
     void SetupReportMenu();

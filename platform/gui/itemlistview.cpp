@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QUrl>
 
@@ -30,6 +31,22 @@ QStringList localFiles(const QMimeData *data)
 // Names measured for the cell of the small-icon and list views: enough to size it, few enough to
 // stay quick on a list of thousands.
 constexpr int MeasuredNames = 500;
+// Items laid out per turn of the event loop: a long list never holds the window.
+constexpr int LayoutBatch = 2000;
+
+// Every item of the icon views takes its whole cell: the view asks for one
+// size instead of measuring each of a long list's items, and each name has
+// the cell's width.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize cell;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return cell.isValid() ? cell : QStyledItemDelegate::sizeHint(option, index);
+    }
+};
 
 } // namespace
 
@@ -46,6 +63,10 @@ ItemListView::ItemListView(QAbstractItemModel *model, const QString &name, QWidg
     m_details->setSelectionModel(m_icons->selectionModel());
     m_icons->setResizeMode(QListView::Adjust);
     m_icons->setMovement(QListView::Static);
+    m_cells = new CellDelegate(m_icons);
+    m_icons->setItemDelegate(m_cells);
+    m_icons->setLayoutMode(QListView::Batched);
+    m_icons->setBatchSize(LayoutBatch);
     m_details->setRootIsDecorated(false);
     m_details->setUniformRowHeights(true);
     m_details->setAllColumnsShowFocus(true);
@@ -133,10 +154,12 @@ void ItemListView::arrangeIcons()
     m_icons->setWrapping(true);
     m_icons->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
     m_icons->setWordWrap(large);
-    // Items laid out in cells need no size of their own: a long list lays out
-    // at once, and every name gets the cell's width.
-    m_icons->setUniformItemSizes(false);
-    m_icons->setGridSize(large ? m_largeCell : nameCell());
+    // Items laid out in cells need no size of their own: one size for all
+    // lets a long list lay out at once, and every name gets the cell's width.
+    const QSize cell = large ? m_largeCell : nameCell();
+    static_cast<CellDelegate *>(m_cells)->cell = cell - QSize(4, 4); // the grid keeps the items apart
+    m_icons->setUniformItemSizes(true);
+    m_icons->setGridSize(cell);
     // Arranged automatically from the top; a static view still takes drops.
     m_icons->setMovement(QListView::Static);
     m_icons->viewport()->setAcceptDrops(m_acceptsDrop || m_icons->dragDropMode() != QAbstractItemView::NoDragDrop);

@@ -9,6 +9,7 @@ class QAbstractItemModel;
 class QAbstractItemView;
 class QListView;
 class QModelIndex;
+class QStyledItemDelegate;
 class QTreeView;
 
 namespace hv::gui {
@@ -86,6 +87,7 @@ private:
     QSize m_largeCell{110, 72};
     std::function<bool(bool)> m_acceptsDrop;
     QHash<int, double> m_givenTwips; // widths as the settings gave them
+    QStyledItemDelegate *m_cells = nullptr; // the icon views' items: one size, the cell's
 };
 
 } // namespace hv::gui

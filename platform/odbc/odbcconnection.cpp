@@ -26,6 +26,13 @@ QString driverConnectionString(const QString &text)
     // The PostgreSQL driver would otherwise hand booleans over as text.
     if (!out.contains(QStringLiteral("BoolsAsChar")))
         out.add(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
+    // The PostgreSQL driver would otherwise read a whole result into its own
+    // memory before it hands over the first row: a cursor fetches it in parts.
+    // The SQLite driver takes neither key.
+    if (!out.contains(QStringLiteral("UseDeclareFetch")))
+        out.add(QStringLiteral("UseDeclareFetch"), QStringLiteral("1"));
+    if (!out.contains(QStringLiteral("Fetch")))
+        out.add(QStringLiteral("Fetch"), QStringLiteral("1000"));
     return out.toString();
 }
 

@@ -143,7 +143,11 @@ bool Recordset::bof() const
     requireOpen();
     if (m_current < 0)
         return true;
-    return visibleRows().isEmpty();
+    // Stops at the first visible row: asked once per record by reading loops.
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (rowVisible(i))
+            return false;
+    return true;
 }
 
 bool Recordset::eof() const
@@ -151,7 +155,10 @@ bool Recordset::eof() const
     requireOpen();
     if (m_current >= m_rows.size())
         return true;
-    return visibleRows().isEmpty();
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (rowVisible(i))
+            return false;
+    return true;
 }
 
 void Recordset::moveFirst()

@@ -20,7 +20,11 @@ OdbcInstaller::Attributes attributesOf(const ServerSource &s)
             {QStringLiteral("Servername"), s.host},
             {QStringLiteral("Port"), s.port},
             {QStringLiteral("Database"), s.database},
-            {QStringLiteral("SSLmode"), s.sslMode}};
+            {QStringLiteral("SSLmode"), s.sslMode},
+            // The driver fetches through a cursor, a thousand rows at a time,
+            // instead of holding a whole list in its memory.
+            {QStringLiteral("UseDeclareFetch"), QStringLiteral("1")},
+            {QStringLiteral("Fetch"), QStringLiteral("1000")}};
 }
 
 // Host names and database names as PostgreSQL takes them; nothing that the

@@ -11,6 +11,7 @@
 #include "utility/tokens/tokenstore.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 namespace hv::utility {
 
@@ -28,16 +29,14 @@ QStringList namesOf(const Variant &list)
         const auto rs = list.objectAs<Recordset>();
         if (!rs)
             return {};
-        qint32 rows = 0;
-        if (!tryStep([&] { rows = rs->recordCount(); }))
-            rows = 0;
-        for (qint32 position = 1; position <= rows; ++position) {
+        // Record after record: a position looked up per record would make a
+        // long token table slow.
+        bool more = tryStep([&] { rs->moveFirst(); });
+        while (more && !rs->eof()) {
             QString name;
-            tryStep([&] {
-                rs->setAbsolutePosition(position);
-                name = callerText(rs->value(QStringLiteral("TokenName")));
-            });
+            tryStep([&] { name = callerText(rs->value(QStringLiteral("TokenName"))); });
             names.append(name);
+            more = tryStep([&] { rs->moveNext(); });
         }
         clearError();
     }
@@ -83,18 +82,24 @@ QStringList HoldingsLogic::heldNames(const Variant &tokens)
 
 void HoldingsLogic::fillList()
 {
-    m_list.clear();
+    QStringList names;
+    names.reserve(tokenNames.size());
     for (const QString &name : tokenNames)
         if (!name.isEmpty())
-            m_list.add(name);
+            names.append(name);
+    m_list.setTexts(names);
 }
 
 void HoldingsLogic::checkHeld(const QStringList &held)
 {
+    // One pass over the list against the held names, folded as a
+    // case-insensitive comparison folds them.
+    QSet<QString> folded;
     for (const QString &name : held)
-        for (int row = 0; row < m_list.count(); ++row)
-            if (m_list.text(row).compare(name, Qt::CaseInsensitive) == 0)
-                m_list.setChecked(row, true);
+        folded.insert(name.toCaseFolded());
+    for (int row = 0; row < m_list.count(); ++row)
+        if (folded.contains(m_list.text(row).toCaseFolded()))
+            m_list.setChecked(row, true);
 }
 
 QString HoldingsLogic::checkedHolding() const
@@ -158,9 +163,14 @@ void HoldingsLogic::setDisplayOnly(bool on)
 {
     displayOnly = on;
     if (on) {
-        for (int row = m_list.count() - 1; row >= 0; --row)
-            if (!m_list.checked(row))
-                m_list.removeAt(row);
+        // The held entries alone, in one change of the list.
+        QStringList held;
+        for (int row = 0; row < m_list.count(); ++row)
+            if (m_list.checked(row))
+                held.append(m_list.text(row));
+        m_list.setTexts(held);
+        for (int row = 0; row < m_list.count(); ++row)
+            m_list.setChecked(row, true);
     } else {
         const QStringList held = utility::tokenNames(checkedHolding());
         fillList();

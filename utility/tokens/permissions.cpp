@@ -1,5 +1,7 @@
 #include "utility/tokens/permissions.h"
 
+#include <QSet>
+
 namespace hv::utility {
 
 QStringList tokenNames(const QString &list)
@@ -11,9 +13,21 @@ QStringList tokenNames(const QString &list)
 
 bool hasPermission(const QString &myTokens, const QString &requiredTokens)
 {
-    const QStringList held = tokenNames(myTokens);
-    for (const QString &required : tokenNames(requiredTokens))
-        if (!held.contains(required, Qt::CaseInsensitive))
+    // Each required name is looked up once among the held names, all folded
+    // as a case-insensitive comparison folds them (a comma folds to itself):
+    // a long holding stays quick.
+    if (requiredTokens.isEmpty())
+        return true;
+    const QString held = myTokens.toCaseFolded();
+    const QString required = requiredTokens.toCaseFolded();
+    QSet<QStringView> names;
+    if (!held.isEmpty()) {
+        names.reserve(held.count(u',') + 1);
+        for (const QStringView name : QStringView(held).tokenize(u','))
+            names.insert(name);
+    }
+    for (const QStringView name : QStringView(required).tokenize(u','))
+        if (!names.contains(name))
             return false;
     return true;
 }

@@ -165,14 +165,14 @@ void TokenEditorLogic::fillList()
     m_selected = -1;
     if (!m_rs || !m_rs->isOpen())
         return;
-    qint32 rows = 0;
-    tryStep([&] { rows = m_rs->recordCount(); });
-    for (qint32 position = 1; position <= rows; ++position) {
-        tryStep([&] {
-            m_rs->setAbsolutePosition(position);
-            m_list.add(callerText(m_rs->value(QStringLiteral("TokenName"))).trimmed());
-        });
+    // Record after record, and the names sorted once.
+    QStringList names;
+    bool more = tryStep([&] { m_rs->moveFirst(); });
+    while (more && !m_rs->eof()) {
+        tryStep([&] { names.append(callerText(m_rs->value(QStringLiteral("TokenName"))).trimmed()); });
+        more = tryStep([&] { m_rs->moveNext(); });
     }
+    m_list.setTexts(names);
     clearError();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/values/dates.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -71,6 +72,9 @@ ProjectListWindow *summaryPage(const gui::GalleryContext &context, int view)
     storeProjects(state);
     auto *list = new ProjectListWindow(state);
     list->load();
+    // The picture shows the whole list, not the window while it reads.
+    while (list->readingList())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     list->setView(view);
     list->command(QStringLiteral("Search"))->setChecked(true);
     list->resize(view == 3 ? 1180 : 980, 560);

@@ -32,6 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 using namespace hv;
 using namespace hv::shell;
 
@@ -211,10 +215,22 @@ protected:
         return names;
     }
 
+    // The list never waits for its read: a test lets the read end before it looks.
+    static void waitForList(ProjectListWindow &list)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list.readingList(); }, 20000));
+    }
+    static void search(ProjectListWindow &list)
+    {
+        list.GenerateSQL();
+        waitForList(list);
+    }
+
     std::unique_ptr<ProjectListWindow> loaded()
     {
         auto list = std::make_unique<ProjectListWindow>(*state);
         list->load();
+        waitForList(*list);
         return list;
     }
 
@@ -273,15 +289,21 @@ TEST_P(SummaryWindowTest, ALongListShowsItsFirstScreenAndThenTheRest)
         t.commit();
     }
     const int total = 2504;
-    auto list = loaded();
+    auto list = std::make_unique<ProjectListWindow>(*state);
     QAbstractItemModelTester tester(&list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     // The bar beside the count, through the toolbar's action that shows it.
     auto *progress = list->findChild<QAction *>("ReadProgress");
     ASSERT_TRUE(progress);
+    // What the list showed at each fill: nothing yet, the first screen, the whole list.
+    QList<std::pair<int, bool>> fills;
+    QObject::connect(&list->model(), &QAbstractItemModel::modelReset, [&] {
+        fills.append({list->model().rowCount(), progress->isVisible()});
+    });
+    list->load();
     ASSERT_TRUE(list->readingList());
-    EXPECT_EQ(list->model().rowCount(), 1000) << "the first screen comes before the rest";
-    EXPECT_TRUE(progress->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !list->readingList(); }, 20000));
+    EXPECT_EQ(fills, (QList<std::pair<int, bool>>{{0, false}, {1000, true}, {total, true}}))
+        << "the first screen comes before the rest";
     const auto &m = list->model();
     EXPECT_EQ(m.rowCount(), total);
     EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), QStringLiteral("Showing %1 projects").arg(total));
@@ -319,8 +341,7 @@ TEST_P(SummaryWindowTest, ALongListShowsItsFirstScreenAndThenTheRest)
     SearchPanelValues alphaOnly;
     alphaOnly.texts[0] = "Alpha";
     list->setSearchValues(alphaOnly);
-    list->GenerateSQL();
-    EXPECT_FALSE(list->readingList());
+    search(*list);
     QTest::qWait(300);
     EXPECT_EQ(shown(*list), QStringList({"Alpha"}));
     EXPECT_FALSE(progress->isVisible());
@@ -330,6 +351,66 @@ TEST_P(SummaryWindowTest, ALongListShowsItsFirstScreenAndThenTheRest)
     list->GenerateSQL();
     ASSERT_TRUE(list->readingList());
     list.reset();
+}
+
+// Guards against a list window whose main thread waits for the reading thread:
+// with the projects locked away from the read, a search returns at once, the
+// window shows an empty list that says it is reading and goes on handling
+// events, and fills once the read can go on.
+TEST_P(SummaryWindowTest, TheWindowNeverWaitsForTheRead)
+{
+    auto list = loaded();
+    auto *count = list->findChild<QLineEdit *>("txtProjectCount");
+    ASSERT_TRUE(count);
+    auto holder = db().connect();
+    if (GetParam() == test::TestEngine::SQLite) {
+        // The connection keeps the whole file to itself until it closes.
+        holder->execute("PRAGMA locking_mode = EXCLUSIVE");
+        holder->execute("BEGIN EXCLUSIVE");
+    } else {
+        holder->execute("SET lock_timeout = '20s'");
+        holder->setAutoCommit(false);
+        holder->execute("LOCK TABLE \"Projects\" IN ACCESS EXCLUSIVE MODE");
+    }
+    // Should the window wait after all, the lock goes after a while, so the test fails instead of hanging.
+    std::mutex lockMutex;
+    std::condition_variable lockChanged;
+    bool released = false, searchReturned = false;
+    const auto release = [&] {
+        std::lock_guard lock(lockMutex);
+        if (released)
+            return;
+        if (GetParam() == test::TestEngine::SQLite)
+            holder.reset();
+        else
+            holder->commit();
+        released = true;
+    };
+    std::thread watchdog([&] {
+        std::unique_lock lock(lockMutex);
+        lockChanged.wait_for(lock, std::chrono::seconds(15), [&] { return searchReturned; });
+        lock.unlock();
+        release();
+    });
+    list->GenerateSQL();
+    {
+        std::lock_guard lock(lockMutex);
+        searchReturned = true;
+        EXPECT_FALSE(released) << "the search waited for the read";
+    }
+    EXPECT_TRUE(list->readingList());
+    EXPECT_EQ(list->model().rowCount(), 0);
+    EXPECT_EQ(count->text(), "reading...");
+    // The event loop runs while the read waits for the lock.
+    QTest::qWait(300);
+    EXPECT_TRUE(list->readingList());
+    EXPECT_EQ(list->model().rowCount(), 0);
+    release();
+    lockChanged.notify_all();
+    watchdog.join();
+    waitForList(*list);
+    EXPECT_EQ(list->model().rowCount(), 4);
+    EXPECT_EQ(count->text(), "Showing 4 projects");
 }
 
 // Guards against numbers, dates and percentages sorted as text, and a second click that does not reverse.
@@ -388,7 +469,7 @@ TEST_P(SummaryWindowTest, SearchPanelFindsProjects)
         SearchPanelValues v;
         c.set(v);
         list->setSearchValues(v);
-        list->GenerateSQL();
+        search(*list);
         EXPECT_EQ(shown(*list), c.found) << c.name;
         EXPECT_EQ(state->LastSearchCriteria, SummaryLogic::buildCriteria(v)) << c.name;
     }
@@ -398,7 +479,7 @@ TEST_P(SummaryWindowTest, SearchPanelFindsProjects)
         v.texts[0] = "zzz";
         return v;
     }());
-    list->GenerateSQL();
+    search(*list);
     EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), "Showing no projects");
 
     // Typing 150 in the priority box and pressing Enter shows 100 and searches with it.
@@ -407,7 +488,7 @@ TEST_P(SummaryWindowTest, SearchPanelFindsProjects)
     list->ClearSearch();
     priority->findChild<QLineEdit *>()->setText("150");
     priority->interpretText();
-    list->GenerateSQL();
+    search(*list);
     EXPECT_EQ(priority->value(), 100);
     EXPECT_EQ(shown(*list), QStringList{"Gamma"});
 
@@ -625,6 +706,7 @@ TEST_P(SummaryWindowTest, RefreshDialogRefreshesAndStopsWhenInterrupted)
     };
     list->clickProject(beta);
     list->runCommand("Refresh");
+    waitForList(*list);
     ASSERT_EQ(handed.upperBound(), 1);
     EXPECT_EQ(handed[1].ProjectID, beta);
     const auto &m = list->model();
@@ -650,6 +732,7 @@ TEST_P(SummaryWindowTest, SummaryCommandOpensTheOneList)
     ASSERT_EQ(main.mdiArea()->subWindowList().size(), 1);
     auto *list = qobject_cast<ProjectListWindow *>(main.mdiArea()->subWindowList().first()->widget());
     ASSERT_TRUE(list);
+    waitForList(*list);
     EXPECT_EQ(list->windowTitle(), "Project summary");
     EXPECT_EQ(list->model().rowCount(), 4);
     const auto context = makeReportsContext(*state);

@@ -1,6 +1,7 @@
 #include "platform/gui/itemlistview.h"
 #include "platform/gui/twips.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,7 +40,13 @@ public:
                                style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w), opt.text, opt.font};
         QStyledItemDelegate::paint(painter, option, index);
     }
+    // The items keep the sizes the view gives them.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return sizes ? sizes->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    }
     mutable QHash<int, Placed> placed;
+    QAbstractItemDelegate *sizes = nullptr;
 };
 
 QStandardItemModel *names(QObject *parent)
@@ -54,7 +61,55 @@ QStandardItemModel *names(QObject *parent)
     return model;
 }
 
+// A long list that counts how often a view asks for its items' names.
+class CountingNames : public QAbstractListModel
+{
+public:
+    explicit CountingNames(int rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        ++asked;
+        return QStringLiteral("Project %1 with a name of a few words").arg(index.row());
+    }
+    mutable int asked = 0;
+
+private:
+    int m_rows;
+};
+
 } // namespace
+
+// Guards against icon views that measure every item of a long list to lay it
+// out (a view switch that holds the window for seconds), and a layout that
+// never reaches the last item.
+TEST(ItemListView, ALongListLaysOutWithoutMeasuringEachItem)
+{
+    CountingNames names(50000);
+    QWidget host;
+    auto *list = new ItemListView(&names, QStringLiteral("Many"), &host);
+    host.resize(700, 400);
+    list->resize(700, 400);
+    host.show();
+    for (int view : {ItemListView::LargeIcons, ItemListView::SmallIcons, ItemListView::List}) {
+        SCOPED_TRACE(view);
+        list->setView(view);
+        names.asked = 0;
+        list->icons()->doItemsLayout();
+        // Laid out in batches as the event loop turns, to the last item.
+        const QModelIndex last = names.index(names.rowCount() - 1);
+        for (int turn = 0; turn < 1000 && !list->icons()->visualRect(last).isValid(); ++turn)
+            QApplication::processEvents();
+        list->icons()->scrollTo(last);
+        QApplication::processEvents();
+        EXPECT_TRUE(list->icons()->visualRect(last).isValid());
+        list->grab();
+        // Only the items painted (and the few measured for a cell) were asked for.
+        EXPECT_LT(names.asked, 2000);
+    }
+}
 
 // Guards against small icons drawn above their names in a cell too low for the text,
 // and names cut in the small-icon and list views.
@@ -65,6 +120,7 @@ TEST(ItemListView, SmallIconsAndListStandBesideTheirWholeNames)
     list->resize(700, 300);
     host.resize(700, 300);
     auto *delegate = new RecordingDelegate(list->icons());
+    delegate->sizes = list->icons()->itemDelegate();
     list->icons()->setItemDelegate(delegate);
     host.show();
     struct Case

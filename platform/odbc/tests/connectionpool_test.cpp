@@ -122,6 +122,32 @@ TEST(ConnectionPool, LostServerConnectionIsDroppedAndTheNextOneWorks)
     EXPECT_EQ(count(*next, "SELECT 2"), 2);
 }
 
+// Guards against a connection to a server data source made without the
+// cursor settings (as one made before they were written) on which the
+// driver reads a whole result into its memory before the first row: the
+// connection the components build fetches through a server cursor.
+TEST(OdbcConnection, AServerDataSourceFetchesThroughACursor)
+{
+    if (!hv::test::engineAvailable(TestEngine::PostgreSQL)) {
+        if (qEnvironmentVariableIsSet("HV_TEST_REQUIRE_PG"))
+            FAIL() << "the test command promised a PostgreSQL server, but HV_TEST_PG_* is not set";
+        GTEST_SKIP() << "PostgreSQL is not running for this test run";
+    }
+    TestDatabase db(TestEngine::PostgreSQL, false);
+    ASSERT_TRUE(OdbcInstaller::dataSourceAttribute(db.dsn(), QStringLiteral("UseDeclareFetch")).isEmpty());
+    const auto c = db.connect();
+    OdbcStatement rows(*c);
+    rows.executeDirect(QStringLiteral("SELECT g FROM generate_series(1, 5000) AS g"));
+    ASSERT_TRUE(rows.fetch());
+    EXPECT_EQ(rows.integer(1), 1);
+    // Open cursors of this session: the rows' (the count's own is one too); none when the rows came whole.
+    EXPECT_GE(count(*c, "SELECT count(*) FROM pg_cursors"), 1) << "the rows came whole, not through a cursor";
+    int read = 1;
+    while (rows.fetch())
+        ++read;
+    EXPECT_EQ(read, 5000);
+}
+
 // A database file replaced under the same data source name (copied over,
 // or the data source pointed elsewhere) must be read afresh: an old
 // connection would still read the old, unlinked file, and the catalogue

@@ -230,6 +230,7 @@ const QByteArray kAdminPassword = "first admin 9";
 // Guards against a recipe that does not work as written: a schema made twice
 // or altered by a joining desktop, a second set-up that changes the database
 // or its administrator, a password left in clear in a file the recipe makes,
+// a data source whose driver reads a whole list into its memory,
 // a project saved on one desktop that the other does not list, a require
 // mode that still connects without TLS.
 TEST_F(OfficeRecipe, TwoDesktopsShareOneDatabaseAsTheReadmeTellsIt)
@@ -257,6 +258,11 @@ TEST_F(OfficeRecipe, TwoDesktopsShareOneDatabaseAsTheReadmeTellsIt)
         EXPECT_TRUE(ini.contains(QStringLiteral("SSLmode=prefer")) || ini.contains(QStringLiteral("SSLmode = prefer")))
             << ini.toStdString();
     }
+    // The data source as written, without what the components add: the
+    // driver hands a long result over through a cursor, never whole.
+    r = first.desk({QStringLiteral("cursor"), QStringLiteral("CorvenaServer"), names.role}, kDbPassword);
+    ASSERT_EQ(r.exitCode, 0) << r.text();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("cursor")) << r.text();
 
     // 4. The first desktop sets the database up with its administrator.
     const QString setUp = QStringLiteral("build/bin/HVdbsetup --dsn CorvenaServer --uid corvena --password-stdin "

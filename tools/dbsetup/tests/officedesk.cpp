@@ -3,9 +3,14 @@
 // business components, with the settings and ODBC files of its environment.
 //   hvofficedesk save <dsn> <user> <project name>   (password on standard input)
 //   hvofficedesk list <dsn> <user>                  (one project name a line)
+//   hvofficedesk cursor <dsn> <role>                (password on standard input)
+// "cursor" connects with the data source's own settings alone, the bare ODBC
+// way, and says "cursor" when a query's rows come through a server cursor,
+// "whole" when the driver read them all at once.
 #include "app/session/session.h"
 #include "business/interface/projectbusiness.h"
 #include "LogonDB/business/interface/logonbusiness.h"
+#include "platform/odbc/connectionstring.h"
 #include "platform/recordset/recordset.h"
 #include "platform/values/conversion.h"
 #include "records/projectrecord.h"
@@ -13,10 +18,59 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <sql.h>
+#include <sqlext.h>
+
 #include <iostream>
 #include <string>
 
 using namespace hv;
+
+namespace {
+
+int cursorCheck(const QString &dsn, const QString &role, const QString &password, QTextStream &out,
+                QTextStream &err)
+{
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    odbc::ConnectionString given;
+    given.add(QStringLiteral("DSN"), dsn);
+    given.add(QStringLiteral("UID"), role);
+    given.add(QStringLiteral("PWD"), password);
+    const QByteArray cs = given.toString().toUtf8();
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR *)cs.constData(), SQL_NTS, nullptr, 0, nullptr,
+                                        SQL_DRIVER_NOPROMPT))) {
+        err << "no connection" << Qt::endl;
+        return 1;
+    }
+    // A query with more rows than one fetch, its first row taken and the rest
+    // left; then, on the same connection, the server's list of open cursors.
+    SQLHSTMT rows = SQL_NULL_HSTMT, cursors = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &rows);
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &cursors);
+    SQLBIGINT open = -1;
+    if (SQL_SUCCEEDED(SQLExecDirect(rows, (SQLCHAR *)"SELECT g FROM generate_series(1, 5000) AS g", SQL_NTS))
+        && SQL_SUCCEEDED(SQLFetch(rows))
+        && SQL_SUCCEEDED(SQLExecDirect(cursors, (SQLCHAR *)"SELECT count(*) FROM pg_cursors", SQL_NTS))
+        && SQL_SUCCEEDED(SQLFetch(cursors)))
+        SQLGetData(cursors, 1, SQL_C_SBIGINT, &open, 0, nullptr);
+    SQLFreeHandle(SQL_HANDLE_STMT, cursors);
+    SQLFreeHandle(SQL_HANDLE_STMT, rows);
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    if (open < 0) {
+        err << "the query failed" << Qt::endl;
+        return 1;
+    }
+    out << (open > 0 ? "cursor" : "whole") << Qt::endl;
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -26,8 +80,10 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments().mid(1);
     const bool save = args.value(0) == QLatin1String("save") && args.size() == 4;
     const bool list = args.value(0) == QLatin1String("list") && args.size() == 3;
-    if (!save && !list) {
-        err << "usage: hvofficedesk save <dsn> <user> <project> | list <dsn> <user>" << Qt::endl;
+    const bool cursor = args.value(0) == QLatin1String("cursor") && args.size() == 3;
+    if (!save && !list && !cursor) {
+        err << "usage: hvofficedesk save <dsn> <user> <project> | list <dsn> <user> | cursor <dsn> <role>"
+            << Qt::endl;
         return 2;
     }
     const QString dsn = args.at(1);
@@ -35,6 +91,8 @@ int main(int argc, char *argv[])
     std::string line;
     std::getline(std::cin, line);
     const QString password = QString::fromStdString(line);
+    if (cursor)
+        return cursorCheck(dsn, user, password, out, err);
 
     session::Session session;
     auto made = session.createLogonObject(QString());
