@@ -156,6 +156,12 @@ qint16 BusinessRules::hackerProtectCount()
 Variant BusinessRules::ValidLogon(const QString &ThisDB, const QString &Username, const QString &Password,
                                   std::shared_ptr<Recordset> &MyRS)
 {
+    // No account bears such a name; it is refused before it reaches the
+    // database (which may cut it at a NUL) or an event text.
+    if (hasControlCharacter(Username)) {
+        clearError();
+        return Variant(LogonFailed);
+    }
     tryStep([&] { data().Init(ThisDB, Username); });
     m_databaseName = ThisDB;
     qint32 result = LogonFailed;
@@ -406,6 +412,10 @@ QString BusinessRules::MakeUsername(const QString &ThisDB, const QString &first,
 Variant BusinessRules::CreateNewUser(const QString &ThisDB, const QString &Firstname, const QString &Lastname,
                                      const QString &NewPassword)
 {
+    // The user name is made of these; neither the name nor they are stored with a control character.
+    if (hasControlCharacter(Firstname) || hasControlCharacter(Lastname))
+        raiseError(errnum::InvalidProcedureCall,
+                   QStringLiteral("A user's names cannot hold a control character (a line break, a tab, ...)"));
     m_usernameAttempt = 0;
     // Every policy yields new names; one that repeats (a numeric name without a
     // counter value) or a run far beyond any real need means none can be made.

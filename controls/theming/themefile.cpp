@@ -4,7 +4,6 @@
 #include "platform/values/error.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <limits>
@@ -118,17 +117,13 @@ std::optional<Failure> write(const QString &path, const ThemeRecord &record)
 
 std::optional<Failure> read(const QString &path, ThemeRecord &record)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
-        return failure(OpeningAction, errnum::FileNotFound);
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
-        return failure(ReadingAction, PathFileAccessError);
     // Never more than the longest record, whatever the file holds after it.
-    const QByteArray bytes = file.read(MaxRecordBytes);
-    if (file.error() != QFileDevice::NoError)
+    const binaryfile::BoundedRead file = binaryfile::readRegularFile(path, MaxRecordBytes);
+    if (file.status == binaryfile::BoundedRead::Status::Missing)
+        return failure(OpeningAction, errnum::FileNotFound);
+    if (!file.ok()) // a folder, a FIFO, a device, or a read that failed
         return failure(ReadingAction, PathFileAccessError);
-    std::optional<ThemeRecord> read = decode(bytes);
+    std::optional<ThemeRecord> read = decode(file.data);
     if (!read)
         return failure(ReadingAction, InputPastEndOfFile);
     record = *read;

@@ -4,7 +4,6 @@
 #include "platform/values/error.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -23,6 +22,11 @@ constexpr qint16 BadRecordNumber = 63;
 BookFileFailure failure(const QString &action, qint32 number, const QString &description = {})
 {
     return BookFileFailure{action, qint16(number), description.isEmpty() ? errorDescription(number) : description};
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("The book is larger than the %1 bytes a book may hold").arg(BookFile::MaxBookBytes);
 }
 
 qint16 boolean(bool value)
@@ -124,6 +128,12 @@ std::optional<QByteArray> BookFile::encode(const BookHeader &h, const QList<Page
                             QStringLiteral("A text is longer than the 65535 bytes a book file can hold"));
         return std::nullopt;
     }
+    // A book that could not be read back is not written.
+    if (w.data().size() > MaxBookBytes) {
+        if (fail)
+            *fail = failure(SavingAction, errnum::Overflow, tooLarge());
+        return std::nullopt;
+    }
     return w.data();
 }
 
@@ -146,27 +156,22 @@ std::optional<BookFileFailure> BookFile::decode(QByteArrayView data, BookHeader 
 
 std::optional<BookFileFailure> BookFile::read(StoryBoard &store, const QString &name)
 {
-    const QString path = resolveForReading(name);
-    const QFileInfo info(path);
-    if (name.isEmpty() || !info.exists())
+    if (name.isEmpty())
         return failure(OpeningAction, errnum::FileNotFound);
-    if (!info.isFile())
+    const binaryfile::BoundedRead file = binaryfile::readRegularFile(resolveForReading(name), MaxBookBytes);
+    switch (file.status) {
+    case binaryfile::BoundedRead::Status::Ok:
+        break;
+    case binaryfile::BoundedRead::Status::Missing:
+        return failure(OpeningAction, errnum::FileNotFound);
+    case binaryfile::BoundedRead::Status::NotRegular:
         return failure(OpeningAction, 75);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(ReadingAction, 75, file.errorString());
-    // Mapped rather than read whole, so a huge file costs no memory.
-    const qint64 size = file.size();
-    QByteArray copy;
-    QByteArrayView data;
-    if (size > 0) {
-        if (const uchar *mapped = file.map(0, size))
-            data = QByteArrayView(mapped, size);
-        else {
-            copy = file.readAll();
-            data = copy;
-        }
+    case binaryfile::BoundedRead::Status::Failed:
+        return failure(ReadingAction, 75, file.error);
     }
+    if (file.truncated)
+        return failure(ReadingAction, BadRecordNumber, tooLarge());
+    const QByteArray &data = file.data;
     BookHeader header;
     QList<PageRecord> pages;
     if (auto fail = decode(data, header, pages))

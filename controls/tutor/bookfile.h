@@ -27,6 +27,10 @@ class BookFile
 {
 public:
     static constexpr qint32 MaxPages = 32767;
+    // The bytes a book may hold: pages of text for many hours of reading,
+    // which the control holds in memory twice over as it shows them. The
+    // format itself would allow some 6.4 GB.
+    static constexpr qint64 MaxBookBytes = 64 * 1024 * 1024;
 
     // The file's bytes; nullopt (and `failure` set) when a text is too long
     // for its 16-bit length.
@@ -41,7 +45,7 @@ public:
     // Reads the book into the store, which changes only when the whole book
     // was read: the page indexes are then brought within the pages, the
     // working copy becomes the page on show, and the store's file name
-    // becomes `name`.
+    // becomes `name`. Only a regular file of at most MaxBookBytes is read.
     static std::optional<BookFileFailure> read(StoryBoard &store, const QString &name);
     // Writes the store's book (after the working copy went back to its page)
     // to a temporary file renamed over the book. The store's file name stays.

@@ -1,12 +1,18 @@
 #include "platform/binaryfile/binaryfile.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QSaveFile>
 #include <QtEndian>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hv::binaryfile {
 
@@ -199,6 +205,57 @@ bool Writer::text32(const QString &value)
     i32(static_cast<qint32>(raw.size()));
     bytes(raw);
     return true;
+}
+
+BoundedRead readRegularFile(const QString &path, qint64 maxBytes)
+{
+    BoundedRead result;
+    const auto failed = [&](BoundedRead::Status status, int error) {
+        result.status = status;
+        result.error = QString::fromLocal8Bit(std::strerror(error));
+        result.data.clear();
+        return result;
+    };
+    if (path.isEmpty())
+        return failed(BoundedRead::Status::Missing, ENOENT);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno == ENOENT || errno == ENOTDIR ? BoundedRead::Status::Missing : BoundedRead::Status::Failed,
+                      errno);
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st
+    {};
+    if (::fstat(fd, &st) != 0)
+        return failed(BoundedRead::Status::Failed, errno);
+    if (!S_ISREG(st.st_mode)) {
+        failed(BoundedRead::Status::NotRegular, 0);
+        result.error = S_ISDIR(st.st_mode) ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
+        return result;
+    }
+    // One byte past the bound tells a file that holds more.
+    const qint64 want = qMax<qint64>(0, maxBytes) + 1;
+    result.data.resize(qMin<qint64>(want, qint64(st.st_size) + 1));
+    qint64 got = 0;
+    while (got < want) {
+        if (got == result.data.size())
+            result.data.resize(qMin<qint64>(want, got * 2 + 4096)); // the file grew while it was read
+        const ssize_t n = ::read(fd, result.data.data() + got, size_t(result.data.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed(BoundedRead::Status::Failed, errno);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    result.truncated = got > maxBytes;
+    result.data.resize(qMin(got, qMax<qint64>(0, maxBytes)));
+    result.status = BoundedRead::Status::Ok;
+    return result;
 }
 
 bool writeAtomically(const QString &path, QByteArrayView data, QString *error, bool ownerOnly)

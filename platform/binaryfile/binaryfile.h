@@ -1,7 +1,8 @@
 #pragma once
 // Little-endian binary files with 8-bit texts in the Windows-1252 code page:
 // the layout of the theme, book and connections files. A reader never reads
-// past its buffer; a writer's file lands whole or not at all.
+// past its buffer; a writer's file lands whole or not at all; files are read
+// only when they are regular files, and never past their format's bound.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -66,6 +67,22 @@ public:
 private:
     QByteArray m_data;
 };
+
+// A file read as a format bounds it. The file is opened without blocking, so
+// that a FIFO or a device never stalls the open, and is read only when the
+// open descriptor is a regular file (a link to one is followed); then at most
+// `maxBytes` are read, and `truncated` says the file held more.
+struct BoundedRead
+{
+    enum class Status { Ok, Missing, NotRegular, Failed };
+    Status status = Status::Failed;
+    QByteArray data;
+    bool truncated = false;
+    QString error; // the system's reason, when not Ok
+
+    bool ok() const { return status == Status::Ok; }
+};
+BoundedRead readRegularFile(const QString &path, qint64 maxBytes);
 
 // Writes to a temporary file beside `path` and renames it over `path`, so a
 // reader sees the old file or the new one, never a part. `ownerOnly` makes the

@@ -1,5 +1,7 @@
 #include "platform/odbc/odbcinstaller.h"
 
+#include "platform/odbc/inirules.h"
+
 #include <odbcinst.h>
 
 namespace hv::odbc {
@@ -47,15 +49,24 @@ QString profileString(const QString &section, const QString &key, const char *fi
 
 void validateName(const QString &name)
 {
-    // These characters have a meaning in the ini files and in connection strings.
-    static const QString forbidden = QStringLiteral("[]{}(),;?*=!@\\");
     if (name.trimmed().isEmpty())
         throw InstallerError("A data source needs a name");
-    for (QChar c : name)
-        if (forbidden.contains(c) || c.unicode() < 32)
-            throw InstallerError(QStringLiteral("The data source name \"%1\" holds a character that is not allowed")
-                                     .arg(name)
-                                     .toStdString());
+    const QByteArray utf8 = name.toUtf8();
+    if (!ini::isHoldableName(std::string_view(utf8.constData(), size_t(utf8.size()))))
+        throw InstallerError(
+            QStringLiteral("The ODBC files cannot hold \"%1\" as a data source name").arg(name).toStdString());
+}
+
+// Refused here rather than stored changed (trimmed, cut) by the driver manager.
+void validateValues(const OdbcInstaller::Attributes &attributes)
+{
+    for (const auto &[key, value] : attributes) {
+        const QByteArray k = key.toUtf8();
+        const QByteArray v = value.toUtf8();
+        if (!ini::isHoldableValue(std::string_view(k.constData(), size_t(k.size())),
+                                  std::string_view(v.constData(), size_t(v.size()))))
+            throw InstallerError(QStringLiteral("The ODBC files cannot hold the value of %1").arg(key).toStdString());
+    }
 }
 
 } // namespace
@@ -71,6 +82,7 @@ void OdbcInstaller::addDataSource(const QString &driver, const QString &name, co
                                   Scope scope)
 {
     validateName(name);
+    validateValues(attributes);
     configure(scope == Scope::System ? ODBC_ADD_SYS_DSN : ODBC_ADD_DSN, driver, attributeList(name, attributes));
 }
 

@@ -23,6 +23,8 @@ public:
     using Attributes = QList<QPair<QString, QString>>;
 
     // Adds or reconfigures a data source through the driver's set-up routine.
+    // A name or value the ODBC files cannot hold as given (inirules.h) is
+    // refused with InstallerError before the driver manager is called.
     static void addDataSource(const QString &driver, const QString &name, const Attributes &attributes,
                               Scope scope = Scope::User);
     static void removeDataSource(const QString &driver, const QString &name, Scope scope = Scope::User);

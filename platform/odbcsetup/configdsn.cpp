@@ -1,5 +1,7 @@
 // ConfigDSN for drivers that ship none: writes or removes the data source in
 // odbc.ini through the installer, in the scope the installer has set.
+#include "platform/odbc/inirules.h"
+
 #include <odbcinst.h>
 
 #include <cstring>
@@ -60,9 +62,16 @@ extern "C" __attribute__((visibility("default"))) BOOL ConfigDSN(HWND, WORD requ
     std::string dsn;
     for (const auto &[key, value] : attributes)
         if (sameKey(key, "DSN"))
-            dsn = trimmed(value);
-    if (dsn.empty())
+            dsn = value;
+    if (trimmed(dsn).empty())
         return fail(ODBC_ERROR_INVALID_DSN, "No data source name (DSN=) was given");
+    // What the file would store changed (trimmed, cut, or in a section the
+    // driver manager keeps) is refused before anything is written.
+    if (!hv::odbc::ini::isHoldableName(dsn))
+        return fail(ODBC_ERROR_INVALID_NAME, "The ODBC files cannot hold this data source name");
+    for (const auto &[key, value] : attributes)
+        if (!key.empty() && !sameKey(key, "DSN") && !hv::odbc::ini::isHoldableValue(key, value))
+            return fail(ODBC_ERROR_INVALID_KEYWORD_VALUE, "The ODBC files cannot hold a value as given");
 
     switch (request) {
     case ODBC_ADD_DSN:

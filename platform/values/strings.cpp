@@ -94,6 +94,14 @@ QString rtrim(const QString &text)
     return text.left(n);
 }
 
+bool hasControlCharacter(const QString &text)
+{
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
 QString trim(const QString &text)
 {
     return ltrim(rtrim(text));

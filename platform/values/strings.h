@@ -42,6 +42,9 @@ QString join(const VariantArray &parts, const QString &delimiter = QStringLitera
 QString space(qint32 count);
 // -1, 0 or 1.
 qint32 strComp(const QString &a, const QString &b, CompareMode mode = CompareMode::Binary);
+// Whether the text holds a control character (C0, DEL or C1), which no name
+// that a store keeps may hold.
+bool hasControlCharacter(const QString &text);
 
 Variant len(const Variant &value);
 Variant left(const Variant &value, qint32 length);

@@ -2,6 +2,7 @@
 
 #include "platform/values/error.h"
 #include "platform/values/operators.h"
+#include "platform/values/strings.h"
 
 namespace hv::utility {
 
@@ -119,18 +120,6 @@ QString serviceDescription(const QString &name, const ServiceState &state)
     return text;
 }
 
-namespace {
-
-bool hasControlCharacter(const QString &text)
-{
-    for (QChar c : text)
-        if (c.unicode() < 32 || c.unicode() == 127)
-            return true;
-    return false;
-}
-
-} // namespace
-
 bool isSafeServiceName(const QString &name)
 {
     if (name.isEmpty() || name.size() > 200 || name.startsWith(u'-'))
@@ -139,7 +128,13 @@ bool isSafeServiceName(const QString &name)
         if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u':'
               || c == u'_' || c == u'.' || c == u'@' || c == u'-'))
             return false;
-    return true;
+    // The name of the unit without its type: not only dots (".", ".."), and
+    // no template ("foo@", an "@" with no instance after it) or empty prefix.
+    const QString stem = name.endsWith(QStringLiteral(".service")) ? name.chopped(8) : name;
+    if (stem.count(u'.') == stem.size())
+        return false;
+    const qsizetype at = stem.indexOf(u'@');
+    return at < 0 || (at > 0 && at == stem.lastIndexOf(u'@') && at < stem.size() - 1);
 }
 
 bool isSafeProgramPath(const QString &path)

@@ -77,7 +77,8 @@ QString errorControlText(int errorControl);
 // "ServiceName=...,ServiceStatus=...,...": values neither quoted nor escaped.
 QString serviceDescription(const QString &name, const ServiceState &state);
 
-// Letters, digits and ":_.@-", not starting with "-".
+// Letters, digits and ":_.@-", not starting with "-"; not only dots, and not
+// a template unit ("foo@") or an instance of none ("@foo").
 bool isSafeServiceName(const QString &name);
 // Absolute, and free of control characters.
 bool isSafeProgramPath(const QString &path);

@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace hv::utility {
@@ -59,13 +58,13 @@ void ConnectionsManager::ReadData()
         m_data.LastConnection = 0;
         m_data.LastUsername.clear();
     };
-    QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
+    // Only a regular file is read, and no more of it than a list can be.
+    const binaryfile::BoundedRead file = binaryfile::readRegularFile(m_path, kMaxFileBytes);
+    if (!file.ok() || file.truncated) {
         emptyList();
         return;
     }
-    const QByteArray bytes = file.readAll();
-    switch (connectionsfile::parse(bytes, m_data)) {
+    switch (connectionsfile::parse(file.data, m_data)) {
     case connectionsfile::ParseResult::Ok:
         break;
     case connectionsfile::ParseResult::OtherVersion:

@@ -1,7 +1,8 @@
 #include "utility/datasources/componentcatalogue.h"
 
+#include "platform/binaryfile/binaryfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,17 +32,35 @@ bool isClassId(const QString &text)
     return text.startsWith(u'{') && !QUuid::fromString(text).isNull();
 }
 
-std::optional<QJsonObject> readJson(const QString &path, qint64 limit, const QString &format)
+// Only a regular file is read, and only up to the limit; a FIFO or a device
+// in its place is refused at once rather than waited on.
+std::optional<QJsonObject> readJson(const binaryfile::BoundedRead &file, const QString &format)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
+    if (!file.ok() || file.truncated)
         return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(limit), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(file.data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()
         || document.object().value(QStringLiteral("format")).toString() != format)
         return std::nullopt;
     return document.object();
+}
+
+// Every member of the shape the catalogue writes; anything else is damage,
+// which is never read as an empty list and then written over.
+bool hasCatalogueShape(const QJsonObject &object)
+{
+    const QJsonValue packages = object.value(QStringLiteral("packages"));
+    if (!packages.isArray())
+        return false;
+    for (const QJsonValue &p : packages.toArray()) {
+        if (!p.isObject() || !p.toObject().value(QStringLiteral("components")).isArray())
+            return false;
+        for (const QJsonValue &c : p.toObject().value(QStringLiteral("components")).toArray())
+            if (!c.isObject())
+                return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -53,7 +72,8 @@ QString ComponentManifest::manifestPathOf(const QString &libraryPath)
 
 std::optional<QList<ComponentClass>> ComponentManifest::read(const QString &libraryPath)
 {
-    const auto object = readJson(manifestPathOf(libraryPath), kMaxManifestBytes, kManifestFormat);
+    const auto object =
+        readJson(binaryfile::readRegularFile(manifestPathOf(libraryPath), kMaxManifestBytes), kManifestFormat);
     if (!object)
         return std::nullopt;
     QList<ComponentClass> classes;
@@ -95,10 +115,11 @@ QString ComponentCatalogue::fileName() const
 std::optional<QList<ComponentCatalogue::Package>> ComponentCatalogue::load() const
 {
     // No file yet is an empty catalogue; a file that cannot be read is not.
-    if (!QFile::exists(fileName()))
+    const binaryfile::BoundedRead file = binaryfile::readRegularFile(fileName(), kMaxCatalogueBytes);
+    if (file.status == binaryfile::BoundedRead::Status::Missing)
         return QList<Package>{};
-    const auto object = readJson(fileName(), kMaxCatalogueBytes, kCatalogueFormat);
-    if (!object)
+    const auto object = readJson(file, kCatalogueFormat);
+    if (!object || !hasCatalogueShape(*object))
         return std::nullopt;
     QList<Package> packages;
     for (const QJsonValue &p : object->value(QStringLiteral("packages")).toArray()) {

@@ -5,6 +5,7 @@
 #include "platform/recordset/recordset.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
+#include "platform/values/strings.h"
 #include "utility/computer/computerinfo.h"
 #include "utility/logon/datacomponent.h"
 
@@ -393,6 +394,14 @@ bool Init(const QString &DSN, const QString &ServerName, QString &Reason)
 
 bool AttemptLogon(const QString &Username, const QString &Password, Variant &UserRecord, QString &Reason)
 {
+    // No account bears such a name; it never reaches the database (which may
+    // cut it at a NUL) or an event text.
+    if (state.isInitialised && hasControlCharacter(Username)) {
+        UserRecord = Variant::nothing();
+        state.lastReason = kInvalidLogon;
+        Reason = state.lastReason;
+        return false;
+    }
     return attempt(Username, Password, false, UserRecord, Reason);
 }
 
@@ -468,6 +477,11 @@ qint32 CreateNewUser(const QString &Firstname, const QString &Lastname, const QS
     Reason = state.lastReason;
     if (!state.isInitialised)
         return 0;
+    // The user name is made of these; neither the name nor they are stored with a control character.
+    if (hasControlCharacter(Firstname) || hasControlCharacter(Lastname)) {
+        Reason = QStringLiteral("A name cannot hold a control character");
+        return 0;
+    }
     const QString first = Firstname.trimmed();
     const QString last = Lastname.trimmed();
     // A write that loses a race (to another creation of the same name, or to

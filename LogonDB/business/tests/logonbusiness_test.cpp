@@ -201,4 +201,32 @@ TEST_P(LogonTest, NewUsersGetTheNextFreeNameOfThePolicy)
     EXPECT_EQ(logOn(QStringLiteral("U%1").arg(id - 1), "PW"), BusinessRules::LogonOK);
 }
 
+// Guards against a name with a NUL logging on as the name before it (PostgreSQL cut it there), and names
+// with line breaks stored and carried into event texts.
+TEST_P(LogonTest, NamesWithControlCharactersNeverReachTheDatabase)
+{
+    const QString name = createAnn();
+    const QString events = value("SELECT COUNT(*) FROM \"Events\"");
+    const QString failures = value("SELECT \"LogonFailCount\" FROM \"Users\"");
+    for (const QString &typed : {name + QChar(0) + QStringLiteral("anything"), name + QChar(0), name + u'\n',
+                                 QStringLiteral("Lee\r\nX"), name + u'\t', name + QChar(0x85)}) {
+        EXPECT_EQ(logOn(typed, "Secret"), BusinessRules::LogonFailed) << typed.toStdString();
+        EXPECT_EQ(currentError().number, 0);
+    }
+    EXPECT_EQ(value("SELECT \"LogonFailCount\" FROM \"Users\""), failures);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM \"Events\""), events) << "nothing of such a name reaches an event";
+    EXPECT_EQ(logOn(name, "Secret"), BusinessRules::LogonOK);
+
+    const QList<QPair<QString, QString>> people = {{QStringLiteral("Bo\nb"), QStringLiteral("Day")},
+                                                   {QStringLiteral("Bob"), QStringLiteral("Da") + QChar(0) + u'y'},
+                                                   {QStringLiteral("Bob"), QStringLiteral("Day\x7f")}};
+    for (const auto &[first, last] : people) {
+        EXPECT_FALSE(tryStep([&] { logon->CreateNewUser(db().dsn(), first, last, "pw"); }))
+            << (first + last).toStdString();
+        EXPECT_NE(currentError().number, 0);
+        clearError();
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM \"Users\""), "1");
+}
+
 HV_INSTANTIATE_ENGINE_TESTS(LogonTest);

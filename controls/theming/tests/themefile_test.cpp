@@ -1,4 +1,5 @@
 #include "controls/theming/themefile.h"
+#include "testsupport/inchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace hv::controls;
 
@@ -192,4 +195,49 @@ TEST(ThemeFile, FailuresReportTheirStepAndChangeNothing)
     EXPECT_EQ(failed->text(), "Error 6 Saving theme file. Overflow");
     ASSERT_FALSE(themefile::read(kept, record));
     EXPECT_EQ(record, before);
+}
+
+// Guards against a theme file that is a FIFO hanging the control, or a device read as a blank or random theme.
+TEST(ThemeFile, OnlyARegularFileIsRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toZero = dir.filePath(QStringLiteral("zero.dat"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), toZero));
+    const QString toFifo = dir.filePath(QStringLiteral("to-fifo.dat"));
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    const QString good = dir.filePath(QStringLiteral("good.dat"));
+    ASSERT_FALSE(themefile::write(good, fullRecord()));
+    const QString toGood = dir.filePath(QStringLiteral("to-good.dat"));
+    ASSERT_TRUE(QFile::link(good, toGood));
+
+    const auto outcome = [](const QString &path) {
+        return hv::test::inChild([&] {
+            ThemeRecord record = fullRecord();
+            record.themeName = QStringLiteral("untouched");
+            const auto failed = themefile::read(path, record);
+            return (failed ? failed->text() : QStringLiteral("read")) + u'|' + record.themeName;
+        });
+    };
+    const QString refused = QStringLiteral("Error 75 Reading theme file. Path/File access error|untouched");
+    for (const QString &path : {fifo, toFifo, QStringLiteral("/dev/zero"), QStringLiteral("/dev/urandom"), toZero})
+        EXPECT_EQ(outcome(path), std::optional<QString>(refused)) << qPrintable(path);
+    // A link to a theme file is a theme file.
+    EXPECT_EQ(outcome(toGood), std::optional<QString>(QStringLiteral("read|") + fullRecord().themeName));
+}
+
+// Guards against theme files that others cannot read, as files the platform makes can be.
+TEST(ThemeFile, IsWrittenAsThePlatformMakesFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.dat"));
+    const mode_t old = ::umask(022);
+    const auto failed = themefile::write(path, fullRecord());
+    ::umask(old);
+    ASSERT_FALSE(failed);
+    struct stat st
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }

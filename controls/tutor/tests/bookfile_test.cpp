@@ -1,4 +1,5 @@
 #include "controls/tutor/bookfile.h"
+#include "testsupport/inchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 using hv::controls::BookFile;
 using hv::controls::BookHeader;
@@ -291,4 +294,94 @@ TEST_F(BookFileTest, TooLongTextIsASaveErrorAndTheOldFileStays)
     const auto unwritable = BookFile::write(s, path(QStringLiteral("no/such/folder/x.book")));
     ASSERT_TRUE(unwritable);
     EXPECT_TRUE(unwritable->message().startsWith(QStringLiteral("Error 75 Saving book file. ")));
+}
+
+// Guards against a book that is a FIFO hanging the control, or a device or a link to one read as a book.
+TEST_F(BookFileTest, OnlyARegularFileIsRead)
+{
+    const QString fifo = path(QStringLiteral("fifo.book"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toZero = path(QStringLiteral("zero.book"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), toZero));
+    const QString toFifo = path(QStringLiteral("to-fifo.book"));
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    const QString good = path(QStringLiteral("good.book"));
+    StoryBoard saved = fullBook();
+    ASSERT_FALSE(BookFile::write(saved, good));
+    const QString toGood = path(QStringLiteral("to-good.book"));
+    ASSERT_TRUE(QFile::link(good, toGood));
+
+    const auto outcome = [](const QString &name) {
+        return hv::test::inChild([&] {
+            StoryBoard s;
+            s.initBook();
+            s.header.bookName = QStringLiteral("untouched");
+            const auto fail = BookFile::read(s, name);
+            return (fail ? fail->message() : QStringLiteral("read")) + u'|' + s.header.bookName;
+        });
+    };
+    const QString refused = QStringLiteral("Error 75 Opening book file. Path/File access error|untouched");
+    for (const QString &name : {fifo, toFifo, QStringLiteral("/dev/zero"), toZero})
+        EXPECT_EQ(outcome(name), std::optional<QString>(refused)) << qPrintable(name);
+    EXPECT_EQ(outcome(toGood), std::optional<QString>(QStringLiteral("read|") + saved.header.bookName));
+}
+
+// Guards against a book of hundreds of megabytes read whole into memory, and a book saved that cannot be read back.
+TEST_F(BookFileTest, ABookLargerThanTheBoundIsDamaged)
+{
+    // A header of the most pages, then zeros up to one byte past the bound
+    // (a sparse file: it costs no disk).
+    StoryBoard big;
+    big.initBook();
+    big.header.pageCount = BookFile::MaxPages;
+    const QByteArray header = BookFile::encode(big.header, {}).value();
+    const QString file = path(QStringLiteral("big.book"));
+    writeBytes(file, header);
+    ASSERT_TRUE(QFile::resize(file, BookFile::MaxBookBytes + 1));
+
+    const auto outcome = hv::test::inChild([&] {
+        StoryBoard s;
+        s.initBook();
+        s.header.bookName = QStringLiteral("untouched");
+        const auto fail = BookFile::read(s, file);
+        return (fail ? fail->message() : QStringLiteral("read")) + u'|' + s.header.bookName;
+    });
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->startsWith(QStringLiteral("Error 63 Reading book file. "))) << qPrintable(*outcome);
+    EXPECT_TRUE(outcome->endsWith(QStringLiteral("|untouched"))) << qPrintable(*outcome);
+
+    // At the bound it is a book.
+    ASSERT_TRUE(QFile::resize(file, BookFile::MaxBookBytes));
+    StoryBoard s;
+    s.initBook();
+    EXPECT_FALSE(BookFile::read(s, file));
+    EXPECT_EQ(s.header.pageCount, BookFile::MaxPages);
+
+    // Pages whose texts pass the bound together are not saved; the texts are shared, so the store stays small.
+    StoryBoard large;
+    large.initBook();
+    PageRecord full;
+    full.title = full.textRtf = full.questionText = QString(65535, QLatin1Char('x'));
+    large.header.pageCount = qint32(BookFile::MaxBookBytes / (3 * 65537)) + 1;
+    large.pages = QList<PageRecord>(large.header.pageCount + 1, full);
+    large.loadCurrentPage();
+    const auto fail = BookFile::write(large, path(QStringLiteral("large.book")));
+    ASSERT_TRUE(fail);
+    EXPECT_EQ(fail->action, QStringLiteral("Saving book file. "));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("large.book"))));
+}
+
+// Guards against book files that others cannot read, as files the platform makes can be.
+TEST_F(BookFileTest, IsWrittenAsThePlatformMakesFiles)
+{
+    StoryBoard s = fullBook();
+    const QString file = path(QStringLiteral("mode.book"));
+    const mode_t old = ::umask(022);
+    const auto fail = BookFile::write(s, file);
+    ::umask(old);
+    ASSERT_FALSE(fail);
+    struct stat st
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }

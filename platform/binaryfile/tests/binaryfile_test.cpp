@@ -1,4 +1,5 @@
 #include "platform/binaryfile/binaryfile.h"
+#include "testsupport/inchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,4 +142,55 @@ TEST(BinaryFileTest, AtomicWriteReplacesWholeAndKeepsOwnerOnly)
     QString error;
     EXPECT_FALSE(writeAtomically(dir.filePath(QStringLiteral("missing/x.dat")), QByteArray("x"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Guards against a reader that hangs on a FIFO, reads a device without end, or reads past its bound.
+TEST(BinaryFileTest, OnlyRegularFilesAreReadAndNeverPastTheBound)
+{
+    using Status = BoundedRead::Status;
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0123456789");
+    }
+    const QString toPlain = dir.filePath(QStringLiteral("to-plain"));
+    const QString toZero = dir.filePath(QStringLiteral("to-zero"));
+    const QString toFifo = dir.filePath(QStringLiteral("to-fifo"));
+    ASSERT_TRUE(QFile::link(plain, toPlain));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), toZero));
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+
+    const auto outcome = [](const QString &path, qint64 bound) {
+        return hv::test::inChild([&] {
+            const BoundedRead r = readRegularFile(path, bound);
+            return QStringLiteral("%1 %2 %3").arg(int(r.status)).arg(QString::fromLatin1(r.data)).arg(r.truncated);
+        });
+    };
+    const auto expected = [](Status status, const char *data = "", bool truncated = false) {
+        return QStringLiteral("%1 %2 %3").arg(int(status)).arg(QString::fromLatin1(data)).arg(truncated);
+    };
+    const struct
+    {
+        QString path;
+        qint64 bound;
+        QString outcome;
+    } cases[] = {
+        {plain, 100, expected(Status::Ok, "0123456789")},
+        {plain, 10, expected(Status::Ok, "0123456789")},
+        {plain, 4, expected(Status::Ok, "0123", true)},
+        {toPlain, 100, expected(Status::Ok, "0123456789")},
+        {fifo, 100, expected(Status::NotRegular)},
+        {toFifo, 100, expected(Status::NotRegular)},
+        {QStringLiteral("/dev/zero"), 100, expected(Status::NotRegular)},
+        {toZero, 1 << 30, expected(Status::NotRegular)},
+        {dir.path(), 100, expected(Status::NotRegular)},
+        {dir.filePath(QStringLiteral("missing")), 100, expected(Status::Missing)},
+        {QString(), 100, expected(Status::Missing)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(outcome(c.path, c.bound), std::optional<QString>(c.outcome)) << qPrintable(c.path);
 }

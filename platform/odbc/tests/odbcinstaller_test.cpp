@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <odbcinst.h>
+
 #include <gtest/gtest.h>
 
 using hv::odbc::OdbcInstaller;
@@ -61,6 +63,37 @@ TEST(OdbcInstaller, RefusesBadNamesAndUnknownDrivers)
     EXPECT_THROW(OdbcInstaller::addDataSource("SQLite3", "", {}), hv::odbc::InstallerError);
     EXPECT_THROW(OdbcInstaller::addDataSource("No Such Driver", "fine", {}), hv::odbc::InstallerError);
     EXPECT_FALSE(OdbcInstaller::dataSourceExists("fine"));
+}
+
+// Guards against the set-up routine storing what the files cannot hold as given (a reserved section,
+// blanks the files trim, a value longer than the line the driver manager reads back, which has
+// made it read past its buffer), when a program calls the driver manager directly.
+TEST(OdbcInstaller, SetupRoutineRefusesWhatTheFilesCannotHold)
+{
+    const auto configure = [](const QByteArray &name, const QByteArray &database) {
+        QByteArray list = "DSN=" + name + '\0' + "Database=" + database + '\0' + '\0';
+        SQLSetConfigMode(ODBC_USER_DSN);
+        return SQLConfigDataSource(nullptr, ODBC_ADD_DSN, "SQLite3", list.constData()) != 0;
+    };
+    const QByteArray before = readFile(Sandbox::userOdbcIni());
+    for (const QByteArray &name : {QByteArray("ODBC Data Sources"), QByteArray("odbc"), QByteArray(" lead"),
+                                   QByteArray("trail "), QByteArray(33, 'n'), QByteArray("a\x01" "b")})
+        EXPECT_FALSE(configure(name, "/tmp/x.db")) << name.constData();
+    // "Database=" and the value fill a line of the file to the byte.
+    const qsizetype room = 998 - qsizetype(qstrlen("Database"));
+    for (const QByteArray &database : {QByteArray(room + 1, 'd'), QByteArray(10000, 'd'), QByteArray(" /tmp/x.db")})
+        EXPECT_FALSE(configure("held", database)) << database.size();
+    EXPECT_EQ(readFile(Sandbox::userOdbcIni()), before);
+
+    // The same refusals through the installer class, before the driver manager is called.
+    EXPECT_THROW(OdbcInstaller::addDataSource("SQLite3", "ODBC", {}), hv::odbc::InstallerError);
+    EXPECT_THROW(OdbcInstaller::addDataSource("SQLite3", "held", {{"Database", QString(room + 1, u'd')}}),
+                 hv::odbc::InstallerError);
+    EXPECT_EQ(readFile(Sandbox::userOdbcIni()), before);
+
+    ASSERT_TRUE(configure("held", QByteArray(room, 'd')));
+    EXPECT_EQ(OdbcInstaller::dataSourceAttribute("held", "Database"), QString(room, u'd'));
+    OdbcInstaller::removeDataSource("SQLite3", "held");
 }
 
 // A data source added this way is one the driver can open.

@@ -180,6 +180,23 @@ TEST(ServiceInstall, UnsafeInputIsRefused)
         EXPECT_TRUE(isSafeServiceName(QString::fromUtf8(name))) << name;
 }
 
+// Guards against names that are no service unit: only dots, a template without its instance, an instance of none.
+TEST(ServiceInstall, NamesThatAreNoServiceUnitAreRefused)
+{
+    MemoryServiceManager manager;
+    for (const char *name : {".", "..", "...", "foo@", "foo@.service", "@foo", ".service", "a@b@c"}) {
+        const QString n = QString::fromUtf8(name);
+        EXPECT_FALSE(isSafeServiceName(n)) << name;
+        EXPECT_FALSE(service::install(manager, n, QStringLiteral("D"), QStringLiteral("/bin/x"))) << name;
+        EXPECT_FALSE(service::exists(manager, n)) << name;
+        EXPECT_FALSE(service::control(manager, n, QStringLiteral("Start"))) << name;
+        EXPECT_EQ(service::info(manager, n), QString()) << name;
+    }
+    EXPECT_TRUE(manager.services.isEmpty());
+    for (const char *name : {"foo@bar", "foo@bar.service", "a.b", ".hidden", "x.service"})
+        EXPECT_TRUE(isSafeServiceName(QString::fromUtf8(name))) << name;
+}
+
 namespace {
 
 // The systemd implementation over a unit folder of its own and a systemctl

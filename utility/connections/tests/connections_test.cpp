@@ -4,6 +4,8 @@
 #include "platform/gui/desktop.h"
 #include "platform/values/dates.h"
 #include "platform/values/variantarray.h"
+#include "platform/values/conversion.h"
+#include "testsupport/inchild.h"
 #include "utility/computer/computerinfo.h"
 
 #include <QAbstractItemModelTester>
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace hv;
 using namespace hv::utility;
@@ -213,6 +217,50 @@ TEST(ConnectionsFile, DamagedFilesReadAsEmpty)
     ConnectionsManager manager;
     EXPECT_EQ(manager.ConnectionsCreate(Variant(name), Variant(QStringLiteral("N,D,S"))), 1);
     EXPECT_EQ(readFile(connectionsfile::pathFor(name)).left(4), hex("02 00 00 00"));
+}
+
+// Guards against a connections file that is a FIFO hanging the logon, or a link to a device growing memory without end.
+TEST(ConnectionsFile, OnlyARegularFileIsRead)
+{
+    const QString fifoProduct = product("Fifo");
+    const QString fifo = connectionsfile::pathFor(fifoProduct);
+    QDir().mkpath(QFileInfo(fifo).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zeroProduct = product("Zero");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), connectionsfile::pathFor(zeroProduct)));
+    const QString linkProduct = product("Linked");
+    const QString target = connectionsfile::pathFor(product("Target"));
+    writeFile(target, kExample);
+    ASSERT_TRUE(QFile::link(target, connectionsfile::pathFor(linkProduct)));
+
+    const auto outcome = [](const QString &name) {
+        return test::inChild([&] {
+            ConnectionsManager manager;
+            Variant conName, dsn, server, user;
+            const qint32 slot = manager.GetLastConnection(Variant(name), conName, dsn, server, user);
+            return QStringLiteral("%1 %2 %3").arg(slot).arg(manager.data().highestSlot()).arg(cstr(conName));
+        });
+    };
+    EXPECT_EQ(outcome(fifoProduct), std::optional<QString>(QStringLiteral("0 0 ")));
+    EXPECT_EQ(outcome(zeroProduct), std::optional<QString>(QStringLiteral("0 0 ")));
+    EXPECT_EQ(outcome(linkProduct), std::optional<QString>(QStringLiteral("1 1 A")));
+    EXPECT_TRUE(QFileInfo(fifo).exists());
+}
+
+// Guards against a connections file others can read: it names the user's databases and user name.
+TEST(ConnectionsFile, IsWrittenForItsOwnerOnly)
+{
+    const QString name = product("Mode");
+    const QString path = connectionsfile::pathFor(name);
+    writeFile(path, kExample);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    ConnectionsManager manager;
+    ASSERT_EQ(manager.ConnectionsCreate(Variant(name), Variant(QStringLiteral("B,D,S"))), 2);
+    struct stat st
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // Guards against the product name reaching outside the data folder.

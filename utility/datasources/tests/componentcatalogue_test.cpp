@@ -2,12 +2,16 @@
 #include "utility/computer/computerinfo.h"
 #include "utility/computer/mycomputer.h"
 
+#include "testsupport/inchild.h"
 #include "testsupport/sandbox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace hv;
 using namespace hv::utility;
@@ -153,6 +157,51 @@ TEST_F(Catalogue, RefusalsGiveEmptyAndLeaveTheFileAlone)
     EXPECT_EQ(computer->MTSaddNewPackage(QStringLiteral("Q"), QStringLiteral("u"), QStringLiteral("p")), QString());
     EXPECT_EQ(computer->MTSaddNewComponent(key, libA), QString());
     EXPECT_EQ(readFile(file), QByteArray("{ damaged"));
+}
+
+// Guards against a catalogue that is a FIFO hanging addPackage with the lock held (and the lock
+// left behind), or a device read without end.
+TEST_F(Catalogue, OnlyARegularFileIsRead)
+{
+    const QString file = ComponentCatalogue(root).fileName();
+    const QString lock = QDir(root).filePath(QStringLiteral("component-host.lock"));
+    for (const bool device : {false, true}) {
+        const char *target = device ? "/dev/zero" : "a FIFO";
+        QFile::remove(file);
+        if (device)
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        const auto outcome = test::inChild([&] {
+            MyComputer here(MyComputer::Hosts{root, {}});
+            return here.MTSaddNewPackage(QStringLiteral("P"), QStringLiteral("u"), QStringLiteral("p")) + u'|'
+                   + here.MTSfindPackage(QStringLiteral("P")) + u'|'
+                   + here.MTSaddNewComponent(QStringLiteral("{no-such-key}"), libA);
+        });
+        EXPECT_EQ(outcome, std::optional<QString>(QStringLiteral("||"))) << target;
+        EXPECT_FALSE(QFileInfo::exists(lock)) << target;
+        const QFileInfo left(file);
+        EXPECT_TRUE(left.isSymLink() || !left.isFile()) << "the catalogue is left as it was";
+    }
+}
+
+// Guards against a catalogue of the wrong shape read as empty and then replaced by the next change.
+TEST_F(Catalogue, AWrongShapeIsDamage)
+{
+    const QString file = ComponentCatalogue(root).fileName();
+    const QByteArray head = R"({"format":"halvenor-component-host/1")";
+    for (const QByteArray &bytes :
+         {head + "}", head + R"(,"packages":{}})", head + R"(,"packages":"none"})", head + R"(,"packages":[1]})",
+          head + R"(,"packages":[{"key":"{K}","name":"P","components":{}}]})",
+          head + R"(,"packages":[{"key":"{K}","name":"P","components":[7]}]})"}) {
+        writeFile(file, bytes);
+        EXPECT_EQ(computer->MTSaddNewPackage(QStringLiteral("Q"), QStringLiteral("u"), QStringLiteral("p")), QString())
+            << bytes.constData();
+        EXPECT_EQ(computer->MTSfindPackage(QStringLiteral("P")), QString()) << bytes.constData();
+        EXPECT_EQ(readFile(file), bytes);
+    }
+    writeFile(file, head + R"(,"packages":[{"key":"{K}","name":"P","components":[]}]})");
+    EXPECT_EQ(computer->MTSfindPackage(QStringLiteral("P")), QStringLiteral("{K}"));
 }
 
 // Guards against the build leaving the library without the manifest that installing it needs.

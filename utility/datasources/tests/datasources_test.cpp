@@ -105,6 +105,38 @@ TEST(CreateAccessDSN, UnsafeValuesAreRefused)
     EXPECT_EQ(systemOdbcIni(), before);
 }
 
+// Guards against names and values the ODBC files cannot hold being reported as stored: a reserved
+// section, blanks the files trim, a value longer than a line the driver manager reads back.
+TEST(CreateSQLServerDSN, WhatTheFilesCannotHoldIsRefused)
+{
+    const QString before = systemOdbcIni();
+    for (const QString &name :
+         {QStringLiteral("ODBC Data Sources"), QStringLiteral("odbc data sources"), QStringLiteral("ODBC"),
+          QStringLiteral("Odbc"), QStringLiteral(" lead"), QStringLiteral("trail "), QString(33, QLatin1Char('n'))})
+        EXPECT_FALSE(dsn::createSQLServerDSN(name, QStringLiteral("SRV1"), QStringLiteral("db"))) << qPrintable(name);
+    // "Description=" and the value fill a line of the file to the byte.
+    const qsizetype room = 998 - qsizetype(qstrlen("Description"));
+    for (const QString &description :
+         {QString(room + 1, QLatin1Char('d')), QString(10000, QLatin1Char('d')), QString(room / 2 + 1, QChar(0xE9)),
+          QStringLiteral(" lead"), QStringLiteral("trail "), QStringLiteral("tab\there")})
+        EXPECT_FALSE(dsn::createSQLServerDSN(QStringLiteral("Held"), QStringLiteral("SRV1"), QStringLiteral("db"),
+                                             Variant(description)))
+            << description.size();
+    EXPECT_FALSE(dsn::createSQLServerDSN(QStringLiteral("Held"), QStringLiteral(" SRV1"), QStringLiteral("db")));
+    EXPECT_FALSE(dsn::createSQLServerDSN(QStringLiteral("Held"), QStringLiteral("SRV1"), QString(2000, u'x')));
+    EXPECT_EQ(systemOdbcIni(), before);
+
+    // What fits is stored as given and reads back whole.
+    for (const QString &description : {QString(room, QLatin1Char('d')), QString(room / 2, QChar(0xE9))}) {
+        ASSERT_TRUE(dsn::createSQLServerDSN(QStringLiteral("Held"), QStringLiteral("SRV1"), QStringLiteral("db"),
+                                            Variant(description)));
+        EXPECT_EQ(OdbcInstaller::dataSourceAttribute(QStringLiteral("Held"), QStringLiteral("Description")),
+                  description);
+    }
+    ASSERT_TRUE(dsn::createSQLServerDSN(QString(32, QLatin1Char('n')), QStringLiteral("SRV1"), QStringLiteral("db")));
+    EXPECT_TRUE(dsn::dataSourceExists(QString(32, QLatin1Char('n'))));
+}
+
 // Guards against the server data source getting the wrong driver, keywords or items.
 TEST(CreateSQLServerDSN, WritesThePostgreSQLDataSource)
 {

@@ -277,6 +277,35 @@ TEST_P(LogonRules, NameLoopIsBounded)
     EXPECT_EQ(reason, u"No free user name was found in 100 tries");
 }
 
+// A name with a NUL logging on as the name before it (PostgreSQL cut it there), or names with line
+// breaks stored and carried into event texts.
+TEST_P(LogonRules, NamesWithControlCharactersNeverReachTheDatabase)
+{
+    src().addUser(QStringLiteral("alice"), QStringLiteral("pw"), {{QStringLiteral("LogonFailCount"), 0}});
+    init();
+    for (const QString &typed : {QStringLiteral("alice") + QChar(0) + QStringLiteral("anything"),
+                                 QStringLiteral("alice") + QChar(0), QStringLiteral("alice\n"),
+                                 QStringLiteral("al\r\nice"), QStringLiteral("alice\x7f"),
+                                 QStringLiteral("alice") + QChar(0x85)}) {
+        const auto [ok, reason] = logon(typed, QStringLiteral("pw"));
+        EXPECT_FALSE(ok) << typed.toStdString();
+        EXPECT_EQ(reason, u"Invalid username/password");
+    }
+    EXPECT_TRUE(src().events().isEmpty()) << "nothing of such a name reaches an event";
+    EXPECT_EQ(src().value(QStringLiteral("alice"), QStringLiteral("LogonFailCount")), u"0");
+    EXPECT_TRUE(logon(QStringLiteral("alice"), QStringLiteral("pw")).first);
+
+    const QList<QPair<QString, QString>> people = {{QStringLiteral("Bo\nb"), QStringLiteral("Day")},
+                                                   {QStringLiteral("Bob"), QStringLiteral("Da") + QChar(0) + u'y'},
+                                                   {QStringLiteral("Bob\t"), QStringLiteral("Day")}};
+    for (const auto &[first, last] : people) {
+        QString reason;
+        EXPECT_EQ(LogonDB::CreateNewUser(first, last, QStringLiteral("pw"), reason), 0) << (first + last).toStdString();
+        EXPECT_EQ(reason, u"A name cannot hold a control character");
+    }
+    EXPECT_EQ(src().userNames(), QStringList{QStringLiteral("alice")});
+}
+
 // Deleting with an invalid ID, or a deletion leaving no trace of who did it.
 TEST_P(LogonRules, DeleteUser)
 {
