@@ -8,6 +8,7 @@
 #include "platform/recordset/recordset.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/error.h"
+#include "tools/reporttext.h"
 
 #include "hvversion.h"
 
@@ -51,11 +52,7 @@ void DiagnosticLogic::yield()
 
 void DiagnosticLogic::AddText(const QString &text, int newLines)
 {
-    for (int i = 0; i < newLines; ++i)
-        m_report += QStringLiteral("\r\n");
-    if (newLines > 0)
-        m_report += QString(qMax(0, Indent), QLatin1Char(' '));
-    m_report += text;
+    tools::appendReportText(m_report, text, newLines, Indent);
     if (m_view) {
         m_view->reportChanged(m_report);
         m_view->yield();
