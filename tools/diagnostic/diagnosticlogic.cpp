@@ -29,7 +29,15 @@ QString longDate(const QDateTime &t)
 
 QString longTime(const QDateTime &t)
 {
-    return QLocale::system().toString(t.time(), QStringLiteral("hh:mm:ss"));
+    const QLocale locale = QLocale::system();
+    return locale.toString(t, locale.timeFormat(QLocale::LongFormat));
+}
+
+// The report shows its clock readings to the second; the elapsed time is
+// reckoned from what it shows.
+QDateTime toTheSecond(const QDateTime &t)
+{
+    return t.addMSecs(-t.time().msec());
 }
 
 bool isPasswordColumn(const QString &name)
@@ -85,7 +93,7 @@ bool DiagnosticLogic::RunDiagnostic(const QString &dsn, const QString &server)
     m_report.clear();
     m_adminHasPassword = false;
     Indent = 0;
-    const QDateTime StartTime = gui::Desktop::current().now();
+    const QDateTime StartTime = toTheSecond(gui::Desktop::current().now());
     AddText(QStringLiteral("Diagnostic started %1, %2").arg(longDate(StartTime), longTime(StartTime)), 0);
     AddText(QStringLiteral("Diagnostic version %1.%2.%3").arg(HV_VERSION_MAJOR).arg(HV_VERSION_MINOR).arg(HV_VERSION_PATCH));
     AddText(QStringLiteral("Server = '%1'    DSN = '%2'").arg(ServerUsed, DBused));
@@ -94,7 +102,7 @@ bool DiagnosticLogic::RunDiagnostic(const QString &dsn, const QString &server)
     CheckProjectTier();
 
     Indent = 0;
-    const QDateTime EndTime = gui::Desktop::current().now();
+    const QDateTime EndTime = toTheSecond(gui::Desktop::current().now());
     const qint64 seconds = StartTime.secsTo(EndTime);
     AddText(QStringLiteral("Diagnostic finished %1, %2  (Elapsed time %3 seconds)")
                 .arg(longDate(EndTime), longTime(EndTime), QString::number(double(seconds), 'f', 2)),

@@ -171,6 +171,52 @@ TEST_P(DiagnosticTest, OtherServerFailsCreation)
     EXPECT_FALSE(logic.allPassed());
 }
 
+// A clock that gives its readings in turn, the last one from then on.
+class ClockDesktop : public gui::ScriptedDesktop
+{
+public:
+    QDateTime now() override { return readings.size() > 1 ? readings.takeFirst() : readings.value(0); }
+    QList<QDateTime> readings;
+};
+
+// Guards against an elapsed time that does not match the start and finish times the report
+// shows (millisecond readings cut short), and a long time that is not the user's long time format.
+TEST(DiagnosticClockTest, ElapsedTimeIsThatOfTheShownReadings)
+{
+    qputenv("XDG_CONFIG_HOME", Sandbox::newFolder("config").toUtf8());
+    const QLocale locale = QLocale::system();
+    const QString longTime = locale.timeFormat(QLocale::LongFormat);
+    ASSERT_NE(longTime, QStringLiteral("hh:mm:ss")) << "this locale cannot tell the formats apart";
+    const QDate day(2026, 3, 2);
+    const struct
+    {
+        QTime start;
+        QTime end;
+        const char *elapsed;
+    } cases[] = {{QTime(9, 30, 0, 900), QTime(9, 30, 2, 100), "2.00"},
+                 {QTime(9, 30, 0, 100), QTime(9, 30, 0, 950), "0.00"},
+                 {QTime(9, 30, 0, 999), QTime(9, 30, 1, 0), "1.00"},
+                 {QTime(9, 30, 59, 500), QTime(9, 32, 0, 400), "61.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start.toString(Qt::ISODateWithMs).toStdString());
+        ClockDesktop desktop;
+        desktop.readings = {QDateTime(day, c.start), QDateTime(day, c.end)};
+        gui::Desktop::install(&desktop);
+        DiagnosticLogic logic;
+        ASSERT_TRUE(logic.RunDiagnostic(QStringLiteral("NoSuchSource"), QStringLiteral("faraway.example")));
+        gui::Desktop::install(nullptr);
+        const QString date = locale.toString(day, QLocale::LongFormat);
+        const QString started = locale.toString(QDateTime(day, c.start), longTime);
+        const QString finished = locale.toString(QDateTime(day, c.end), longTime);
+        EXPECT_TRUE(logic.report().startsWith(QStringLiteral("Diagnostic started %1, %2\r\n").arg(date, started)))
+            << qPrintable(logic.report());
+        EXPECT_TRUE(logic.report().contains(
+            QStringLiteral("\r\nDiagnostic finished %1, %2  (Elapsed time %3 seconds)\r\n")
+                .arg(date, finished, QLatin1String(c.elapsed))))
+            << qPrintable(logic.report());
+    }
+}
+
 class DiagnosticMailTest : public testing::Test
 {
 protected:
