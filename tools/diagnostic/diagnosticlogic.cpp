@@ -21,6 +21,7 @@ namespace {
 constexpr const char *LogonProgId = "HVlogonDBBusiness.BusinessRules";
 constexpr const char *ProjectProgId = "HVCorvenaBusiness.BusinessRules";
 constexpr const char *DataProgId = "HVCorvenaData.DataRules";
+constexpr const char *LogonDataProgId = "HVlogonDBdata.DataRules";
 
 QString longDate(const QDateTime &t)
 {
@@ -136,6 +137,7 @@ void DiagnosticLogic::CheckLogonTier()
         return;
     }
     AddText(QStringLiteral("Successfully created logon object HVlogonDBBusiness.BusinessRules."));
+    noteUnregistered({LogonProgId, LogonDataProgId});
     QString version;
     if (!tryStep([&] { version = LogonObject->Version(); })) {
         AddText(QStringLiteral("Failed to read version information."));
@@ -228,6 +230,21 @@ void DiagnosticLogic::noteAdministratorPassword()
     }
 }
 
+// A tier this program loaded in an earlier run is still made after its
+// registration is lost, though no other program can make it: say so, and a
+// data tier whose loss the business object does not raise too.
+void DiagnosticLogic::noteUnregistered(std::initializer_list<const char *> progIds)
+{
+    for (const char *progId : progIds) {
+        if (ComponentRegistry::registration(QString::fromLatin1(progId)))
+            continue;
+        AddText(QStringLiteral("%1 is not registered: other programs cannot create it "
+                               "(RegisterDLLs.sh restores the registrations).")
+                    .arg(QString::fromLatin1(progId)));
+        AllPassed = false;
+    }
+}
+
 void DiagnosticLogic::CheckProjectsTable()
 {
     auto *project = dynamic_cast<business::ProjectBusiness *>(ProjectObject.get());
@@ -301,9 +318,11 @@ void DiagnosticLogic::CheckProjectTier()
         } else {
             AddText(QStringLiteral("Successfully created object HVCorvenaData.DataRules"));
             AddText(QStringLiteral("... so likely to be a problem in HVCorvenaBusiness.BusinessRules"));
+            noteUnregistered({DataProgId});
         }
     } else {
         AddText(QStringLiteral("Successfully created object HVCorvenaBusiness.BusinessRules"));
+        noteUnregistered({ProjectProgId, DataProgId});
         auto *project = static_cast<business::ProjectBusiness *>(ProjectObject.get());
         QString version;
         if (!tryStep([&] { version = project->Version(); })) {

@@ -171,6 +171,34 @@ TEST_P(DiagnosticTest, OtherServerFailsCreation)
     EXPECT_FALSE(logic.allPassed());
 }
 
+// Guards against a tier whose registration was lost passing because this program had loaded it
+// in an earlier run, though no other program can create it any more.
+TEST_P(DiagnosticTest, LostRegistrationIsReportedAfterAnEarlierRun)
+{
+    auto c = db().connect();
+    db::FirstAdministrator::create(*c, "Opening");
+    EXPECT_EQ(run(db().dsn()), expected("pass")); // loads the tiers
+    const QString registry = Sandbox::newFolder("registry") + QStringLiteral("/hvcomponents.ini");
+    QList<ComponentRegistration> kept;
+    for (const auto &entry : ComponentRegistry::readRegistry())
+        if (!entry.progId.startsWith(QLatin1String("HVCorvena"), Qt::CaseInsensitive))
+            kept << entry;
+    ASSERT_TRUE(ComponentRegistry::writeRegistrations(kept, registry));
+    qputenv("HV_COMPONENT_REGISTRY", registry.toUtf8());
+    const QString report = run(db().dsn());
+    qunsetenv("HV_COMPONENT_REGISTRY");
+    const QString unregistered =
+        QStringLiteral(" is not registered: other programs cannot create it (RegisterDLLs.sh restores the registrations).");
+    EXPECT_TRUE(report.contains(QStringLiteral("\n    Successfully created object HVCorvenaBusiness.BusinessRules\n"
+                                               "    HVCorvenaBusiness.BusinessRules")
+                                + unregistered + QStringLiteral("\n    HVCorvenaData.DataRules") + unregistered
+                                + QLatin1Char('\n')))
+        << qPrintable(report);
+    EXPECT_EQ(report.count(unregistered), 2) << "the logon tier is still registered";
+    EXPECT_FALSE(logic.allPassed());
+    EXPECT_TRUE(report.endsWith(QStringLiteral("\n\nResult: FAIL (some tests have failed)")));
+}
+
 // A clock that gives its readings in turn, the last one from then on.
 class ClockDesktop : public gui::ScriptedDesktop
 {
