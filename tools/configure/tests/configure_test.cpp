@@ -426,7 +426,8 @@ TEST_P(RegisterScriptTest, RestoresRegistrationsSoDiagnosticPasses)
     const QString script = places.programFolder + QStringLiteral("/RegisterDLLs.sh");
     ASSERT_TRUE(logic.report().contains(QStringLiteral("\r\n") + script + QStringLiteral("\r\n")));
     EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-n"), script}), 0);
-    EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {script}), 0);
+    // -e: every line must succeed, the control library's too.
+    EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-e"), script}), 0);
 
     diagnostic::DiagnosticLogic after;
     ASSERT_TRUE(after.RunDiagnostic(db().dsn(), QString()));
