@@ -17,6 +17,14 @@ function(hv_add_component name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
   hv_add_library(${name} SHARED ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE hvversion ${ARG_PRIVATE})
+  hv_register_component(${name})
+endfunction()
+
+# hv_register_component(<name>)
+# Registers the classes of a shared library of the project (a component, or
+# the control library whose controls hosts create by ProgID) in the build
+# tree's registry at every build, and in the installed registry at install.
+function(hv_register_component name)
   add_dependencies(${name} HVregister)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND HVregister -s --registry ${HV_BUILD_COMPONENT_REGISTRY} $<TARGET_FILE:${name}>

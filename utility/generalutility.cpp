@@ -2,7 +2,6 @@
 
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
-#include "hvversion.h"
 
 #include <QStringList>
 
@@ -10,7 +9,9 @@ namespace hv::utility {
 
 LibraryVersion libraryVersion()
 {
-    return {HV_VERSION_MAJOR, HV_VERSION_MINOR, HV_VERSION_PATCH};
+    // The library's own release, which callers written for it ask for in
+    // VersionCheck; it does not move with the project's version.
+    return {3, 0, 20};
 }
 
 QString versionText(const LibraryVersion &version)

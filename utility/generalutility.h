@@ -11,7 +11,7 @@ struct LibraryVersion
     int revision = 0;
 };
 
-// The library's own version, from the build.
+// The library's own version (3.0.20), not the project's.
 LibraryVersion libraryVersion();
 
 // "major.minor.revision" without leading zeros.

@@ -56,27 +56,6 @@ bool loadLibrary(const QString &path, QString *reason)
     return false;
 }
 
-// Without a registration, a component library is lib<Library>.so beside the
-// program's libraries or on the loader's path; loading it registers its
-// classes. Returns the file name tried, for the error's description.
-QString loadLibraryBesideProgram(const QString &progId)
-{
-    const QString library = progId.section(u'.', 0, 0);
-    if (library.isEmpty() || library.contains(u'/'))
-        return {};
-    const QString file = QStringLiteral("lib%1.so").arg(library);
-    QStringList candidates;
-    if (QCoreApplication::instance()) {
-        const QDir app(QCoreApplication::applicationDirPath());
-        candidates << app.filePath(QStringLiteral("../lib/") + file) << app.filePath(file);
-    }
-    candidates << file;
-    for (const QString &candidate : candidates)
-        if (loadLibrary(candidate, nullptr))
-            break;
-    return file;
-}
-
 QString fullHostName()
 {
     char name[256] = {};
@@ -168,6 +147,14 @@ bool ComponentRegistry::writeRegistrations(const QList<ComponentRegistration> &e
     return settings.status() == QSettings::NoError;
 }
 
+std::optional<ComponentRegistration> ComponentRegistry::registration(const QString &progId, const QString &file)
+{
+    for (const ComponentRegistration &entry : readRegistry(file))
+        if (entry.progId.compare(progId, Qt::CaseInsensitive) == 0)
+            return entry;
+    return std::nullopt;
+}
+
 int ComponentRegistry::removeRegistrationsOf(const QString &library, const QString &file)
 {
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -208,34 +195,21 @@ std::shared_ptr<VariantObject> ComponentRegistry::createObject(const QString &pr
 
     const QString standard = errorDescription(errnum::CannotCreateObject);
     const QString file = registryFile();
-    for (const ComponentRegistration &entry : readRegistry(file)) {
-        if (entry.progId.compare(progId, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!QFileInfo(entry.library).isFile())
-            raiseError(errnum::CannotCreateObject,
-                       QStringLiteral("%1: the library %2 registered for %3 does not exist")
-                           .arg(standard, entry.library, progId));
-        QString reason;
-        if (!loadLibrary(entry.library, &reason))
-            raiseError(errnum::CannotCreateObject,
-                       QStringLiteral("%1: the library %2 registered for %3 does not load: %4")
-                           .arg(standard, entry.library, progId, reason));
-        factory = findFactory(progId);
-        if (!factory)
-            raiseError(errnum::CannotCreateObject,
-                       QStringLiteral("%1: the library %2 does not provide %3").arg(standard, entry.library, progId));
-        return factory();
-    }
-
-    const QString tried = loadLibraryBesideProgram(progId);
-    factory = findFactory(progId);
-    if (!factory) {
-        if (tried.isEmpty())
-            raiseError(errnum::CannotCreateObject);
+    const std::optional<ComponentRegistration> entry = registration(progId, file);
+    if (!entry)
         raiseError(errnum::CannotCreateObject,
-                   QStringLiteral("%1: %2 is not registered and %3 was not found beside the program")
-                       .arg(standard, progId, tried));
-    }
+                   QStringLiteral("%1: %2 is not registered in %3").arg(standard, progId, file));
+    if (!QFileInfo(entry->library).isFile())
+        raiseError(errnum::CannotCreateObject, QStringLiteral("%1: the library %2 registered for %3 does not exist")
+                                                   .arg(standard, entry->library, progId));
+    QString reason;
+    if (!loadLibrary(entry->library, &reason))
+        raiseError(errnum::CannotCreateObject, QStringLiteral("%1: the library %2 registered for %3 does not load: %4")
+                                                   .arg(standard, entry->library, progId, reason));
+    factory = findFactory(progId);
+    if (!factory)
+        raiseError(errnum::CannotCreateObject,
+                   QStringLiteral("%1: the library %2 does not provide %3").arg(standard, entry->library, progId));
     return factory();
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace hv {
 
@@ -23,8 +24,8 @@ struct ComponentRegistration
 // for now: any other server name fails with 462.
 //
 // A class not yet loaded is found through the registry file (written by
-// HVregister, by the build for the build tree and by the install), then
-// beside the program's libraries.
+// HVregister, by the build for the build tree and by the install) and only
+// there: a ProgID with no registration fails, wherever its library lies.
 class ComponentRegistry
 {
 public:
@@ -44,6 +45,9 @@ public:
     // the program's bin folder (the build tree's build/lib, an install's lib).
     static QString registryFile();
     static QList<ComponentRegistration> readRegistry(const QString &file = registryFile());
+    // The registration of a ProgID (letter case ignored); nothing when it has none.
+    static std::optional<ComponentRegistration> registration(const QString &progId,
+                                                             const QString &file = registryFile());
     // Adds or replaces entries; removes every entry of a library. False when
     // the file cannot be written.
     static bool writeRegistrations(const QList<ComponentRegistration> &entries, const QString &file = registryFile());

@@ -6,6 +6,7 @@
 #include "platform/component/componentregistry.h"
 #include "platform/gui/desktop.h"
 #include "platform/values/error.h"
+#include "tools/reporttext.h"
 #include "utility/interface/computer.h"
 
 #include <QCoreApplication>
@@ -112,7 +113,7 @@ void ConfigureLogic::ValidateUsername(const QString &username)
 
 void ConfigureLogic::ReportDone(const QString &text)
 {
-    m_report += QLatin1Char('\n') + text;
+    tools::appendReportText(m_report, text);
     if (m_view)
         m_view->reportChanged(m_report);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gui/desktop.h"
 #include "platform/settings/settingsstore.h"
+#include "tools/reporttext.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -263,7 +264,7 @@ void ConfigureWindow::apply()
 
 void ConfigureWindow::reportChanged(const QString &report)
 {
-    m_beenDone->setPlainText(report);
+    m_beenDone->setPlainText(tools::reportForDisplay(report));
     m_beenDone->verticalScrollBar()->setValue(m_beenDone->verticalScrollBar()->maximum());
 }
 

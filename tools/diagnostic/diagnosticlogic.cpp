@@ -8,6 +8,7 @@
 #include "platform/recordset/recordset.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/error.h"
+#include "tools/reporttext.h"
 
 #include "hvversion.h"
 
@@ -20,6 +21,7 @@ namespace {
 constexpr const char *LogonProgId = "HVlogonDBBusiness.BusinessRules";
 constexpr const char *ProjectProgId = "HVCorvenaBusiness.BusinessRules";
 constexpr const char *DataProgId = "HVCorvenaData.DataRules";
+constexpr const char *LogonDataProgId = "HVlogonDBdata.DataRules";
 
 QString longDate(const QDateTime &t)
 {
@@ -28,7 +30,15 @@ QString longDate(const QDateTime &t)
 
 QString longTime(const QDateTime &t)
 {
-    return QLocale::system().toString(t.time(), QStringLiteral("hh:mm:ss"));
+    const QLocale locale = QLocale::system();
+    return locale.toString(t, locale.timeFormat(QLocale::LongFormat));
+}
+
+// The report shows its clock readings to the second; the elapsed time is
+// reckoned from what it shows.
+QDateTime toTheSecond(const QDateTime &t)
+{
+    return t.addMSecs(-t.time().msec());
 }
 
 bool isPasswordColumn(const QString &name)
@@ -51,11 +61,7 @@ void DiagnosticLogic::yield()
 
 void DiagnosticLogic::AddText(const QString &text, int newLines)
 {
-    for (int i = 0; i < newLines; ++i)
-        m_report += QStringLiteral("\r\n");
-    if (newLines > 0)
-        m_report += QString(qMax(0, Indent), QLatin1Char(' '));
-    m_report += text;
+    tools::appendReportText(m_report, text, newLines, Indent);
     if (m_view) {
         m_view->reportChanged(m_report);
         m_view->yield();
@@ -88,7 +94,7 @@ bool DiagnosticLogic::RunDiagnostic(const QString &dsn, const QString &server)
     m_report.clear();
     m_adminHasPassword = false;
     Indent = 0;
-    const QDateTime StartTime = gui::Desktop::current().now();
+    const QDateTime StartTime = toTheSecond(gui::Desktop::current().now());
     AddText(QStringLiteral("Diagnostic started %1, %2").arg(longDate(StartTime), longTime(StartTime)), 0);
     AddText(QStringLiteral("Diagnostic version %1.%2.%3").arg(HV_VERSION_MAJOR).arg(HV_VERSION_MINOR).arg(HV_VERSION_PATCH));
     AddText(QStringLiteral("Server = '%1'    DSN = '%2'").arg(ServerUsed, DBused));
@@ -97,7 +103,7 @@ bool DiagnosticLogic::RunDiagnostic(const QString &dsn, const QString &server)
     CheckProjectTier();
 
     Indent = 0;
-    const QDateTime EndTime = gui::Desktop::current().now();
+    const QDateTime EndTime = toTheSecond(gui::Desktop::current().now());
     const qint64 seconds = StartTime.secsTo(EndTime);
     AddText(QStringLiteral("Diagnostic finished %1, %2  (Elapsed time %3 seconds)")
                 .arg(longDate(EndTime), longTime(EndTime), QString::number(double(seconds), 'f', 2)),
@@ -131,6 +137,7 @@ void DiagnosticLogic::CheckLogonTier()
         return;
     }
     AddText(QStringLiteral("Successfully created logon object HVlogonDBBusiness.BusinessRules."));
+    noteUnregistered({LogonProgId, LogonDataProgId});
     QString version;
     if (!tryStep([&] { version = LogonObject->Version(); })) {
         AddText(QStringLiteral("Failed to read version information."));
@@ -223,6 +230,21 @@ void DiagnosticLogic::noteAdministratorPassword()
     }
 }
 
+// A tier this program loaded in an earlier run is still made after its
+// registration is lost, though no other program can make it: say so, and a
+// data tier whose loss the business object does not raise too.
+void DiagnosticLogic::noteUnregistered(std::initializer_list<const char *> progIds)
+{
+    for (const char *progId : progIds) {
+        if (ComponentRegistry::registration(QString::fromLatin1(progId)))
+            continue;
+        AddText(QStringLiteral("%1 is not registered: other programs cannot create it "
+                               "(RegisterDLLs.sh restores the registrations).")
+                    .arg(QString::fromLatin1(progId)));
+        AllPassed = false;
+    }
+}
+
 void DiagnosticLogic::CheckProjectsTable()
 {
     auto *project = dynamic_cast<business::ProjectBusiness *>(ProjectObject.get());
@@ -296,9 +318,11 @@ void DiagnosticLogic::CheckProjectTier()
         } else {
             AddText(QStringLiteral("Successfully created object HVCorvenaData.DataRules"));
             AddText(QStringLiteral("... so likely to be a problem in HVCorvenaBusiness.BusinessRules"));
+            noteUnregistered({DataProgId});
         }
     } else {
         AddText(QStringLiteral("Successfully created object HVCorvenaBusiness.BusinessRules"));
+        noteUnregistered({ProjectProgId, DataProgId});
         auto *project = static_cast<business::ProjectBusiness *>(ProjectObject.get());
         QString version;
         if (!tryStep([&] { version = project->Version(); })) {

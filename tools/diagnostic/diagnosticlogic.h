@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,7 @@ private:
     void errorLine();
     void yield();
     void noteAdministratorPassword();
+    void noteUnregistered(std::initializer_list<const char *> progIds);
     template<class Member>
     void checkTable(const QString &heading, int breaks, Member member, const QString &success,
                     const QString &failure, const QString &table, bool showRecords);

@@ -1,6 +1,7 @@
 #include "tools/diagnostic/diagnosticwindow.h"
 
 #include "platform/settings/settingsstore.h"
+#include "tools/reporttext.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -81,9 +82,7 @@ void DiagnosticWindow::postResults()
 
 void DiagnosticWindow::reportChanged(const QString &report)
 {
-    QString shown = report;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_results->setPlainText(shown);
+    m_results->setPlainText(tools::reportForDisplay(report));
     m_results->verticalScrollBar()->setValue(m_results->verticalScrollBar()->maximum());
 }
 

@@ -67,11 +67,18 @@ TEST(VersionRule, MissingOrUnreadablePartsRaise)
     }
 }
 
-// Guards against Version and VersionCheck reading different numbers.
-TEST(VersionRule, LibraryVersionIsTheBuildsAndPassesItsOwnCheck)
+// Guards against Version and VersionCheck reading different numbers, or the library
+// reporting the project's version in place of its own release.
+TEST(VersionRule, LibraryVersionIsTheReleaseAndPassesItsOwnCheck)
 {
-    EXPECT_EQ(versionText(libraryVersion()), QStringLiteral(HV_VERSION));
+    EXPECT_EQ(versionText(libraryVersion()), QStringLiteral("3.0.20"));
     EXPECT_EQ(versionText({3, 0, 20}), QStringLiteral("3.0.20"));
-    EXPECT_TRUE(versionCheck(QStringLiteral(HV_VERSION)));
-    EXPECT_FALSE(versionCheck(QStringLiteral("%1.0.0").arg(HV_VERSION_MAJOR + 1)));
+    EXPECT_TRUE(versionCheck(versionText(libraryVersion())));
+    EXPECT_NE(versionText(libraryVersion()), QStringLiteral(HV_VERSION)) << "the project's version is not the library's";
+}
+
+// Guards against the library's own version being judged by another rule than a caller's version.
+TEST_P(VersionRule, TheLibraryAnswersAsTheReleaseDoes)
+{
+    EXPECT_EQ(versionCheck(QString::fromUtf8(GetParam().required)), GetParam().expected);
 }

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -97,7 +98,7 @@ TEST_F(RegistryFileTest, MissingOrBrokenLibraryFailsWith429AndTheLoadersReason)
     EXPECT_GT(creationError("HVBroken.Thing").description.section(QStringLiteral("does not load: "), 1).size(), 0);
 }
 
-// Unregistering must really take the class away: creation then fails and names the library it looked for.
+// Unregistering must really take the class away: creation then fails and says what is not registered where.
 TEST_F(RegistryFileTest, RemovedRegistrationFailsCreationWith429NamingTheLibrary)
 {
     ASSERT_EQ(hvregister({"-s", "--registry", m_registry, m_library}).exitCode, 0);
@@ -106,7 +107,31 @@ TEST_F(RegistryFileTest, RemovedRegistrationFailsCreationWith429NamingTheLibrary
 
     const ErrorInfo error = creationError(kProbeProgId);
     EXPECT_EQ(error.number, errnum::CannotCreateObject);
-    EXPECT_TRUE(error.description.contains(QStringLiteral("libHVProbeComponent.so"))) << error.description.toStdString();
+    EXPECT_TRUE(error.description.contains(kProbeProgId + QStringLiteral(" is not registered in ") + m_registry))
+        << error.description.toStdString();
+}
+
+// Guards against creation finding a library beside the program that has no registration: a lost
+// registration would go unseen, and a file name matched by letter case made one tier fail and
+// another pass on the same machine.
+TEST_F(RegistryFileTest, UnregisteredLibraryBesideTheProgramIsNotCreated)
+{
+    for (const auto &loaded : ComponentRegistry::loadedClasses())
+        if (!loaded.progId.startsWith(QLatin1String("HVProbe"), Qt::CaseInsensitive))
+            GTEST_SKIP() << "a tier library is already loaded in this process; ctest runs this test alone";
+    ASSERT_TRUE(QFile::exists(QFileInfo(QStringLiteral(HV_BUILD_COMPONENT_REGISTRY)).dir().filePath(
+        QStringLiteral("libHVlogonDBdata.so"))));
+    for (const QString &progId : {QStringLiteral("HVlogonDBdata.DataRules"), QStringLiteral("HVCorvenaData.DataRules"),
+                                  QStringLiteral("hvcorvenabusiness.businessrules"),
+                                  QStringLiteral("HVlogonDBBusiness.BusinessRules")}) {
+        SCOPED_TRACE(progId.toStdString());
+        const ErrorInfo error = creationError(progId);
+        EXPECT_EQ(error.number, errnum::CannotCreateObject);
+        EXPECT_TRUE(error.description.contains(QStringLiteral(" is not registered in "))) << error.description.toStdString();
+    }
+    for (const auto &loaded : ComponentRegistry::loadedClasses())
+        EXPECT_TRUE(loaded.progId.startsWith(QLatin1String("HVProbe"))) << "loaded without a registration: "
+                                                                        << loaded.progId.toStdString();
 }
 
 // HVregister must refuse a file that is not there, loudly even when silent, and never write a registration for it.

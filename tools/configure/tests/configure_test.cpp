@@ -91,12 +91,16 @@ protected:
         }
         EXPECT_EQ(window.logic().currentStep(), ConfigureLogic::Apply);
         window.apply();
-        EXPECT_EQ(child<QPlainTextEdit>(window, "txtBeenDone")->toPlainText(), window.logic().report());
+        EXPECT_EQ(child<QPlainTextEdit>(window, "txtBeenDone")->toPlainText(),
+                  QString(window.logic().report()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         return window.logic().report();
     }
 
-    // The lines as the report shows them: each after a line break.
-    static QString lines(const QStringList &list) { return QLatin1Char('\n') + list.join(QLatin1Char('\n')); }
+    // The lines as the report holds them: each after a CR LF, as the diagnostic's.
+    static QString lines(const QStringList &list)
+    {
+        return QStringLiteral("\r\n") + list.join(QStringLiteral("\r\n"));
+    }
 
     QString host() const { return QSysInfo::machineHostName(); }
     QString entryLine(const char *start) const
@@ -188,6 +192,20 @@ TEST_F(ConfigureTest, ClientApplyOnCleanMachine)
     EXPECT_EQ(SettingsStore::getSetting("Halvenor", "Database", "Server01"), host());
     EXPECT_EQ(SettingsStore::getSetting("Halvenor", "Logon", "LastLogonAs"), u"Administrator");
     EXPECT_TRUE(QFile::exists(places.programFolder + "/RegisterDLLs.sh"));
+}
+
+// Guards against the configuration report breaking its lines otherwise than the diagnostic's
+// report (CR LF), so that one copied or mailed does not run its lines together.
+TEST_F(ConfigureTest, ReportBreaksLinesAsTheDiagnosticDoes)
+{
+    createDatabase();
+    const QString report = applyWith(false);
+    ASSERT_TRUE(report.startsWith(QStringLiteral("\r\nConfiguring the client options:\r\n")));
+    EXPECT_EQ(report.count(QStringLiteral("\r\n")), report.count(QLatin1Char('\n'))) << "a bare LF";
+    EXPECT_EQ(report.count(QStringLiteral("\r\n")), report.count(QLatin1Char('\r'))) << "a bare CR";
+    diagnostic::DiagnosticLogic diagnostic;
+    diagnostic.AddText(QStringLiteral("a"), 2);
+    EXPECT_EQ(diagnostic.report(), QStringLiteral("\r\n\r\na"));
 }
 
 // Guards against the Exit state: after APPLY only Exit is left, in APPLY's place, and it ends the program.
@@ -406,9 +424,10 @@ TEST_P(RegisterScriptTest, RestoresRegistrationsSoDiagnosticPasses)
     logic.NextStep();
     logic.ApplyConfiguration({}, {});
     const QString script = places.programFolder + QStringLiteral("/RegisterDLLs.sh");
-    ASSERT_TRUE(logic.report().contains(QLatin1Char('\n') + script + QLatin1Char('\n')));
+    ASSERT_TRUE(logic.report().contains(QStringLiteral("\r\n") + script + QStringLiteral("\r\n")));
     EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-n"), script}), 0);
-    EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {script}), 0);
+    // -e: every line must succeed, the control library's too.
+    EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-e"), script}), 0);
 
     diagnostic::DiagnosticLogic after;
     ASSERT_TRUE(after.RunDiagnostic(db().dsn(), QString()));

@@ -109,12 +109,13 @@ TEST_F(SetupEntriesTest, RegisterScriptRestoresRegistrations)
     EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-n"), script}), 0);
 
     EXPECT_TRUE(ComponentRegistry::readRegistry(registry).isEmpty());
-    EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {script}), 0);
+    // -e: every line must succeed, the control library's too.
+    EXPECT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-e"), script}), 0);
     QStringList progIds;
     for (const auto &r : ComponentRegistry::readRegistry(registry))
         progIds << r.progId.toLower();
     for (const char *id : {"hvlogondbbusiness.businessrules", "hvcorvenabusiness.businessrules",
-                           "hvcorvenadata.datarules", "hvutility.mycomputer"})
+                           "hvcorvenadata.datarules", "hvutility.mycomputer", "hvcontrols4.datalist"})
         EXPECT_TRUE(progIds.contains(QLatin1String(id))) << id;
 }
 

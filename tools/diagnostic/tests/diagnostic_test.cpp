@@ -171,6 +171,80 @@ TEST_P(DiagnosticTest, OtherServerFailsCreation)
     EXPECT_FALSE(logic.allPassed());
 }
 
+// Guards against a tier whose registration was lost passing because this program had loaded it
+// in an earlier run, though no other program can create it any more.
+TEST_P(DiagnosticTest, LostRegistrationIsReportedAfterAnEarlierRun)
+{
+    auto c = db().connect();
+    db::FirstAdministrator::create(*c, "Opening");
+    EXPECT_EQ(run(db().dsn()), expected("pass")); // loads the tiers
+    const QString registry = Sandbox::newFolder("registry") + QStringLiteral("/hvcomponents.ini");
+    QList<ComponentRegistration> kept;
+    for (const auto &entry : ComponentRegistry::readRegistry())
+        if (!entry.progId.startsWith(QLatin1String("HVCorvena"), Qt::CaseInsensitive))
+            kept << entry;
+    ASSERT_TRUE(ComponentRegistry::writeRegistrations(kept, registry));
+    qputenv("HV_COMPONENT_REGISTRY", registry.toUtf8());
+    const QString report = run(db().dsn());
+    qunsetenv("HV_COMPONENT_REGISTRY");
+    const QString unregistered =
+        QStringLiteral(" is not registered: other programs cannot create it (RegisterDLLs.sh restores the registrations).");
+    EXPECT_TRUE(report.contains(QStringLiteral("\n    Successfully created object HVCorvenaBusiness.BusinessRules\n"
+                                               "    HVCorvenaBusiness.BusinessRules")
+                                + unregistered + QStringLiteral("\n    HVCorvenaData.DataRules") + unregistered
+                                + QLatin1Char('\n')))
+        << qPrintable(report);
+    EXPECT_EQ(report.count(unregistered), 2) << "the logon tier is still registered";
+    EXPECT_FALSE(logic.allPassed());
+    EXPECT_TRUE(report.endsWith(QStringLiteral("\n\nResult: FAIL (some tests have failed)")));
+}
+
+// A clock that gives its readings in turn, the last one from then on.
+class ClockDesktop : public gui::ScriptedDesktop
+{
+public:
+    QDateTime now() override { return readings.size() > 1 ? readings.takeFirst() : readings.value(0); }
+    QList<QDateTime> readings;
+};
+
+// Guards against an elapsed time that does not match the start and finish times the report
+// shows (millisecond readings cut short), and a long time that is not the user's long time format.
+TEST(DiagnosticClockTest, ElapsedTimeIsThatOfTheShownReadings)
+{
+    qputenv("XDG_CONFIG_HOME", Sandbox::newFolder("config").toUtf8());
+    const QLocale locale = QLocale::system();
+    const QString longTime = locale.timeFormat(QLocale::LongFormat);
+    ASSERT_NE(longTime, QStringLiteral("hh:mm:ss")) << "this locale cannot tell the formats apart";
+    const QDate day(2026, 3, 2);
+    const struct
+    {
+        QTime start;
+        QTime end;
+        const char *elapsed;
+    } cases[] = {{QTime(9, 30, 0, 900), QTime(9, 30, 2, 100), "2.00"},
+                 {QTime(9, 30, 0, 100), QTime(9, 30, 0, 950), "0.00"},
+                 {QTime(9, 30, 0, 999), QTime(9, 30, 1, 0), "1.00"},
+                 {QTime(9, 30, 59, 500), QTime(9, 32, 0, 400), "61.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start.toString(Qt::ISODateWithMs).toStdString());
+        ClockDesktop desktop;
+        desktop.readings = {QDateTime(day, c.start), QDateTime(day, c.end)};
+        gui::Desktop::install(&desktop);
+        DiagnosticLogic logic;
+        ASSERT_TRUE(logic.RunDiagnostic(QStringLiteral("NoSuchSource"), QStringLiteral("faraway.example")));
+        gui::Desktop::install(nullptr);
+        const QString date = locale.toString(day, QLocale::LongFormat);
+        const QString started = locale.toString(QDateTime(day, c.start), longTime);
+        const QString finished = locale.toString(QDateTime(day, c.end), longTime);
+        EXPECT_TRUE(logic.report().startsWith(QStringLiteral("Diagnostic started %1, %2\r\n").arg(date, started)))
+            << qPrintable(logic.report());
+        EXPECT_TRUE(logic.report().contains(
+            QStringLiteral("\r\nDiagnostic finished %1, %2  (Elapsed time %3 seconds)\r\n")
+                .arg(date, finished, QLatin1String(c.elapsed))))
+            << qPrintable(logic.report());
+    }
+}
+
 class DiagnosticMailTest : public testing::Test
 {
 protected:

@@ -1,4 +1,6 @@
 #include "utility/computer/mycomputer.h"
+#include "utility/logon/logon.h"
+#include "utility/tokens/manage.h"
 
 #include "platform/component/componentregistry.h"
 #include "platform/values/error.h"
@@ -7,6 +9,8 @@
 #include "hvversion.h"
 
 #include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +24,7 @@ TEST(MyComputer, IsCreatedByProgId)
     const auto computer = std::dynamic_pointer_cast<MyComputer>(object);
     ASSERT_NE(computer, nullptr);
     EXPECT_EQ(computer->typeName(), QStringLiteral("MyComputer"));
-    EXPECT_EQ(computer->Version(), QStringLiteral(HV_VERSION));
+    EXPECT_EQ(computer->Version(), QStringLiteral("3.0.20"));
     EXPECT_TRUE(computer->VersionCheck(computer->Version()));
     EXPECT_EQ(computer->Ping(QStringLiteral("abc")), QStringLiteral("abc"));
     EXPECT_EQ(computer->Ping(QString()), QString());
@@ -33,13 +37,45 @@ TEST(MyComputer, VersionCheckPassesItsErrorOn)
 {
     MyComputer computer;
     try {
-        computer.VersionCheck(QStringLiteral("%1").arg(HV_VERSION_MAJOR));
+        computer.VersionCheck(QStringLiteral("3"));
         ADD_FAILURE() << "no error";
     } catch (const RaisedError &e) {
         EXPECT_EQ(e.number(), errnum::SubscriptOutOfRange);
     }
     clearError();
-    EXPECT_FALSE(computer.VersionCheck(QStringLiteral("%1").arg(HV_VERSION_MAJOR + 1)));
+    EXPECT_FALSE(computer.VersionCheck(QStringLiteral("4")));
+}
+
+// Guards against a class of the library reporting the project's version: a caller written for
+// this release, asking for 3.0.20, must not be told the library is too old.
+TEST(MyComputer, TheThreeClassesReportTheReleaseTheirCallersAskFor)
+{
+    const struct
+    {
+        const char *required;
+        bool expected;
+    } checks[] = {{"3.0.20", true}, {"3.0.19", true}, {"1.0.20", true}, {"3.0.21", false}, {"4.0.0", false},
+                  {"2.5.0", false}};
+    for (const char *progId : {"HVutility.MyComputer", "HVutility.Manage", "HVutility.Logon"}) {
+        SCOPED_TRACE(progId);
+        const auto object = createObject(QString::fromLatin1(progId));
+        QString version;
+        std::function<bool(const QString &)> check;
+        if (auto c = std::dynamic_pointer_cast<MyComputer>(object)) {
+            version = c->Version();
+            check = [c](const QString &v) { return c->VersionCheck(v); };
+        } else if (auto m = std::dynamic_pointer_cast<Manage>(object)) {
+            version = m->Version();
+            check = [m](const QString &v) { return m->VersionCheck(v); };
+        } else if (auto l = std::dynamic_pointer_cast<Logon>(object)) {
+            version = l->Version();
+            check = [l](const QString &v) { return l->VersionCheck(v); };
+        }
+        ASSERT_TRUE(check) << "not made";
+        EXPECT_EQ(version, QStringLiteral("3.0.20"));
+        for (const auto &c : checks)
+            EXPECT_EQ(check(QString::fromLatin1(c.required)), c.expected) << c.required;
+    }
 }
 
 // Guards against the service members reaching anything but the manager they were given.
