@@ -115,7 +115,7 @@ const QList<ListColumn> &AdminLogic::columns(List list)
     };
     static const QList<ListColumn> events = {
         {"Type", 2000, false, 0},
-        {"Date", 2040, false, 5},
+        {"Date", 2520, false, 5}, // as wide as a date with its time
         {"Code", 840, true, 6},
         {"Text", 8440, false, 0},
         {"SortedDate", 0, false, 0},

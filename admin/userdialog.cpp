@@ -352,6 +352,8 @@ void UserDialog::refresh()
 
 void UserDialog::runModal()
 {
+    // What the person types first goes into the name, never to a button.
+    m_texts.value(QStringLiteral("Name"))->setFocus();
     exec();
 }
 

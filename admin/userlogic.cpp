@@ -272,6 +272,8 @@ void UserLogic::prepareModify()
     if (m_state.usersTable)
         session::trapped([&] { name = fieldText(m_state.usersTable->value(QStringLiteral("Name"))); });
     caption = QStringLiteral("Modifying user ") + name;
+    // Each account opens on its Account page, where its name is, not on the page left open for another.
+    selectTab(1);
     preparePassword();
     ShowData(true);
 }
@@ -279,6 +281,7 @@ void UserLogic::prepareModify()
 void UserLogic::prepareAddNew()
 {
     caption = QStringLiteral("Adding new user");
+    selectTab(1);
     preparePassword();
     ShowData(false);
 }

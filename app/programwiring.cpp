@@ -15,40 +15,14 @@
 #include "app/shell/refreshdialog.h"
 #include "app/shell/routines/documentfiles.h"
 #include "app/shell/routines/folderpickerdialog.h"
-#include "app/shell/routines/historygraph.h"
 #include "app/shell/routines/peoplepickerdialog.h"
 #include "app/shell/routines/projectroutines.h"
 #include "app/shell/projectlistwindow.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 
 namespace hv::details {
-
-namespace {
-
-// The shell's graph routine draws on a surface; here the surface is a
-// rectangle of the project window's painter.
-class PainterSurface : public shell::GraphSurface
-{
-public:
-    PainterSurface(QPainter &painter, const QRect &rect) : m_painter(painter), m_rect(rect) {}
-    double ScaleWidth() const override { return m_rect.width(); }
-    double ScaleHeight() const override { return m_rect.height(); }
-    void Cls() override { m_painter.fillRect(m_rect, Qt::white); }
-    void Line(const QPointF &from, const QPointF &to, const QColor &color, int width) override
-    {
-        m_painter.setPen(QPen(color, width));
-        m_painter.drawLine(from + m_rect.topLeft(), to + m_rect.topLeft());
-    }
-
-private:
-    QPainter &m_painter;
-    QRect m_rect;
-};
-
-} // namespace
 
 ProgramWiring::ProgramWiring(shell::ProgramState &state, shell::MainWindow &main, shell::ProgramWindows &windows,
                              templates::TemplateContext &templates)
@@ -108,19 +82,6 @@ void ProgramWiring::wireDetailsHooks()
     h.convertToUNC = [](const QString &path) {
         bool local = true;
         return shell::ConvertToUNC(path, local);
-    };
-    h.drawHistoryGraph = [](QPainter &painter, const QRect &rect, const QList<GraphPoint> &points) {
-        if (points.isEmpty())
-            return;
-        shell::GraphData data(0, qint32(points.size()), 4);
-        for (qint32 i = 0; i < points.size(); ++i) {
-            data(i + 1, 1) = Variant(points[i].date);
-            data(i + 1, 2) = Variant(points[i].duration);
-            data(i + 1, 3) = Variant(points[i].work);
-            data(i + 1, 4) = Variant(points[i].cost);
-        }
-        PainterSurface surface(painter, rect);
-        session::trapped([&] { shell::DrawGraph(surface, data); });
     };
     h.pickFolder = [this](QString &folder) { shell::FolderPickerDialog::Find(folder, &m_main); };
     h.pickPeople = [this](QString &people) {

@@ -4,7 +4,13 @@
 #include "admin/listdialog.h"
 #include "admin/userdialog.h"
 
+#include "controls/lookup/datalist.h"
+
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -15,6 +21,8 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <QtTest/QTest>
+
+#include <functional>
 
 using namespace hv;
 using hv::admin::AdminLogic;
@@ -73,11 +81,13 @@ TEST_P(AdminViewsTest, TheMainWindowShowsItsTabsAndToolbar)
 }
 
 // Guards against a first start that opens the main window at a few hundred
-// pixels, and user list columns (dates with their times) cut at their widths.
+// pixels, and user or event list columns (dates with their times) cut at their widths.
 TEST_P(AdminViewsTest, AFirstStartOpensAtASizeThatShowsTheUserListWhole)
 {
     execute("UPDATE \"Users\" SET \"LogonLastDate\" = '2026-12-14 09:30:08', "
             "\"LogonFailDate\" = '2026-12-13 17:45:59', \"LogonFailCount\" = 2");
+    execute("INSERT INTO \"Events\" (\"EventID\", \"Type\", \"Date\", \"Code\", \"Text\") "
+            "VALUES (90, 'Logon', '2026-12-14 09:30:08', 1, 'x')");
     logic->Load();
     admin::AdminWindow window(*logic);
     window.RestoreWindowPosition(); // nothing stored: the first start
@@ -85,20 +95,23 @@ TEST_P(AdminViewsTest, AFirstStartOpensAtASizeThatShowsTheUserListWhole)
     QApplication::processEvents();
     EXPECT_GE(window.width(), 800);
     EXPECT_GE(window.height(), 480);
-    auto *users = window.findChild<QTreeView *>("lvUsers");
-    ASSERT_TRUE(users);
-    const auto *model = users->model();
-    ASSERT_GT(model->rowCount(), 0);
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (users->isColumnHidden(c))
-            continue;
-        const QString caption = model->headerData(c, Qt::Horizontal).toString();
-        SCOPED_TRACE(caption.toStdString());
-        int widest = 0;
-        for (int r = 0; r < model->rowCount(); ++r)
-            widest = std::max(widest, users->sizeHintForIndex(model->index(r, c)).width());
-        EXPECT_GE(users->columnWidth(c), widest) << "the column's texts";
-        EXPECT_GE(users->columnWidth(c), users->header()->sectionSizeHint(c)) << "its caption";
+    for (const char *name : {"lvUsers", "lvEvents"}) {
+        SCOPED_TRACE(name);
+        auto *list = window.findChild<QTreeView *>(name);
+        ASSERT_TRUE(list);
+        const auto *model = list->model();
+        ASSERT_GT(model->rowCount(), 0);
+        for (int c = 0; c < model->columnCount() - 1; ++c) { // the last column stretches
+            if (list->isColumnHidden(c))
+                continue;
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(caption.toStdString());
+            int widest = 0;
+            for (int r = 0; r < model->rowCount(); ++r)
+                widest = std::max(widest, list->sizeHintForIndex(model->index(r, c)).width());
+            EXPECT_GE(list->columnWidth(c), widest) << "the column's texts";
+            EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << "its caption";
+        }
     }
 }
 
@@ -151,6 +164,86 @@ TEST_P(AdminViewsTest, TheEditorsShowTheirDecisions)
                     "(SELECT MAX(\"ProgrammeID\") FROM \"ListProgrammes\")"),
               "Violet");
     EXPECT_TRUE(editors->list.hidden);
+}
+
+// Guards against a security level chosen in the user editor that is never stored (an administrator could
+// not give anyone the right to edit projects), an editor that opens with no focus in its first field, and
+// one that opens on the page left open for another user. Driven as a person drives it: keys and clicks.
+TEST_P(AdminViewsTest, TheSecurityLevelChosenInTheEditorIsStored)
+{
+    addUser(5, "dana", 0);
+    admin::UserDialog dialog(editors->user);
+    editors->user.setView(&dialog);
+    const auto standOn = [&](qint32 id) {
+        state->rsUsers = state->getTable("Users");
+        state->rsUsers->moveFirst();
+        state->rsUsers->find(QStringLiteral("UserID = %1").arg(id));
+    };
+    const auto levelBox = [&] {
+        return dialog.findChild<controls::DataList *>("DataList1")->findChild<QComboBox *>("listItems0");
+    };
+    const struct
+    {
+        const char *how;
+        bool addNew;
+        std::function<void(QComboBox *)> choose;
+        const char *stored, *shown;
+    } cases[] = {
+        {"a new user, Down three times on the closed list", true,
+         [](QComboBox *box) {
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(box, Qt::Key_Down);
+         },
+         "4", "Can edit all projects"},
+        {"Open, Down and Enter in the open list", false,
+         [](QComboBox *box) {
+             box->showPopup();
+             QTest::keyClick(box->view(), Qt::Key_Down);
+             QTest::keyClick(box->view(), Qt::Key_Return);
+         },
+         "1", "Can edit my projects"},
+        {"Open, a click in the open list", false,
+         [](QComboBox *box) {
+             box->showPopup();
+             QTest::qWait(QApplication::doubleClickInterval() + 50);
+             const QPoint at = box->view()->visualRect(box->model()->index(4, 0)).center();
+             QTest::mousePress(box->view()->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseRelease(box->view()->viewport(), Qt::LeftButton, {}, at);
+         },
+         "8", "Can edit everything"},
+    };
+    QString before = "Can edit nothing";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        QString focus, page, shownFirst;
+        QTimer::singleShot(0, &dialog, [&] {
+            focus = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+            page = dialog.findChild<QTabBar *>("TabStrip1")->tabText(dialog.findChild<QTabBar *>("TabStrip1")->currentIndex());
+            shownFirst = levelBox()->currentText();
+            if (c.addNew)
+                QTest::keyClicks(dialog.focusWidget(), "erin");
+            levelBox()->setFocus();
+            c.choose(levelBox());
+            // The page left open here is not the next account's first page.
+            dialog.findChild<QTabBar *>("TabStrip1")->setCurrentIndex(1);
+            QTest::mouseClick(dialog.findChild<QPushButton *>("Commands0"), Qt::LeftButton);
+        });
+        if (c.addNew) {
+            ASSERT_TRUE(editors->user.AddNew());
+        } else {
+            standOn(5);
+            ASSERT_TRUE(editors->user.Modify());
+        }
+        state->BatchUpdate(state->rsUsers, "Users");
+        EXPECT_EQ(focus, "txtName");
+        EXPECT_EQ(page, "Account");
+        EXPECT_EQ(shownFirst, c.addNew ? "Can edit nothing" : before) << "the stored level is shown";
+        EXPECT_EQ(value(QStringLiteral("SELECT \"Security\" FROM \"Users\" WHERE \"Name\" = '%1'")
+                            .arg(c.addNew ? "erin" : "dana")),
+                  c.stored);
+        if (!c.addNew)
+            before = c.shown;
+    }
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(AdminViewsTest);

@@ -2,6 +2,7 @@
 
 #include "app/details/documentdialog.h"
 #include "app/details/minutedialog.h"
+#include "app/session/result.h"
 
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
@@ -11,13 +12,35 @@
 #include "app/reports/analysescontext.h"
 #include "app/reports/reportwindowlogic.h"
 #include "app/shell/programstate.h"
+#include "app/shell/routines/historygraph.h"
 #include "platform/values/conversion.h"
 
 #include <QFileInfo>
+#include <QPainter>
 
 namespace hv::details {
 
 namespace {
+
+// The shell's graph routine draws on a surface; here the surface is a
+// rectangle of the project window's painter.
+class PainterSurface : public shell::GraphSurface
+{
+public:
+    PainterSurface(QPainter &painter, const QRect &rect) : m_painter(painter), m_rect(rect) {}
+    double ScaleWidth() const override { return m_rect.width(); }
+    double ScaleHeight() const override { return m_rect.height(); }
+    void Cls() override { m_painter.fillRect(m_rect, Qt::white); }
+    void Line(const QPointF &from, const QPointF &to, const QColor &color, int width) override
+    {
+        m_painter.setPen(QPen(color, width));
+        m_painter.drawLine(from + m_rect.topLeft(), to + m_rect.topLeft());
+    }
+
+private:
+    QPainter &m_painter;
+    QRect m_rect;
+};
 
 // The business object of the session, shared without taking it over.
 std::shared_ptr<business::ProjectBusiness> sessionBusiness(shell::ProgramState &state)
@@ -117,7 +140,19 @@ void DetailsContext::completeHooks()
     if (!h.convertToUNC)
         h.convertToUNC = [](const QString &path) { return path; };
     if (!h.drawHistoryGraph)
-        h.drawHistoryGraph = [](QPainter &, const QRect &, const QList<GraphPoint> &) {};
+        h.drawHistoryGraph = [](QPainter &painter, const QRect &rect, const QList<GraphPoint> &points) {
+            if (points.isEmpty())
+                return;
+            shell::GraphData data(0, qint32(points.size()), 4);
+            for (qint32 i = 0; i < points.size(); ++i) {
+                data(i + 1, 1) = Variant(points[i].date);
+                data(i + 1, 2) = Variant(points[i].duration);
+                data(i + 1, 3) = Variant(points[i].work);
+                data(i + 1, 4) = Variant(points[i].cost);
+            }
+            PainterSurface surface(painter, rect);
+            session::trapped([&] { shell::DrawGraph(surface, data); });
+        };
     if (!h.pickFolder)
         h.pickFolder = [](QString &folder) {
             gui::FileRequest request;

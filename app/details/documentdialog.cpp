@@ -5,6 +5,7 @@
 
 #include "business/interface/projectbusiness.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/firstfield.h"
 #include "platform/gui/icons.h"
 #include "controls/lookup/datalist.h"
 #include "controls/lookup/recordsetrows.h"
@@ -165,6 +166,8 @@ QString DocumentDialog::statusName(qint32 code) const
 
 void DocumentDialog::runModal()
 {
+    // Typing starts in the first field of the page shown (the filename on the Document page).
+    gui::focusFirstField(m_tabs->currentWidget());
     if (modalRunner()) {
         show();
         modalRunner()(*this);

@@ -172,6 +172,8 @@ qint16 MinuteDialog::shownType() const
 
 void MinuteDialog::runModal()
 {
+    // Typing starts in the name: a first key never presses a toolbar button.
+    m_name->setFocus();
     if (modalRunner()) {
         show();
         modalRunner()(*this);
@@ -349,11 +351,22 @@ void MinuteDialog::PickPerson()
     m_who->end(false);
 }
 
+// An item with neither a name nor a description is a blank line in every list.
+bool MinuteDialog::hasContent()
+{
+    if (!m_name->text().trimmed().isEmpty() || !m_description->toPlainText().trimmed().isEmpty())
+        return true;
+    gui::Desktop::message(QStringLiteral("Enter the minute item's name or its description before saving."),
+                          gui::Buttons::Ok, gui::Icon::Exclamation, QStringLiteral("Corvena"), this);
+    m_name->setFocus();
+    return false;
+}
+
 void MinuteDialog::command(const QString &key)
 {
     const QString k = key.toUpper();
     if (k == u"SAVE") {
-        if (!m_canEdit)
+        if (!m_canEdit || !hasContent())
             return;
         m_saved = true;
         hide();
@@ -367,7 +380,7 @@ void MinuteDialog::command(const QString &key)
         hide();
         done(QDialog::Rejected);
     } else if (k == u"MARKASDONE") {
-        if (!m_canEdit)
+        if (!m_canEdit || !hasContent())
             return;
         m_done->setChecked(true);
         m_item.DoneDate = Date::fromDateTime(gui::Desktop::current().now()).datePart();

@@ -57,6 +57,8 @@ private:
     void ShowMinute();
     void ReadMinute();
     void PickPerson();
+    // True when there is something to store; otherwise the person is told.
+    bool hasContent();
     void runModal();
     void setType(qint16 type);
     qint16 shownType() const;

@@ -5,6 +5,7 @@
 
 #include "platform/gui/colors.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/firstfield.h"
 #include "platform/gui/icons.h"
 #include "platform/gui/twips.h"
 #include "controls/lookup/datalist.h"
@@ -110,6 +111,21 @@ ProjectWindow::ProjectWindow(DetailsContext &context, QWidget *parent)
     };
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    // Save and close on the keys KDE programs give them, for a person without a mouse; closing asks about
+    // unsaved changes as the close box does.
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    save->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (QToolButton *button = m_buttons.value(QStringLiteral("Save")); button && button->isEnabled())
+            button->click();
+    });
+    for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_F4)}) {
+        auto *close = new QShortcut(key, this);
+        close->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(close, &QShortcut::activated, this, [this] { window()->close(); });
+        // The frame's own close entry holds the same keys; this window's closing is the one meant.
+        connect(close, &QShortcut::activatedAmbiguously, this, [this] { window()->close(); });
+    }
     setWindowTitle(QStringLiteral("Project details"));
     setWindowIcon(gui::Icons::icon(QStringLiteral("Details")));
     m_savedBackColor = palette().color(QPalette::Base);
@@ -363,21 +379,7 @@ void ProjectWindow::showProjectFields(const ProjectRecord &p)
         m_shownTexts[i] = t;
         setBoxText(m_textBoxes[i], t);
     };
-    auto code = [&](int i, qint32 v) {
-        // A code that the list does not hold (an inactive one) gets an entry of
-        // its own, so the lookup shows the project's value, never the previous
-        // project's choice; the entry goes again with the next project.
-        controls::DataList *d = m_dataLists[i];
-        if (m_addedCodes.contains(i))
-            d->removeItem(m_addedCodes.take(i));
-        d->setValue(v);
-        if (d->value() != v) {
-            d->addItem(Variant(v == 0 ? QString() : QStringLiteral("(not in use: %1)").arg(v)), Variant(v));
-            m_addedCodes.insert(i, v);
-            d->setValue(v);
-        }
-        m_shownCodes[i] = d->value();
-    };
+    auto code = [&](int i, qint32 v) { showCode(i, v); };
     auto lab = [&](int i, const QString &t) { m_labelBoxes[i]->setText(t); };
     auto date = [&](const Date &d) { return ProjectWindowLogic::FormatDateText(d); };
     text(0, p.Name);
@@ -415,7 +417,8 @@ void ProjectWindow::showProjectFields(const ProjectRecord &p)
     text(1, p.MinutesEmailTo);
     if (p.RepReadFromProject >= 0 && p.RepReadFromProject <= 1)
         m_checks[1]->setChecked(p.RepReadFromProject == 1);
-    lab(16, ProjectWindowLogic::StandardDateText(p.RepLastSent));
+    lab(16, ProjectWindowLogic::neverSent(p.RepLastSent, p.CreatedDate) ? QString()
+                                                                        : ProjectWindowLogic::StandardDateText(p.RepLastSent));
     text(16, p.RepSummary);
     if (p.RepIssuesFlag >= 0 && p.RepIssuesFlag <= 1)
         m_checks[2]->setChecked(p.RepIssuesFlag == 1);
@@ -453,7 +456,7 @@ void ProjectWindow::showProjectFields(const ProjectRecord &p)
     lab(34, singleText(p.NumberOfMilestones));
     text(6, p.ExpertOpinion);
     text(10, p.Notes);
-    text(30, date(p.MinutesLastSent));
+    text(30, ProjectWindowLogic::neverSent(p.MinutesLastSent, p.CreatedDate) ? QString() : date(p.MinutesLastSent));
     m_scores[9]->setValue(double(p.OnTimeKPI));
     m_scores[10]->setValue(double(p.InCostKPI));
     m_scores[11]->setValue(double(p.BenefitsKPI));
@@ -552,11 +555,21 @@ void ProjectWindow::SetCostEntry()
     }
 }
 
+// A code that its list does not hold (none, or one no longer in use) shows empty, never the previous
+// project's choice; the read-back keeps the stored code unless the user picks another.
+void ProjectWindow::showCode(int index, qint32 value)
+{
+    controls::DataList *d = m_dataLists[index];
+    d->setValue(value);
+    if (d->value() != value)
+        d->clearChoice();
+    m_shownCodes[index] = d->value();
+}
+
 void ProjectWindow::setCodeField(int index, qint32 value)
 {
     m_loading = true;
-    m_dataLists[index]->setValue(value);
-    m_shownCodes[index] = m_dataLists[index]->value();
+    showCode(index, value);
     m_loading = false;
 }
 
@@ -680,6 +693,9 @@ void ProjectWindow::showWindow(bool firstTab)
         if (sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
     }
+    // Typing goes into the first field of the tab shown (the name on the first tab), never onto the
+    // toolbar's Save.
+    gui::focusFirstField(m_tabs->currentWidget());
 }
 
 QSize ProjectWindow::sizeHint() const

@@ -102,6 +102,7 @@ private:
     QWidget *box(int index, bool multiLine);
     QLabel *label(int index);
     void setReadOnly(bool readOnly);
+    void showCode(int index, qint32 value);
     void fitIntoFrame();
     void SetCostEntry();
     void minuteToolbar(const QString &key);
@@ -118,7 +119,6 @@ private:
     QHash<int, controls::DataList *> m_dataLists;
     QHash<int, qint32> m_shownCodes;
     QHash<int, QString> m_shownTexts;
-    QHash<int, qint32> m_addedCodes; // entries added for codes not in the list
     QHash<int, QSpinBox *> m_upDowns;
     QHash<int, controls::ScoreCard *> m_scores;
     QHash<int, QCheckBox *> m_checks;

@@ -104,6 +104,9 @@ public:
     QString StampNotes(const QString &oldNotes, const QString &newNotes) const;
     static QString FormatDateText(const Date &date);
     static QString StandardDateText(const Date &date);
+    // A report or minutes never sent keep the stamp of the project's creation (the period is counted from
+    // there): shown blank, as every missing date is.
+    static bool neverSent(const Date &sent, const Date &created) { return sent.isZero() || sent.toDouble() == created.toDouble(); }
     static QString numberText(double value);
     void markChanged() { m_changed = true; }
     void setPersonFieldIndex(int index) { m_personFieldIndex = index; }

@@ -25,17 +25,21 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QSortFilterProxyModel>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -169,6 +173,16 @@ void ProjectListWindow::buildToolbar()
         }
         connect(action, &QAction::triggered, this, [this, key] { runCommand(key); });
     }
+    // The commands a keyboard needs, on the keys KDE programs give them, wherever the focus is in this
+    // window; Remove (Delete) is the list's own key, so that Delete in a search field never removes a project.
+    const std::pair<const char *, QKeySequence::StandardKey> keys[] = {
+        {"New", QKeySequence::New}, {"Open", QKeySequence::Open}, {"Refresh", QKeySequence::Refresh}};
+    for (const auto &[key, sequence] : keys) {
+        QAction *action = command(QString::fromLatin1(key));
+        action->setShortcuts(sequence);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
     m_toolbar->addSeparator();
     m_count = new QLineEdit(QStringLiteral("Showing 0000 projects"), m_toolbar);
     m_count->setObjectName(QStringLiteral("txtProjectCount"));
@@ -272,8 +286,14 @@ void ProjectListWindow::buildSearchPanel()
     // Tab order runs down the columns.
     QWidget *order[] = {now, clear, m_texts[0], m_texts[3], m_texts[2], m_texts[1], m_filters[0], m_filters[1],
                         m_filters[3], m_filters[4], m_filters[2], m_texts[4], m_issues, m_spins[0], m_spins[1]};
+    // A lookup filter takes the keyboard in its drop-down list: that list is what stands in the order
+    // (ordering the control around it leaves its list where it was made, and a filter could be skipped).
+    for (QWidget *&w : order)
+        if (w->focusProxy())
+            w = w->focusProxy();
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    m_lastSearchField = order[std::size(order) - 1];
 }
 
 void ProjectListWindow::buildList()
@@ -287,6 +307,42 @@ void ProjectListWindow::buildList()
     connect(m_list, &gui::ItemListView::itemDoubleClicked, this, [this](const QModelIndex &i) { itemActivated(i, true); });
     connect(m_list, &gui::ItemListView::itemClicked, this, [this](const QModelIndex &i) { itemActivated(i, false); });
     connect(m_list, &gui::ItemListView::returnPressed, this, [this](const QModelIndex &i) { itemActivated(i, true); });
+    connect(m_list, &gui::ItemListView::deletePressed, this, [this] {
+        if (command(QStringLiteral("Remove"))->isEnabled())
+            runCommand(QStringLiteral("Remove"));
+    });
+    // After the search panel, Tab reaches the list; Down in the panel's last field goes there too.
+    setTabOrder(m_lastSearchField, m_list->icons());
+    setTabOrder(m_list->icons(), m_list->details());
+    m_lastSearchField->installEventFilter(this);
+}
+
+void ProjectListWindow::focusList()
+{
+    QAbstractItemView *view = m_list->currentView();
+    view->setFocus(Qt::TabFocusReason);
+    // The keyboard stands on a project at once: the selected one, else the first.
+    if (!view->currentIndex().isValid() && m_sorted->rowCount() > 0)
+        m_list->setCurrent(m_sorted->index(0, 0));
+}
+
+bool ProjectListWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (frame && frame->mdiArea() && watched == frame->mdiArea()->viewport() && !frame->isMaximized()
+            && !frame->isMinimized() && frame->geometry().contains(QRect(QPoint(0, 0), resize->oldSize())))
+            frame->setGeometry(QRect(QPoint(0, 0), resize->size()));
+        return false;
+    }
+    if (watched == m_lastSearchField && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        focusList();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProjectListWindow::load()
@@ -302,8 +358,17 @@ void ProjectListWindow::load()
     m_searchReady = true;
     session::trapped([&] { RestoreListSettings(); });
     GenerateSQL();
+    // On a first start no width is stored for the names: the column takes the names listed.
+    const QString section = QString::fromLatin1(kSummary);
+    if (m_state.settings().ReadSetting(section, QStringLiteral("WidthName"), Variant(QString())).isEmpty()) {
+        m_list->details()->resizeColumnToContents(0);
+        m_list->setColumnWidth(0, m_list->details()->columnWidth(0));
+    }
     session::trapped([&] { SetupReportMenu(); });
     EnableListCommands();
+    // The list fills the main window's area and keeps filling it as the main window grows.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && frame->mdiArea())
+        frame->mdiArea()->viewport()->installEventFilter(this);
     m_loaded = true;
 }
 

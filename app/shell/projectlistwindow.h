@@ -123,11 +123,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolbar();
     void buildSearchPanel();
     void buildList();
+    // The keyboard moves into the list, onto a project.
+    void focusList();
     void FillFilters();
     void FillProjectList(std::vector<ProjectSummaryRecord> found);
     void showCount();
@@ -167,6 +170,7 @@ private:
     controls::DataList *m_filters[5]{};
     QCheckBox *m_issues = nullptr;
     UpDownBox *m_spins[2]{};
+    QWidget *m_lastSearchField = nullptr;
     gui::ItemListView *m_list = nullptr;
     int m_view = 0;
     bool m_searchReady = false;

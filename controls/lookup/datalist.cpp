@@ -27,8 +27,12 @@ DataList::DataList(QWidget *parent) : Control(parent), m_font(ambientFont())
         connect(box, &QComboBox::currentIndexChanged, this, [this, i](int index) {
             if (m_syncing || i != m_list.listInUse())
                 return;
+            const qint32 before = m_list.value();
             m_list.choose(index);
             m_label->setText(m_list.labelText());
+            // The person's choice changes Value: the host hears of it as of any property it must save.
+            if (m_list.value() != before)
+                notify(QStringLiteral("Value"));
         });
         m_lists[i] = box;
     }
@@ -126,6 +130,12 @@ void DataList::setValue(qint32 value)
 {
     requireRunMode();
     m_list.setValue(value);
+    showList();
+}
+
+void DataList::clearChoice()
+{
+    m_list.clearChoice();
     showList();
 }
 

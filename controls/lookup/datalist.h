@@ -53,6 +53,8 @@ public:
     qint32 value() const { return m_list.value(); }
     // Raises 387 in design mode.
     void setValue(qint32 value);
+    // Chooses no entry: the list shows nothing and Value reads DefaultValue.
+    Q_INVOKABLE void clearChoice();
     qint32 defaultValue() const { return m_list.defaultValue(); }
     void setDefaultValue(qint32 value);
     QString defaultText() const { return m_list.defaultText(); }

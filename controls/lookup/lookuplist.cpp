@@ -185,6 +185,12 @@ void LookupList::choose(int index)
     setChoice(index);
 }
 
+void LookupList::clearChoice()
+{
+    setChoice(-1);
+    m_label.clear();
+}
+
 qint32 LookupList::value() const
 {
     return m_current < 0 ? m_defaultValue : m_entries[m_current].value;

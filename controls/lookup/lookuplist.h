@@ -69,6 +69,8 @@ public:
     int currentIndex() const { return m_current; }
     // A choice made in the list (by the person).
     void choose(int index);
+    // No entry chosen, and the label blank.
+    void clearChoice();
     QString labelText() const { return m_label; }
     bool filling() const { return m_filling; }
     qint16 runningNumber() const { return m_running; }

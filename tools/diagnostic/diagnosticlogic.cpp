@@ -5,6 +5,8 @@
 #include "platform/component/componentregistry.h"
 #include "platform/gui/desktop.h"
 #include "platform/mail/smtpmailer.h"
+#include "platform/odbc/connectionstring.h"
+#include "platform/odbc/odbcinstaller.h"
 #include "platform/recordset/recordset.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/error.h"
@@ -66,6 +68,17 @@ void DiagnosticLogic::AddText(const QString &text, int newLines)
         m_view->reportChanged(m_report);
         m_view->yield();
     }
+}
+
+// Why a table could not be read when the embedded database is gone: its data source names a file that
+// is not there (and no connection makes one).
+void DiagnosticLogic::missingFileLine()
+{
+    odbc::ConnectionString cs;
+    cs.add(QStringLiteral("dsn"), DBused);
+    const QString file = odbc::OdbcInstaller::missingDatabaseFile(cs.toString());
+    if (!file.isEmpty())
+        AddText(QStringLiteral("The database file %1 of the data source \"%2\" does not exist.").arg(file, DBused));
 }
 
 void DiagnosticLogic::errorLine()
@@ -169,12 +182,14 @@ void DiagnosticLogic::checkTable(const QString &heading, int breaks, Member memb
     if (!ok) {
         AddText(failure);
         errorLine();
+        missingFileLine();
         AllPassed = false;
     } else if (WorkRecordset && WorkRecordset->isOpen()) {
         AddText(success);
         ShowTable(table, showRecords);
     } else {
         AddText(QStringLiteral("Recordset returned was not open - cannot access data."));
+        missingFileLine();
         AllPassed = false;
     }
     WorkRecordset.reset();
@@ -399,6 +414,17 @@ QString DiagnosticLogic::supportAddress()
                                      QStringLiteral("Address"), QStringLiteral("support@halvenor.example"));
 }
 
+void DiagnosticLogic::setSupportAddress(const QString &address)
+{
+    SettingsStore::saveSetting(QString::fromLatin1(SettingsApp), QStringLiteral("Support"), QStringLiteral("Address"),
+                               address);
+}
+
+bool DiagnosticLogic::mailSetUp()
+{
+    return mail::MailSettings::read(QString::fromLatin1(SettingsApp)).isComplete();
+}
+
 QString DiagnosticLogic::organisationName()
 {
     return SettingsStore::getSetting(QString::fromLatin1(SettingsApp), QStringLiteral("Support"),
@@ -408,6 +434,9 @@ QString DiagnosticLogic::organisationName()
 bool DiagnosticLogic::PostResults()
 {
     if (m_running || m_report.isEmpty())
+        return false;
+    // No mail server yet: the person sets it up here rather than being told it is missing.
+    if (!mailSetUp() && m_view && !m_view->editMailSettings())
         return false;
     const QString to = supportAddress();
     mail::MailSettings settings = mail::MailSettings::read(QString::fromLatin1(SettingsApp));

@@ -25,6 +25,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QApplication>
@@ -40,6 +41,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
@@ -356,6 +358,30 @@ TEST_P(DetailsTest, NewProjectIsCreatedOnceAndAnnouncedOnce)
     EXPECT_EQ(fetch(id).Manager, "Administrator");
 }
 
+// Guards against "Report last sent" and "Minutes last sent" showing the moment a never-reported project was
+// created (as if sent then), while every other missing date is blank.
+TEST_P(DetailsTest, NeverSentReportAndMinutesShowBlank)
+{
+    window = std::make_unique<ProjectWindow>(*context);
+    window->NewProject();
+    EXPECT_EQ(window->labelBox(16)->text(), "");
+    EXPECT_EQ(window->fieldText(30), "");
+    ASSERT_TRUE(window->logic().SaveProject());
+    const qint32 id = window->logic().projectID();
+    ProjectRecord stored = fetch(id);
+    EXPECT_EQ(stored.RepLastSent, stored.CreatedDate) << "the reporting period still counts from the creation";
+    EXPECT_EQ(stored.MinutesLastSent, stored.CreatedDate);
+    open(id);
+    EXPECT_EQ(window->labelBox(16)->text(), "");
+    EXPECT_EQ(window->fieldText(30), "");
+    // Dates of a report and minutes that were sent are shown.
+    stored.RepLastSent = stored.MinutesLastSent = Date::fromParts(2026, 12, 20, 10, 0, 0);
+    business().PutProject(db().dsn(), stored);
+    open(id);
+    EXPECT_EQ(window->labelBox(16)->text(), ProjectWindowLogic::StandardDateText(stored.RepLastSent));
+    EXPECT_EQ(window->fieldText(30), ProjectWindowLogic::FormatDateText(stored.MinutesLastSent));
+}
+
 // Guards against a save that fails or meets a deleted project and is taken for done.
 TEST_P(DetailsTest, ProjectDeletedMeanwhileCanBeStoredAsNew)
 {
@@ -429,33 +455,121 @@ TEST_P(DetailsTest, OpeningAnotherProjectAsksAboutUnsavedChanges)
     EXPECT_EQ(desktop.messages().size(), 3);
 }
 
-// Guards against an inactive code replaced on save by the lookup's default or
-// by the previous project's choice.
-TEST_P(DetailsTest, InactiveCodeIsKeptOnSave)
+// Guards against a code that its list does not hold (none, or an inactive one) showing the previous
+// project's choice, and against such a code replaced on save by the lookup's default or that choice.
+TEST_P(DetailsTest, CodeNotInItsListShowsEmptyAndIsKeptOnSave)
 {
-    ProjectRecord other = details::fixture::fullProject("Other");
-    other.ProgrammeID = 2;
-    const auto first = addBare(other);
-    ProjectRecord retired = details::fixture::fullProject("Retired");
-    retired.ProgrammeID = 9;
-    const auto second = addBare(retired);
-    open(first.projectId);
-    EXPECT_EQ(window->dataList(0)->value(), 2);
-    open(second.projectId);
-    EXPECT_EQ(window->dataList(0)->value(), 9);
-    EXPECT_EQ(window->dataList(0)->text(), "(not in use: 9)");
-    type(0, "Retired, renamed");
-    ASSERT_TRUE(window->logic().SaveProject());
-    EXPECT_EQ(fetch(second.projectId).ProgrammeID, 9);
-    EXPECT_EQ(fetch(second.projectId).Name, "Retired, renamed");
-    // A choice the user makes is stored.
-    window->dataList(0)->setValue(1);
-    ASSERT_TRUE(window->logic().SaveProject());
-    EXPECT_EQ(fetch(second.projectId).ProgrammeID, 1);
-    // The added entry does not stay for the next project.
-    open(first.projectId);
-    window->dataList(0)->setValue(9);
-    EXPECT_NE(window->dataList(0)->value(), 9);
+    struct Case
+    {
+        const char *field;
+        int list;
+        qint32 ProjectRecord::*code;
+        qint32 shown, missing;
+        const char *shownText;
+    };
+    const Case cases[] = {
+        {"programme, none", 0, &ProjectRecord::ProgrammeID, 2, 0, "Infrastructure"},
+        {"programme, no longer in use", 0, &ProjectRecord::ProgrammeID, 2, 9, "Infrastructure"},
+        {"group, none", 4, &ProjectRecord::GroupID, 2, 0, "IT"},
+        {"unit, none", 5, &ProjectRecord::UnitID, 1, 0, "Head office"},
+        {"unit, unknown", 5, &ProjectRecord::UnitID, 1, 77, "Head office"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        ProjectRecord withCode = details::fixture::fullProject("With code");
+        withCode.*c.code = c.shown;
+        const auto first = addBare(withCode);
+        ProjectRecord without = details::fixture::fullProject("Without");
+        without.*c.code = c.missing;
+        const auto second = addBare(without);
+
+        open(first.projectId);
+        EXPECT_EQ(window->dataList(c.list)->text(), c.shownText);
+        window->logic().queryClose(false); // closed unchanged
+        open(second.projectId);
+        auto *box = window->dataList(c.list)->findChild<QComboBox *>("listItems0");
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->currentText(), "") << "the previous project's choice is not shown";
+        EXPECT_EQ(window->dataList(c.list)->findChild<QLabel *>("labItem")->text(), "");
+        type(0, "Without, renamed");
+        ASSERT_TRUE(window->logic().SaveProject());
+        EXPECT_EQ(fetch(second.projectId).*c.code, c.missing) << "the stored code stays";
+        EXPECT_EQ(fetch(second.projectId).Name, "Without, renamed");
+        // A choice the user makes is stored.
+        window->dataList(c.list)->setValue(1);
+        ASSERT_TRUE(window->logic().SaveProject());
+        EXPECT_EQ(fetch(second.projectId).*c.code, 1);
+    }
+}
+
+// Guards against a window or editor that opens with the keyboard on a button (the first space would press
+// Save) or nowhere (what is typed is lost), and against a minute stored with neither name nor text.
+TEST_P(DetailsTest, WindowsAndEditorsOpenWithTheFocusInTheirFirstField)
+{
+    window = std::make_unique<ProjectWindow>(*context);
+    window->NewProject();
+    EXPECT_EQ(window->focusWidget(), window->textBox(0)) << "a new project: Name";
+    const auto f = addBare();
+    open(f.projectId);
+    EXPECT_EQ(window->focusWidget(), window->textBox(0)) << "a stored project: Name";
+
+    QString minuteFocus;
+    details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+        minuteFocus = editor.focusWidget() ? editor.focusWidget()->objectName() : QString();
+        for (const char *blank : {"Save", "MarkAsDone"}) {
+            editor.command(QString::fromLatin1(blank));
+            EXPECT_TRUE(editor.isVisible()) << blank << ": an item with neither name nor text is not stored";
+        }
+        EXPECT_EQ(editor.focusWidget()->objectName(), "xName");
+        QTest::keyClicks(editor.focusWidget(), "Book the lifts");
+        editor.command("Save");
+    });
+    window->logic().NewMinute();
+    EXPECT_EQ(minuteFocus, "xName");
+    EXPECT_EQ(desktop.transcript(), "Enter the minute item's name or its description before saving.\n"
+                                    "Enter the minute item's name or its description before saving.");
+    const auto minutes = RecordArray<MinuteRecord>::fromVariant(business().GetProjectMinutes(db().dsn(), f.projectId));
+    ASSERT_EQ(minutes.upperBound(), 1);
+    EXPECT_EQ(minutes[1].Name, "Book the lifts");
+
+    // An item with a description only is an item.
+    details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+        editor.findChild<QPlainTextEdit *>("xDescription")->setPlainText("Lifts booked for Friday");
+        editor.command("Save");
+        EXPECT_FALSE(editor.isVisible());
+    });
+    window->logic().NewMinute();
+
+    QString documentFocus;
+    details::DocumentDialog::setModalRunner([&](details::DocumentDialog &d) {
+        documentFocus = d.focusWidget() ? d.focusWidget()->objectName() : QString();
+        d.command("Cancel");
+    });
+    window->logic().NewDocument();
+    EXPECT_EQ(documentFocus, "txtFilename");
+}
+
+// Guards against a project window that a person without a mouse cannot save or close.
+TEST_P(DetailsTest, SaveAndCloseHaveTheirKeys)
+{
+    const auto f = addBare();
+    open(f.projectId);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(QApplication::focusWidget(), window->textBox(0));
+    QTest::keyClicks(QApplication::focusWidget(), " renamed");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(fetch(f.projectId).Name, f.stored.Name + " renamed") << "Ctrl+S saves (and leaves, as Save does)";
+    EXPECT_FALSE(window->isVisible());
+    open(f.projectId);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClicks(QApplication::focusWidget(), "!");
+    desktop.answer(gui::Answer::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(desktop.messages().size(), 1) << "Ctrl+W closes, asking first";
+    EXPECT_EQ(desktop.messages().last().text, "Do you want to save your changes");
+    EXPECT_FALSE(window->isVisible());
 }
 
 // Guards against commands offered against the rights or the project's state.
@@ -1331,6 +1445,19 @@ TEST_P(DetailsTest, MilestonesAndHistoryAreShown)
     EXPECT_FLOAT_EQ(points[0].cost, 0.7f);
     EXPECT_EQ(points[3].date, Date::fromParts(2026, 1, 5).toDouble());
     EXPECT_EQ(points[3].duration, 0.0f);
+
+    // The window draws its history: the graph holds coloured lines, not a blank area (as it was wherever the
+    // program's own wiring was missing, such as in the gallery).
+    window->selectTab(9);
+    auto *graph = child("picGraph");
+    graph->resize(400, 200);
+    const QImage picture = graph->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y) | 0xff000000u);
+    for (const QRgb line : {qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(255, 0, 0)})
+        EXPECT_TRUE(colours.contains(line)) << "the duration, work and cost lines: " << std::hex << line;
 }
 
 // Guards against a gallery page of these windows that does not build or paint.

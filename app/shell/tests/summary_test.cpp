@@ -19,6 +19,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QSpinBox>
+#include <QSignalSpy>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -530,6 +534,20 @@ TEST_P(SummaryWindowTest, ColumnWidthsComeBackAsStored)
     EXPECT_EQ(settings.ReadSetting("Summary", "WidthSortID", Variant(qint32(-1))), "0");
 }
 
+// Guards against a first start whose details view cuts every name at the default width: with no width
+// stored, the Name column takes the names listed; a stored width still wins (above).
+TEST_P(SummaryWindowTest, OnAFirstStartTheNameColumnFitsTheNames)
+{
+    store("Refurbishment of the north wing of the head office", "ann", "", 1, 5, 0.6f, QDate(2026, 3, 1));
+    auto list = loaded();
+    list->setView(3);
+    list->show();
+    auto *details = list->findChild<QTreeView *>("ListView1Details");
+    ASSERT_TRUE(details);
+    EXPECT_GT(details->columnWidth(0), gui::twipsToPixels(1500));
+    EXPECT_GE(details->columnWidth(0), static_cast<QAbstractItemView *>(details)->sizeHintForColumn(0)) << "a name is cut";
+}
+
 // Guards against a pressed Search button over a hidden panel when the list opens.
 TEST_P(SummaryWindowTest, SearchPanelFollowsItsRestoredButton)
 {
@@ -604,6 +622,79 @@ TEST_P(SummaryWindowTest, RemoveAsksAndRemoves)
     list->runCommand("Remove");
     EXPECT_EQ(desktop.messages().last().text, "Select the project to be removed first");
     EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), "Showing 3 projects");
+}
+
+// Guards against a list the keyboard cannot reach: Tab that never leaves the search panel, Enter that
+// does not open the selected project, toolbar commands without keys, Down in the panel's last field going
+// nowhere. A new user's search, open, new and remove, by keys alone.
+TEST_P(SummaryWindowTest, TheKeyboardReachesTheListAndItsCommands)
+{
+    auto list = loaded();
+    QList<qint32> opened;
+    int created = 0, refreshed = 0;
+    list->hooks.EditProject = [&](qint32 id, bool) { opened << id; };
+    list->hooks.NewProject = [&] { ++created; };
+    list->hooks.RefreshExecute = [&](const RecordArray<ProjectSummaryRecord> &) { ++refreshed; };
+    list->resize(1000, 600);
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto inList = [&] { return qobject_cast<QAbstractItemView *>(focused()) && list->isAncestorOf(focused()); };
+
+    // Search by name: type, Enter.
+    auto *name = list->findChild<QLineEdit *>("SearchText0");
+    name->setFocus();
+    QTest::keyClicks(focused(), "Alp");
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(shown(*list), QStringList{"Alpha"});
+
+    // Tab runs through the panel once and on into the list.
+    QStringList visited;
+    while (!inList() && visited.size() < 40) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QWidget *at = focused();
+        // A lookup filter is met in its drop-down list.
+        while (at && at != list.get() && at->objectName().startsWith("listItems"))
+            at = at->parentWidget();
+        visited << (at ? at->objectName() : QString());
+    }
+    ASSERT_TRUE(inList()) << "Tab never reached the list: " << visited.join(", ").toStdString();
+    visited.removeLast();
+    EXPECT_EQ(visited, QStringList({"SearchText3", "SearchText2", "SearchText1", "FilterList0", "FilterList1",
+                                    "FilterList3", "FilterList4", "FilterList2", "SearchText4", "chkSearch0",
+                                    "TextUpDown0", "TextUpDown1"}))
+        << "down the panel's columns, each field once";
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(opened, QList<qint32>{alpha}) << "Enter opens the selected project";
+
+    // Back into the panel's last field; Down comes back to the list.
+    QTest::keyClick(focused(), Qt::Key_Backtab);
+    EXPECT_EQ(focused()->objectName(), "TextUpDown1");
+    QTest::keyClick(focused(), Qt::Key_Down);
+    EXPECT_TRUE(inList());
+    EXPECT_EQ(list->findChild<QSpinBox *>("TextUpDown1")->value(), 100) << "Down moved, it did not step";
+
+    // The commands on their keys.
+    QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(created, 1) << "Ctrl+N: New";
+    QTest::keyClick(focused(), Qt::Key_F5);
+    EXPECT_EQ(refreshed, 1) << "F5: Refresh";
+    QSignalSpy openSchedule(list->command("Open"), &QAction::triggered);
+    desktop.answer(gui::Answer::Ok);
+    QTest::keyClick(focused(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(openSchedule.count(), 1) << "Ctrl+O: Open";
+    ASSERT_TRUE(inList());
+    desktop.answer(gui::Answer::Cancel);
+    QTest::keyClick(focused(), Qt::Key_Delete);
+    EXPECT_EQ(desktop.messages().last().text, "Confirm removal of project Alpha") << "Delete: Remove";
+    // Delete in a search field deletes a character, never a project.
+    const auto asked = desktop.messages().size();
+    name->setFocus();
+    name->setCursorPosition(0);
+    QTest::keyClick(focused(), Qt::Key_Delete);
+    EXPECT_EQ(name->text(), "lp");
+    EXPECT_EQ(desktop.messages().size(), asked);
 }
 
 // Guards against the wizard's project not being made, priced or shown, and a cancel that creates one.
@@ -739,6 +830,20 @@ TEST_P(SummaryWindowTest, SummaryCommandOpensTheOneList)
     EXPECT_EQ(context.business.object().get(), session.businessObject());
     EXPECT_EQ(context.userName, "ann");
     EXPECT_EQ(context.userOptions.value("CrystalExportFormat"), "31");
+
+    // The list fills the frame, also after the frame grew; a list the user made smaller stays so.
+    main.resize(900, 600);
+    main.show();
+    QApplication::processEvents();
+    QMdiSubWindow *frame = main.mdiArea()->subWindowList().first();
+    frame->setGeometry(QRect(QPoint(0, 0), main.mdiArea()->viewport()->size()));
+    main.resize(1200, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), QRect(QPoint(0, 0), main.mdiArea()->viewport()->size())) << "it kept its old size";
+    frame->setGeometry(10, 10, 300, 200);
+    main.resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), QRect(10, 10, 300, 200));
 }
 HV_INSTANTIATE_ENGINE_TESTS(SummaryWindowTest);
 

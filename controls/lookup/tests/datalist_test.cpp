@@ -5,12 +5,16 @@
 #include "platform/values/error.h"
 #include "platform/values/variantarray.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace hv;
 using namespace hv::controls;
@@ -83,6 +87,54 @@ TEST(DataList, PersonsChoiceRaisesClickAndSetsValue)
     EXPECT_EQ(list.text(), "Two");
     EXPECT_EQ(clicks.count(), 2);
     EXPECT_EQ(labelPart(list)->text(), "Two");
+}
+
+// Guards against a person's choice that changes Value without saying so: a host that keeps Value when told
+// of its change (the user editor's security level) never heard of a choice made by keys or in the open list,
+// and stored the level it had shown first.
+TEST(DataList, PersonsChoiceTellsTheHostThatValueChanged)
+{
+    const struct
+    {
+        const char *how;
+        std::function<void(QComboBox *)> choose; // picks the entry after the chosen one
+    } cases[] = {
+        {"Down on the closed list", [](QComboBox *box) { QTest::keyClick(box, Qt::Key_Down); }},
+        {"Down and Enter in the open list",
+         [](QComboBox *box) {
+             box->showPopup();
+             QTest::keyClick(box->view(), Qt::Key_Down);
+             QTest::keyClick(box->view(), Qt::Key_Return);
+         }},
+        {"a click in the open list",
+         [](QComboBox *box) {
+             box->showPopup();
+             // The open list takes no click in its first moments (the click that opened it).
+             QTest::qWait(QApplication::doubleClickInterval() + 50);
+             const QModelIndex next = box->model()->index(box->currentIndex() + 1, 0);
+             const QPoint at = box->view()->visualRect(next).center();
+             QTest::mousePress(box->view()->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseRelease(box->view()->viewport(), Qt::LeftButton, {}, at);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        DataList list;
+        list.addItem(Variant(QStringLiteral("Can edit nothing")), Variant(0));
+        list.addItem(Variant(QStringLiteral("Can edit my projects")), Variant(1));
+        list.addItem(Variant(QStringLiteral("Can edit all projects")), Variant(4));
+        list.show();
+        QStringList told;
+        QObject::connect(&list, &Control::propertyChanged, [&](const QString &n) { told << n; });
+        list.setValue(1);
+        EXPECT_TRUE(told.isEmpty()) << "a value the host set itself is not told back";
+        QComboBox *box = listPart(list, 0);
+        box->setFocus();
+        c.choose(box);
+        EXPECT_EQ(list.value(), 4);
+        EXPECT_EQ(list.text(), "Can edit all projects");
+        EXPECT_EQ(told, QStringList{"Value"});
+    }
 }
 
 // Guards against a host's key handler having no say over the key the list sees.
