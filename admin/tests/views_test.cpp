@@ -175,9 +175,9 @@ TEST_P(AdminViewsTest, TheSecurityLevelChosenInTheEditorIsStored)
     admin::UserDialog dialog(editors->user);
     editors->user.setView(&dialog);
     const auto standOn = [&](qint32 id) {
-        state->rsUsers = state->getTable("Users");
-        state->rsUsers->moveFirst();
-        state->rsUsers->find(QStringLiteral("UserID = %1").arg(id));
+        state->usersTable = state->getTable("Users");
+        state->usersTable->moveFirst();
+        state->usersTable->find(QStringLiteral("UserID = %1").arg(id));
     };
     const auto levelBox = [&] {
         return dialog.findChild<controls::DataList *>("DataList1")->findChild<QComboBox *>("listItems0");
@@ -234,7 +234,7 @@ TEST_P(AdminViewsTest, TheSecurityLevelChosenInTheEditorIsStored)
             standOn(5);
             ASSERT_TRUE(editors->user.Modify());
         }
-        state->BatchUpdate(state->rsUsers, "Users");
+        state->BatchUpdate(state->usersTable, "Users");
         EXPECT_EQ(focus, "txtName");
         EXPECT_EQ(page, "Account");
         EXPECT_EQ(shownFirst, c.addNew ? "Can edit nothing" : before) << "the stored level is shown";
