@@ -56,9 +56,10 @@ function(hv_precompile_headers_of_all)
   target_link_libraries(hvpch_test PRIVATE Qt6::Core GTest::gtest)
   target_precompile_headers(hvpch_test PRIVATE ${HV_PCH_CORE} <gtest/gtest.h>)
 
+  # Without Qt6::Test and <QTest>: it defines QT_TESTCASE_BUILDDIR, which differs
+  # from folder to folder, and GCC refuses a header made with another value.
   add_executable(hvpch_guitest ${holder_source})
-  target_link_libraries(hvpch_guitest PRIVATE Qt6::Widgets Qt6::Test GTest::gtest)
-  # Not <QTest>: it reads QT_TESTCASE_BUILDDIR, which differs from folder to folder.
+  target_link_libraries(hvpch_guitest PRIVATE Qt6::Widgets GTest::gtest)
   target_precompile_headers(hvpch_guitest PRIVATE ${HV_PCH_WIDGETS} <gtest/gtest.h>)
   set_target_properties(hvpch_test hvpch_guitest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/pch)
 
