@@ -93,10 +93,114 @@ TestDatabase &benchDatabase(int projects, hv::test::TestEngine engine)
     return *database;
 }
 
+namespace {
+std::map<hv::test::TestEngine, std::unique_ptr<TestDatabase>> fullDatabases;
+
+// A value of the column's kind for project id, different from row to row.
+hv::odbc::Parameter fullValue(const hv::odbc::ColumnDescription &column, int id)
+{
+    const QString &name = column.name;
+    if (name == u"ProjectID" || name == u"HistoryID" || name == u"MSprojectDocumentID")
+        return {qint64(id)};
+    if (name == u"ProgrammeID" || name == u"GroupID" || name == u"UnitID")
+        return {qint64(id % 5 + 1)};
+    if (name == u"StatusID")
+        return {qint64(id % 4)};
+    if (name == u"PhaseID")
+        return {qint64(id % 5)};
+    if (name == u"ComplexityID")
+        return {qint64(id % 3 + 1)};
+    switch (column.sqlType) {
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_BIGINT:
+    case SQL_TINYINT:
+    case SQL_BIT:
+        return {qint64(id % 97)};
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+        return {double(id % 1000) / 8.0};
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TIMESTAMP:
+    case SQL_DATE:
+        return {QDateTime(QDate(2024, 1, 1).addDays(id % 900), QTime(8 + id % 9, id % 60))};
+    default:
+        break;
+    }
+    // A line for a short text column, a few lines for a long one.
+    QString text = QStringLiteral("%1 of project %2, as its people wrote it down").arg(name).arg(id);
+    if (column.size == 0 || column.size > 255)
+        text += QStringLiteral(": what was agreed, what is still open, who follows it up and by when, "
+                               "and what the steering group said about it at its last meeting");
+    if (column.size > 0 && SQLULEN(text.size()) > column.size)
+        text.truncate(int(column.size));
+    return {text};
+}
+} // namespace
+
+TestDatabase &fullBenchDatabase(int projects, hv::test::TestEngine engine)
+{
+    auto &database = fullDatabases[engine];
+    if (database)
+        return *database;
+    database = std::make_unique<TestDatabase>(engine);
+    auto c = database->connect();
+    hv::odbc::Transaction t(*c);
+    for (int i = 1; i <= 5; ++i)
+        for (const char *table : {"ListProgrammes", "ListGroups", "ListUnits"})
+            c->execute(QStringLiteral("INSERT INTO %1 VALUES (%2, 'Name %2', 1)")
+                           .arg(hv::odbc::Dialect::quoteIdentifier(QLatin1String(table)))
+                           .arg(i));
+    std::vector<hv::odbc::ColumnDescription> columns;
+    {
+        hv::odbc::OdbcStatement d(*c);
+        d.executeDirect(QStringLiteral("SELECT * FROM \"Projects\" WHERE 1 = 0"));
+        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(d.columnCount()); ++i)
+            columns.push_back(d.describe(i, false));
+    }
+    QStringList names, marks, copies;
+    for (const auto &column : columns) {
+        const QString quoted = hv::odbc::Dialect::quoteIdentifier(column.name);
+        names << quoted;
+        marks << QStringLiteral("?");
+        // A copy of a seed row: its own key, and a name of its own.
+        if (column.name == u"ProjectID")
+            copies << quoted + QStringLiteral(" + %1");
+        else if (column.name == u"Name")
+            copies << quoted + QStringLiteral(" || ' (%2)'");
+        else
+            copies << quoted;
+    }
+    const QString insert = QStringLiteral("INSERT INTO \"Projects\" (%1) VALUES (%2)").arg(names.join(u','), marks.join(u','));
+    // A thousand rows made one by one, the rest copied from them in whole statements.
+    const int seed = std::min(projects, 1000);
+    for (int id = 1; id <= seed; ++id) {
+        QList<hv::odbc::Parameter> values;
+        values.reserve(qsizetype(columns.size()));
+        for (const auto &column : columns)
+            values.push_back(fullValue(column, ((id * 7919) % seed) + 1));
+        values[0] = {qint64(id)};
+        hv::odbc::OdbcStatement s(*c);
+        s.execute(insert, values);
+    }
+    for (int copy = 1; copy * seed < projects; ++copy) {
+        const int rows = std::min(seed, projects - copy * seed);
+        c->execute(QStringLiteral("INSERT INTO \"Projects\" (%1) SELECT %2 FROM \"Projects\" WHERE \"ProjectID\" <= %3")
+                       .arg(names.join(u','), copies.join(u',').arg(copy * seed).arg(copy), QString::number(rows)));
+    }
+    t.commit();
+    return *database;
+}
+
 void releaseBenchDatabase()
 {
     closeKeptFloorConnections();
     databases.clear();
+    fullDatabases.clear();
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run> &runs)

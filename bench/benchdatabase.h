@@ -11,6 +11,9 @@
 // A test database with n projects spread over a few lookup rows, one per
 // engine (SQLite unless asked).
 hv::test::TestDatabase &benchDatabase(int projects, hv::test::TestEngine engine = hv::test::TestEngine::SQLite);
+// The same with every column of every project filled (texts of a line or
+// two, dates, figures), as an office's list meets it; one per engine.
+hv::test::TestDatabase &fullBenchDatabase(int projects, hv::test::TestEngine engine = hv::test::TestEngine::SQLite);
 void releaseBenchDatabase();
 
 // The floors: the same statement read with the bare ODBC API into C buffers
@@ -35,6 +38,8 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override;
     // Prints "name / floor" ratios; returns false when one exceeds its limit.
     bool printRatios(const QList<std::tuple<QString, QString, double>> &checks) const;
+    // A benchmark's time in its unit, -1 when it did not run.
+    double time(const QString &name) const { return m_times.value(name, -1); }
 
 private:
     QMap<QString, double> m_times;

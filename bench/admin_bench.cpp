@@ -1,0 +1,195 @@
+// HVadminister at an office's size: the window opened (the four tables read
+// and every list drawn) and each of its four tabs shown and painted, at
+// 10,000 users with 10,000 and with 100,000 events, against the floor: the
+// same four tables read through the same logon component, each put into a
+// plain item model (one item per cell of the list's columns) and shown in a
+// plain list and painted. Goals: within 3 times the floor, and a time that
+// grows from 10,000 to 100,000 events as the floor's does.
+#include "bench/benchdatabase.h"
+
+#include "admin/adminlogic.h"
+#include "admin/adminstate.h"
+#include "admin/adminwindow.h"
+#include "app/session/session.h"
+#include "db/firstadministrator.h"
+#include "platform/gui/desktop.h"
+#include "platform/odbc/odbcstatement.h"
+#include "platform/recordset/recordset.h"
+#include "platform/settings/settingsstore.h"
+#include "testsupport/sandbox.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kUsers = 10000;
+const int kEventCounts[] = {10000, 100000};
+
+// No command runs: the editors are never opened.
+class NoEditors : public hv::admin::AdminEditors
+{
+public:
+    bool modifyUser() override { return false; }
+    bool addNewUser() override { return false; }
+    bool modifyOption() override { return false; }
+    bool addNewOption() override { return false; }
+    void showList(const QString &, bool, bool, bool) override {}
+};
+
+std::map<int, std::unique_ptr<hv::test::TestDatabase>> g_databases;
+
+// The first administrator, kUsers users in all, and the events.
+hv::test::TestDatabase &database(int events)
+{
+    auto &db = g_databases[events];
+    if (db)
+        return *db;
+    db = std::make_unique<hv::test::TestDatabase>(hv::test::TestEngine::SQLite);
+    auto c = db->connect();
+    hv::db::FirstAdministrator::create(*c, QStringLiteral("Opening"));
+    hv::odbc::Transaction t(*c);
+    const QDateTime when(QDate(2026, 1, 1), QTime(9, 0));
+    for (int id = 2; id <= kUsers; ++id) {
+        hv::odbc::OdbcStatement s(*c);
+        s.execute(QStringLiteral("INSERT INTO \"Users\" (\"UserID\", \"Name\", \"Firstname\", \"Lastname\", \"Active\", "
+                                 "\"ExpiryDate\", \"LogonFailCount\", \"LogonFailDate\", \"LogonLastDate\", \"Security\", "
+                                 "\"Email\", \"Description\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {{qint64(id)}, {QStringLiteral("user%1").arg(id)}, {QStringLiteral("First%1").arg(id % 300)},
+                   {QStringLiteral("Lastname %1").arg(id % 700)}, {qint64(id % 7 != 0)},
+                   {when.addDays(id % 400 - 100)}, {qint64(id % 4)}, {when.addSecs(-id * 60)},
+                   {when.addSecs(-id * 37)}, {qint64(id % 9 == 0 ? 8 : 1)},
+                   {QStringLiteral("user%1@example.org").arg(id)},
+                   {QStringLiteral("Account of user %1 in the planning office").arg(id)}});
+    }
+    for (int id = 1; id <= events; ++id) {
+        hv::odbc::OdbcStatement s(*c);
+        s.execute(QStringLiteral("INSERT INTO \"Events\" (\"EventID\", \"Date\", \"Type\", \"Code\", \"Text\") "
+                                 "VALUES (?, ?, ?, ?, ?)"),
+                  {{qint64(id)}, {when.addSecs(id * 13)}, {QStringLiteral("Logon")}, {double(id % 50)},
+                   {QStringLiteral("User user%1 logged on from desk %2").arg(id % kUsers + 1).arg(id % 97)}});
+    }
+    t.commit();
+    return *db;
+}
+
+struct Program
+{
+    explicit Program(const hv::test::TestDatabase &db)
+    {
+        hv::test::useLogonTierSettings(db);
+        state.ThisDatabase = db.dsn();
+        state.ThisUserName = QStringLiteral("Administrator");
+        state.ThisUserSecurity = hv::admin::AdminState::SecurityEditEverything;
+        session.createLogonObject(QString());
+    }
+    hv::session::Session session;
+    hv::admin::AdminState state{session};
+};
+
+int shownRows(hv::admin::AdminLogic &logic)
+{
+    int rows = 0;
+    for (int list = 0; list < 4; ++list)
+        rows += logic.proxy(hv::admin::AdminLogic::List(list))->rowCount();
+    return rows;
+}
+
+void BM_OpenAdminister(benchmark::State &state)
+{
+    auto &db = database(int(state.range(0)));
+    for (auto _ : state) {
+        Program program(db);
+        NoEditors editors;
+        hv::admin::AdminLogic logic(program.state, editors);
+        hv::admin::AdminWindow window(logic);
+        window.resize(900, 500);
+        logic.Load();
+        window.show();
+        for (int tab = 1; tab <= 4; ++tab) {
+            logic.SelectTab(tab);
+            if (window.grab().isNull())
+                state.SkipWithError("not painted");
+        }
+        if (shownRows(logic) < kUsers + int(state.range(0)))
+            state.SkipWithError("rows missing");
+    }
+}
+
+// The floor: the four tables read as the program reads them, each into a
+// plain model with the list's number of columns, shown and painted.
+void BM_TablesIntoPlainModels(benchmark::State &state)
+{
+    auto &db = database(int(state.range(0)));
+    const QStringList tables = {QStringLiteral("Users"), QStringLiteral("Options"), QStringLiteral("Events"),
+                                QStringLiteral("AdministerTables")};
+    for (auto _ : state) {
+        Program program(db);
+        int rows = 0;
+        for (int list = 0; list < 4; ++list) {
+            const auto rs = program.state.getTable(tables[list]);
+            const int columns = int(hv::admin::AdminLogic::columns(hv::admin::AdminLogic::List(list)).size());
+            QStandardItemModel model(0, columns);
+            const bool any = rs && rs->recordCount() > 0;
+            if (any)
+                rs->moveFirst();
+            for (; any && !rs->eof(); rs->moveNext()) {
+                QList<QStandardItem *> items;
+                for (int c = 0; c < columns; ++c)
+                    items << new QStandardItem(hv::admin::fieldText(rs->value(c % rs->fieldCount())));
+                model.appendRow(items);
+            }
+            rows += model.rowCount();
+            QTreeView view;
+            view.setRootIsDecorated(false);
+            view.setUniformRowHeights(true);
+            view.resize(900, 500);
+            view.setModel(&model);
+            if (view.grab().isNull())
+                state.SkipWithError("not painted");
+        }
+        if (rows < kUsers + int(state.range(0)))
+            state.SkipWithError("rows missing");
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    hv::test::Sandbox::install();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    hv::gui::ScriptedDesktop desktop;
+    hv::gui::Desktop::install(&desktop);
+    for (auto *b : {benchmark::RegisterBenchmark("BM_TablesIntoPlainModels", BM_TablesIntoPlainModels),
+                    benchmark::RegisterBenchmark("BM_OpenAdminister", BM_OpenAdminister)}) {
+        for (int events : kEventCounts)
+            b->Arg(events);
+        b->Unit(benchmark::kMillisecond)->Iterations(2);
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    QList<std::tuple<QString, QString, double>> checks;
+    for (int events : kEventCounts)
+        checks.append({QStringLiteral("BM_OpenAdminister/%1").arg(events),
+                       QStringLiteral("BM_TablesIntoPlainModels/%1").arg(events), 3});
+    bool ok = reporter.printRatios(checks);
+    const double growth = reporter.time(QStringLiteral("BM_OpenAdminister/100000"))
+                          / reporter.time(QStringLiteral("BM_OpenAdminister/10000"));
+    const double floorGrowth = reporter.time(QStringLiteral("BM_TablesIntoPlainModels/100000"))
+                               / reporter.time(QStringLiteral("BM_TablesIntoPlainModels/10000"));
+    // Linear: the window grows as the floor grows (within a half again).
+    const bool linear = growth <= floorGrowth * 1.5;
+    std::printf("from 10,000 to 100,000 events: the window %.2f times, the floor %.2f times%s\n", growth, floorGrowth,
+                linear ? "  (linear: within 1.5 times the floor's growth)" : "  OVER the goal: grows faster than the floor");
+    hv::gui::Desktop::install(nullptr);
+    g_databases.clear();
+    return ok && linear ? 0 : 1;
+}
