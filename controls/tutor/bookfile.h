@@ -27,8 +27,8 @@ class BookFile
 {
 public:
     static constexpr qint32 MaxPages = 32767;
-    // The bytes a book may hold: pages of text for many hours of reading,
-    // which the control holds in memory twice over as it shows them. The
+    // The bytes a book may hold: far more text than any tutorial shows, and
+    // a read book takes twice as much memory (its texts as UTF-16). The
     // format itself would allow some 6.4 GB.
     static constexpr qint64 MaxBookBytes = 64 * 1024 * 1024;
 

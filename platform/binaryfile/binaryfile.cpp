@@ -216,9 +216,21 @@ BoundedRead readRegularFile(const QString &path, qint64 maxBytes)
         result.data.clear();
         return result;
     };
+    const auto notRegular = [&](const struct stat &st) {
+        failed(BoundedRead::Status::NotRegular, 0);
+        result.error = S_ISDIR(st.st_mode) ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
+        return result;
+    };
     if (path.isEmpty())
         return failed(BoundedRead::Status::Missing, ENOENT);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st
+    {};
+    // A device is not even opened when it shows beforehand (opening some has
+    // effects); the check on the open descriptor closes the gap between the two.
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return notRegular(st);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return failed(errno == ENOENT || errno == ENOTDIR ? BoundedRead::Status::Missing : BoundedRead::Status::Failed,
                       errno);
@@ -227,15 +239,10 @@ BoundedRead readRegularFile(const QString &path, qint64 maxBytes)
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st
-    {};
     if (::fstat(fd, &st) != 0)
         return failed(BoundedRead::Status::Failed, errno);
-    if (!S_ISREG(st.st_mode)) {
-        failed(BoundedRead::Status::NotRegular, 0);
-        result.error = S_ISDIR(st.st_mode) ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
-        return result;
-    }
+    if (!S_ISREG(st.st_mode))
+        return notRegular(st);
     // One byte past the bound tells a file that holds more.
     const qint64 want = qMax<qint64>(0, maxBytes) + 1;
     result.data.resize(qMin<qint64>(want, qint64(st.st_size) + 1));

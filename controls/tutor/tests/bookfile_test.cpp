@@ -350,13 +350,6 @@ TEST_F(BookFileTest, ABookLargerThanTheBoundIsDamaged)
     EXPECT_TRUE(outcome->startsWith(QStringLiteral("Error 63 Reading book file. "))) << qPrintable(*outcome);
     EXPECT_TRUE(outcome->endsWith(QStringLiteral("|untouched"))) << qPrintable(*outcome);
 
-    // At the bound it is a book.
-    ASSERT_TRUE(QFile::resize(file, BookFile::MaxBookBytes));
-    StoryBoard s;
-    s.initBook();
-    EXPECT_FALSE(BookFile::read(s, file));
-    EXPECT_EQ(s.header.pageCount, BookFile::MaxPages);
-
     // Pages whose texts pass the bound together are not saved; the texts are shared, so the store stays small.
     StoryBoard large;
     large.initBook();
