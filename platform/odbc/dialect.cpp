@@ -65,8 +65,11 @@ QStringList Dialect::moveRowsStatements(const QString &source, const QString &ar
 {
     const QString from = quoteIdentifier(source);
     const QString into = quoteIdentifier(archive);
+    // The leading comment keeps the PostgreSQL driver from reading the
+    // statement as a query to fetch through a cursor: a cursor cannot hold a
+    // statement that changes rows.
     if (m_engine == Engine::PostgreSQL)
-        return {QStringLiteral("WITH \"moved\" AS (DELETE FROM %1 WHERE %2 RETURNING %3) "
+        return {QStringLiteral("/* move */ WITH \"moved\" AS (DELETE FROM %1 WHERE %2 RETURNING %3) "
                                "INSERT INTO %4 (%3) SELECT %3 FROM \"moved\"")
                     .arg(from, condition, columns, into)};
     return {QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4").arg(into, columns, from, condition),

@@ -379,7 +379,7 @@ TEST_P(SummaryWindowTest, TheWindowNeverWaitsForTheRead)
     // Should the window wait after all, the lock goes after a while, so the test fails instead of hanging.
     std::mutex lockMutex;
     std::condition_variable lockChanged;
-    bool released = false, searchReturned = false;
+    bool released = false;
     const auto release = [&] {
         std::lock_guard lock(lockMutex);
         if (released)
@@ -392,14 +392,14 @@ TEST_P(SummaryWindowTest, TheWindowNeverWaitsForTheRead)
     };
     std::thread watchdog([&] {
         std::unique_lock lock(lockMutex);
-        lockChanged.wait_for(lock, std::chrono::seconds(15), [&] { return searchReturned; });
+        if (lockChanged.wait_for(lock, std::chrono::seconds(15), [&] { return released; }))
+            return;
         lock.unlock();
         release();
     });
     list->GenerateSQL();
     {
         std::lock_guard lock(lockMutex);
-        searchReturned = true;
         EXPECT_FALSE(released) << "the search waited for the read";
     }
     EXPECT_TRUE(list->readingList());
