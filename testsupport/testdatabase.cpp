@@ -75,6 +75,13 @@ void TestDatabase::create(bool withSchema)
         m_uid = QStringLiteral("tester");
         m_pwd = QStringLiteral("unused");
         m_databaseName = Sandbox::newFolder(QStringLiteral("sqlite")) + QStringLiteral("/corvena.db");
+        {
+            // Made as the set-up makes a database: a connection through the data source opens existing files only.
+            odbc::ConnectionString file;
+            file.add(QStringLiteral("Driver"), QStringLiteral("SQLite3"));
+            file.add(QStringLiteral("Database"), m_databaseName);
+            odbc::OdbcConnection make(file.toString());
+        }
         odbc::OdbcInstaller::addDataSource(QStringLiteral("SQLite3"), m_dsn,
                                            {{QStringLiteral("Database"), m_databaseName},
                                             {QStringLiteral("Timeout"), QStringLiteral("30000")}});

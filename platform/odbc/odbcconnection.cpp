@@ -4,6 +4,7 @@
 #include "platform/odbc/connectionstring.h"
 #include "platform/odbc/odbcenvironment.h"
 #include "platform/odbc/odbcerror.h"
+#include "platform/odbc/odbcinstaller.h"
 #include "platform/odbc/odbcstatement.h"
 
 #include <QMap>
@@ -14,7 +15,7 @@ namespace hv::odbc {
 
 namespace {
 
-QString driverConnectionString(const QString &text)
+QString driverConnectionString(const QString &text, bool sqliteSource)
 {
     // An empty item means "not given": the data source's own value stands
     // (the PostgreSQL driver would otherwise take an empty server name).
@@ -26,6 +27,9 @@ QString driverConnectionString(const QString &text)
     // The PostgreSQL driver would otherwise hand booleans over as text.
     if (!out.contains(QStringLiteral("BoolsAsChar")))
         out.add(QStringLiteral("BoolsAsChar"), QStringLiteral("0"));
+    // Only the set-up makes a database: the SQLite driver would otherwise make an empty file on connect.
+    if (sqliteSource)
+        out.set(QStringLiteral("NoCreat"), QStringLiteral("1"));
     return out.toString();
 }
 
@@ -38,9 +42,19 @@ OdbcConnection::OdbcConnection(const QString &connectionString)
         throw OdbcError(QStringLiteral("Connect"),
                         {{QStringLiteral("08001"), 0, QStringLiteral("No connection string was given")}});
     const SQLHENV env = OdbcEnvironment::handle();
+    // A data source whose database file is gone is said so, by its file, before the driver is asked.
+    const ConnectionString given = ConnectionString::parse(connectionString);
+    const QString dsn = given.value(QStringLiteral("DSN"));
+    const bool sqliteSource = given.value(QStringLiteral("Driver")).isEmpty() && OdbcInstaller::isSqliteSource(dsn);
+    const QString missing = sqliteSource ? OdbcInstaller::missingDatabaseFile(connectionString) : QString();
+    if (!missing.isEmpty())
+        throw OdbcError(QStringLiteral("Connect"),
+                        {{QStringLiteral("08001"), 0,
+                          QStringLiteral("Cannot connect: the database file %1 of the data source \"%2\" does not exist")
+                              .arg(missing, dsn)}});
     OdbcError::check(SQLAllocHandle(SQL_HANDLE_DBC, env, &m_dbc), SQL_HANDLE_ENV, env,
                      QStringLiteral("SQLAllocHandle(DBC)"));
-    const QByteArray in = driverConnectionString(connectionString).toUtf8();
+    const QByteArray in = driverConnectionString(connectionString, sqliteSource).toUtf8();
     SQLCHAR out[2048];
     SQLSMALLINT outLength = 0;
     const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(in.constData())),

@@ -1,5 +1,9 @@
 #include "platform/odbc/odbcinstaller.h"
 
+#include "platform/odbc/connectionstring.h"
+
+#include <QFileInfo>
+
 #include <odbcinst.h>
 
 namespace hv::odbc {
@@ -89,6 +93,26 @@ QString OdbcInstaller::dataSourceAttribute(const QString &name, const QString &k
 {
     SQLSetConfigMode(ODBC_BOTH_DSN);
     return profileString(name, key, "odbc.ini");
+}
+
+bool OdbcInstaller::isSqliteSource(const QString &name)
+{
+    return !name.isEmpty()
+           && dataSourceAttribute(name, QStringLiteral("Driver")).contains(QStringLiteral("sqlite"), Qt::CaseInsensitive);
+}
+
+QString OdbcInstaller::missingDatabaseFile(const QString &connectionString)
+{
+    const ConnectionString given = ConnectionString::parse(connectionString);
+    const QString dsn = given.value(QStringLiteral("DSN"));
+    if (!given.value(QStringLiteral("Driver")).isEmpty() || !isSqliteSource(dsn))
+        return {};
+    QString file = given.value(QStringLiteral("Database"));
+    if (file.isEmpty())
+        file = dataSourceAttribute(dsn, QStringLiteral("Database"));
+    if (file.isEmpty() || file.startsWith(u':'))
+        return {};
+    return QFileInfo::exists(file) ? QString() : file;
 }
 
 QString OdbcInstaller::dataSourceSettings(const QString &name)

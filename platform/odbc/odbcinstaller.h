@@ -30,6 +30,12 @@ public:
     // Looks in user and system data sources.
     static bool dataSourceExists(const QString &name);
     static QString dataSourceAttribute(const QString &name, const QString &key);
+    // The database file of the SQLite data source that a connection string names, when that file does not
+    // exist (the driver would make an empty one in its place); empty otherwise: another engine, a driver
+    // named directly (the set-up's own way to make a database), a file that exists.
+    static QString missingDatabaseFile(const QString &connectionString);
+    // Whether a data source is served by the SQLite driver.
+    static bool isSqliteSource(const QString &name);
     // Every key and value of a data source, one "key=value" a line; empty when none.
     static QString dataSourceSettings(const QString &name);
     // The user and system odbc.ini files that unixODBC reads.

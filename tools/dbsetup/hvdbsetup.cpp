@@ -158,6 +158,13 @@ int runOnDataSource(const QString &dsn, DsnMode mode, const std::optional<QStrin
     cs.add(QStringLiteral("uid"), credentials.uid);
     cs.add(QStringLiteral("pwd"), credentials.pwd);
     cs.add(QStringLiteral("dsn"), dsn);
+    // A connection through the data source opens an existing database file only; a new embedded
+    // database is made here, by the set-up, through its driver.
+    const QString missingFile = hv::odbc::OdbcInstaller::missingDatabaseFile(cs.toString());
+    if (mode == DsnMode::Create && !missingFile.isEmpty()) {
+        cs.add(QStringLiteral("Driver"), hv::odbc::OdbcInstaller::dataSourceAttribute(dsn, QStringLiteral("Driver")));
+        cs.add(QStringLiteral("Database"), missingFile);
+    }
     hv::odbc::OdbcConnection connection(cs.toString());
     out << QStringLiteral("Connected to the data source \"%1\" as \"%2\".").arg(dsn, credentials.uid) << Qt::endl;
     const auto found = hv::dbsetup::DatabaseCheck::run(connection);

@@ -1,4 +1,5 @@
 #include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
 #include "platform/odbc/odbcinstaller.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
@@ -63,11 +64,25 @@ TEST(OdbcInstaller, RefusesBadNamesAndUnknownDrivers)
     EXPECT_FALSE(OdbcInstaller::dataSourceExists("fine"));
 }
 
-// A data source added this way is one the driver can open.
+// A data source added this way is one the driver can open, once its database is made; before that a
+// connection makes no empty file in its place (only the set-up makes a database) and names the missing file.
 TEST(OdbcInstaller, AddedSqliteSourceConnects)
 {
     const QString path = Sandbox::newFolder("installer") + "/probe.db";
     OdbcInstaller::addDataSource("SQLite3", "probeconnect", {{"Database", path}});
+    EXPECT_EQ(OdbcInstaller::missingDatabaseFile("server=;uid=u;pwd=p;dsn=probeconnect"), path);
+    try {
+        hv::odbc::OdbcConnection connection("server=;uid=u;pwd=p;dsn=probeconnect");
+        ADD_FAILURE() << "connected to a database that does not exist";
+    } catch (const hv::odbc::OdbcError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path)) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(path)) << "a connection made the database file";
+    {
+        // The set-up's way: the driver named directly, with the file.
+        hv::odbc::OdbcConnection make("Driver=SQLite3;Database=" + path);
+    }
+    EXPECT_EQ(OdbcInstaller::missingDatabaseFile("server=;uid=u;pwd=p;dsn=probeconnect"), "");
     {
         hv::odbc::OdbcConnection connection("server=;uid=u;pwd=p;dsn=probeconnect");
         connection.execute("CREATE TABLE \"T\" (\"A\" INTEGER)");
