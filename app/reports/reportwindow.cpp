@@ -3,7 +3,7 @@
 #include "platform/gui/itemlistview.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/twips.h"
-#include "app/reports/mailsettingsdialog.h"
+#include "platform/mail/mailsettingsdialog.h"
 #include "platform/report/reportpreview.h"
 #include "app/reports/reporticons.h"
 #include "platform/settings/settingsstore.h"
@@ -195,7 +195,7 @@ void ReportWindow::buildToolbar()
     mailSetup->setObjectName(QStringLiteral("MailSettings"));
     mailSetup->setToolTip(QStringLiteral("Set the mail server for mailing reports"));
     connect(mailSetup, &QAction::triggered, this, [this] {
-        MailSettingsDialog dialog(m_logic->context().settingsApplication, this);
+        mail::MailSettingsDialog dialog(m_logic->context().settingsApplication, this);
         dialog.exec();
     });
     // Captions for the commands; the four view buttons are known by their pictures.

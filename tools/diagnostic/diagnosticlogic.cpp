@@ -168,6 +168,9 @@ void DiagnosticLogic::checkTable(const QString &heading, int breaks, Member memb
         ShowTable(table, showRecords);
     } else {
         AddText(QStringLiteral("Recordset returned was not open - cannot access data."));
+        // Why, when the data tier said: a database file that is not there, a server that refused.
+        if (currentError().number != 0)
+            errorLine();
         AllPassed = false;
     }
     WorkRecordset.reset();
@@ -375,6 +378,17 @@ QString DiagnosticLogic::supportAddress()
                                      QStringLiteral("Address"), QStringLiteral("support@halvenor.example"));
 }
 
+void DiagnosticLogic::setSupportAddress(const QString &address)
+{
+    SettingsStore::saveSetting(QString::fromLatin1(SettingsApp), QStringLiteral("Support"), QStringLiteral("Address"),
+                               address);
+}
+
+bool DiagnosticLogic::mailSetUp()
+{
+    return mail::MailSettings::read(QString::fromLatin1(SettingsApp)).isComplete();
+}
+
 QString DiagnosticLogic::organisationName()
 {
     return SettingsStore::getSetting(QString::fromLatin1(SettingsApp), QStringLiteral("Support"),
@@ -384,6 +398,9 @@ QString DiagnosticLogic::organisationName()
 bool DiagnosticLogic::PostResults()
 {
     if (m_running || m_report.isEmpty())
+        return false;
+    // No mail server yet: the person sets it up here rather than being told it is missing.
+    if (!mailSetUp() && m_view && !m_view->editMailSettings())
         return false;
     const QString to = supportAddress();
     mail::MailSettings settings = mail::MailSettings::read(QString::fromLatin1(SettingsApp));

@@ -30,6 +30,8 @@ public:
     virtual void yield() = 0;
     // The mail password for the user's SMTP account; nothing when cancelled.
     virtual std::optional<QString> askMailPassword(const QString &account) = 0;
+    // Lets the person set the mail server and the support address; true when they were stored.
+    virtual bool editMailSettings() = 0;
 };
 
 // The run of the diagnostic program: checks the logon and project tiers on a
@@ -53,13 +55,17 @@ public:
     bool allPassed() const { return AllPassed; }
 
     // "Post results": mails the report to the support address through the
-    // user's SMTP settings. Nothing happens with an empty report or during a
-    // run. The mail password is asked at the first send and kept in memory.
+    // user's SMTP settings, which the person is asked for first when they are
+    // not set up. Nothing happens with an empty report or during a run. The
+    // mail password is asked at the first send and kept in memory.
     bool PostResults();
     static QString mailSubject(const QString &organisation);
 
     // Settings of the program (section "Mail" besides the mail layer's own).
     static QString supportAddress();
+    static void setSupportAddress(const QString &address);
+    // Whether a report can be mailed: the mail server and the sender are set.
+    static bool mailSetUp();
     static QString organisationName();
 
 private:

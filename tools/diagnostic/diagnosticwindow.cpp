@@ -1,5 +1,7 @@
 #include "tools/diagnostic/diagnosticwindow.h"
 
+#include "tools/diagnostic/diagnosticmaildialog.h"
+
 #include "platform/settings/settingsstore.h"
 
 #include <QCloseEvent>
@@ -41,6 +43,10 @@ DiagnosticWindow::DiagnosticWindow(QWidget *parent) : QWidget(parent)
     m_post = new QPushButton(QStringLiteral("Post results"));
     m_post->setToolTip(QStringLiteral("E-mail the diagnostic results for analysis"));
     grid->addWidget(m_post, 1, 2);
+    m_mailSettings = new QPushButton(QStringLiteral("Mail settings..."));
+    m_mailSettings->setObjectName(QStringLiteral("cmdMailSettings"));
+    m_mailSettings->setToolTip(QStringLiteral("Set the mail server and the support address for \"Post results\""));
+    grid->addWidget(m_mailSettings, 1, 3);
     grid->setColumnStretch(1, 1);
 
     m_frame = new QGroupBox(QStringLiteral("Diagnostic results"));
@@ -58,6 +64,7 @@ DiagnosticWindow::DiagnosticWindow(QWidget *parent) : QWidget(parent)
 
     connect(m_diagnose, &QPushButton::clicked, this, [this] { runDiagnostic(); });
     connect(m_post, &QPushButton::clicked, this, [this] { postResults(); });
+    connect(m_mailSettings, &QPushButton::clicked, this, [this] { editMailSettings(); });
     m_dsn->installEventFilter(this);
     loadSettings();
 }
@@ -101,6 +108,12 @@ std::optional<QString> DiagnosticWindow::askMailPassword(const QString &account)
     if (!ok)
         return std::nullopt;
     return password;
+}
+
+bool DiagnosticWindow::editMailSettings()
+{
+    DiagnosticMailDialog dialog(this);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool DiagnosticWindow::eventFilter(QObject *watched, QEvent *event)

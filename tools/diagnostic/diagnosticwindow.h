@@ -32,6 +32,7 @@ public:
     void reportChanged(const QString &report) override;
     void yield() override;
     std::optional<QString> askMailPassword(const QString &account) override;
+    bool editMailSettings() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -46,6 +47,7 @@ private:
     QLineEdit *m_server;
     QPushButton *m_diagnose;
     QPushButton *m_post;
+    QPushButton *m_mailSettings;
     QGroupBox *m_frame;
     QPlainTextEdit *m_results;
     bool m_saved = false;

@@ -5,7 +5,7 @@
 #include "platform/report/report.h"
 #include "platform/report/reportpreview.h"
 #include "platform/mail/mailsettings.h"
-#include "app/reports/mailsettingsdialog.h"
+#include "platform/mail/mailsettingsdialog.h"
 #include "app/reports/reportwindow.h"
 #include "app/reports/gallery/reportgallery.h"
 #include "app/reports/reportwindowlogic.h"
@@ -283,7 +283,7 @@ TEST(MailSettingsDialog, StoresWhatThePersonTyped)
     gui::ScriptedDesktop desktop;
     gui::Desktop::install(&desktop);
     {
-        MailSettingsDialog dialog("Corvena");
+        mail::MailSettingsDialog dialog("Corvena");
         dialog.findChild<QLineEdit *>("txtServer")->setText("smtp.example.org");
         dialog.findChild<QSpinBox *>("txtPort")->setValue(465);
         auto *security = dialog.findChild<QComboBox *>("cboSecurity");
@@ -304,7 +304,7 @@ TEST(MailSettingsDialog, StoresWhatThePersonTyped)
     EXPECT_EQ(s.password, "pa55word");
     EXPECT_NE(SettingsStore::getSetting("Corvena", "Mail", "Password"), "pa55word");
     {
-        MailSettingsDialog again("Corvena");
+        mail::MailSettingsDialog again("Corvena");
         EXPECT_EQ(again.findChild<QLineEdit *>("txtSender")->text(), "ann@example.org");
     }
     gui::Desktop::install(nullptr);

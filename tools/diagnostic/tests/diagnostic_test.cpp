@@ -1,5 +1,6 @@
 #include "tools/diagnostic/diagnosticlogic.h"
 #include "tools/diagnostic/diagnosticwindow.h"
+#include "tools/diagnostic/diagnosticmaildialog.h"
 
 #include "db/firstadministrator.h"
 #include "platform/component/componentregistry.h"
@@ -12,7 +13,9 @@
 
 #include "hvversion.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -20,6 +23,8 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace hv::test {
 namespace {
@@ -36,7 +41,14 @@ public:
         ++passwordAsks;
         return QStringLiteral("secret");
     }
+    bool editMailSettings() override
+    {
+        ++settingsAsks;
+        return onSettings ? onSettings() : false;
+    }
     QString shown;
+    int settingsAsks = 0;
+    std::function<bool()> onSettings;
     int yields = 0;
     int passwordAsks = 0;
 };
@@ -116,6 +128,23 @@ TEST_P(DiagnosticTest, RefusedConnectionFails)
                                         {QStringLiteral("Database"), QStringLiteral("corvena")}});
     EXPECT_EQ(run(QStringLiteral("RefusedSource")), expected("refused"));
     EXPECT_FALSE(logic.allPassed());
+}
+
+// Guards against a diagnostic that makes an empty database where the embedded one was moved away (the
+// SQLite driver makes a file on connect) and fails without saying why.
+TEST_P(DiagnosticTest, MissingDatabaseFileIsNamedAndNotMade)
+{
+    if (db().engine() != TestEngine::SQLite)
+        GTEST_SKIP() << "the embedded database is a file";
+    const QString file = Sandbox::newFolder("moved") + QStringLiteral("/HVCorvena.db");
+    odbc::OdbcInstaller::addDataSource(QStringLiteral("SQLite3"), QStringLiteral("GoneFile"),
+                                       {{QStringLiteral("Database"), file}});
+    const QString report = run(QStringLiteral("GoneFile"));
+    EXPECT_FALSE(logic.allPassed());
+    const QString line = QStringLiteral("the database file %1 of the data source \"GoneFile\" does not exist").arg(file);
+    EXPECT_EQ(report.count(line), 4) << "the reason under each table that could not be read\n" << report.toStdString();
+    EXPECT_FALSE(QFile::exists(file)) << "the diagnostic made a database file";
+    odbc::OdbcInstaller::removeDataSource(QStringLiteral("SQLite3"), QStringLiteral("GoneFile"));
 }
 
 // Guards against blaming the data tier when only the business library is missing.
@@ -216,6 +245,42 @@ TEST_F(DiagnosticMailTest, PostsReportOnce)
     EXPECT_TRUE(data.contains(QStringLiteral("Result: FAIL (some tests have failed)")));
     EXPECT_EQ(messages.first()["to"].toArray().first().toString(), u"help@example.org");
     EXPECT_EQ(desktop.messages().last().text, u"Diagnostic results sent to 'help@example.org'");
+}
+
+// Guards against "Post results" without a mail set-up that only says "not set up": the person is asked
+// for the settings, a cancel sends nothing, and what the settings dialog stores is what the mail uses.
+TEST_F(DiagnosticMailTest, WithoutMailSetUpTheSettingsAreAskedFirst)
+{
+    mailtest::LocalSmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    logic.RunDiagnostic(QStringLiteral("NoSuchSource"), QStringLiteral("faraway.example"));
+    EXPECT_FALSE(logic.PostResults()) << "cancelled";
+    EXPECT_EQ(view.settingsAsks, 1);
+    EXPECT_TRUE(desktop.messages().isEmpty()) << desktop.transcript().toStdString();
+
+    // The dialog as the person fills it: server, port, security, sender, support address; no password row.
+    view.onSettings = [&] {
+        diagnostic::DiagnosticMailDialog dialog;
+        EXPECT_FALSE(dialog.findChild<QLineEdit *>("txtPassword")->isVisibleTo(&dialog));
+        dialog.findChild<QLineEdit *>("txtServer")->setText("127.0.0.1");
+        dialog.findChild<QSpinBox *>("txtPort")->setValue(server.port());
+        auto *security = dialog.findChild<QComboBox *>("cboSecurity");
+        security->setCurrentIndex(security->findData("None"));
+        dialog.findChild<QLineEdit *>("txtSender")->setText("diagnostic@example.org");
+        dialog.findChild<QLineEdit *>("txtSupport")->setText("not an address");
+        EXPECT_FALSE(dialog.save());
+        EXPECT_TRUE(desktop.messages().last().text.contains("not an address"));
+        dialog.findChild<QLineEdit *>("txtSupport")->setText("desk@example.org");
+        return dialog.save();
+    };
+    ASSERT_TRUE(logic.PostResults());
+    EXPECT_EQ(view.settingsAsks, 2);
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages().first()["to"].toArray().first().toString(), u"desk@example.org");
+    EXPECT_EQ(DiagnosticLogic::supportAddress(), "desk@example.org");
+    // Set up now: the next post asks nothing.
+    ASSERT_TRUE(logic.PostResults());
+    EXPECT_EQ(view.settingsAsks, 2);
 }
 
 // Guards against a refused mail reported as sent.

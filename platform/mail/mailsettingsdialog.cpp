@@ -1,4 +1,4 @@
-#include "app/reports/mailsettingsdialog.h"
+#include "platform/mail/mailsettingsdialog.h"
 
 #include "platform/gui/desktop.h"
 #include "platform/mail/mailsettings.h"
@@ -11,14 +11,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace hv::reports {
+namespace hv::mail {
 
 MailSettingsDialog::MailSettingsDialog(const QString &application, QWidget *parent)
     : QDialog(parent), m_application(application)
 {
     setObjectName(QStringLiteral("frmMailSettings"));
     setWindowTitle(tr("Mail settings"));
-    const mail::MailSettings s = mail::MailSettings::read(application);
+    const MailSettings s = MailSettings::read(application);
     m_server = new QLineEdit(s.server, this);
     m_server->setObjectName(QStringLiteral("txtServer"));
     m_server->setPlaceholderText(QStringLiteral("smtp.example.org"));
@@ -31,7 +31,7 @@ MailSettingsDialog::MailSettingsDialog(const QString &application, QWidget *pare
     m_security->addItem(tr("STARTTLS"), QStringLiteral("STARTTLS"));
     m_security->addItem(tr("SMTPS (TLS from the start)"), QStringLiteral("SMTPS"));
     m_security->addItem(tr("None (this computer only)"), QStringLiteral("None"));
-    m_security->setCurrentIndex(m_security->findData(mail::MailSettings::securityName(s.security)));
+    m_security->setCurrentIndex(m_security->findData(MailSettings::securityName(s.security)));
     m_user = new QLineEdit(s.user, this);
     m_user->setObjectName(QStringLiteral("txtUser"));
     m_password = new QLineEdit(s.password, this);
@@ -41,7 +41,7 @@ MailSettingsDialog::MailSettingsDialog(const QString &application, QWidget *pare
     m_sender->setObjectName(QStringLiteral("txtSender"));
     m_sender->setPlaceholderText(QStringLiteral("name@example.org"));
 
-    auto *form = new QFormLayout;
+    auto *form = m_form = new QFormLayout;
     form->addRow(tr("&Server:"), m_server);
     form->addRow(tr("P&ort:"), m_port);
     form->addRow(tr("S&ecurity:"), m_security);
@@ -60,14 +60,14 @@ MailSettingsDialog::MailSettingsDialog(const QString &application, QWidget *pare
 
 bool MailSettingsDialog::save()
 {
-    mail::MailSettings s;
+    MailSettings s;
     s.server = m_server->text().trimmed();
     s.port = m_port->value();
-    s.security = mail::MailSettings::securityFromName(m_security->currentData().toString());
+    s.security = MailSettings::securityFromName(m_security->currentData().toString());
     s.user = m_user->text();
-    s.password = m_password->text();
+    s.password = m_withPassword ? m_password->text() : MailSettings::read(m_application).password;
     s.sender = m_sender->text().trimmed();
-    if (!s.sender.isEmpty() && !mail::SmtpMailer::isAddress(s.sender)) {
+    if (!s.sender.isEmpty() && !SmtpMailer::isAddress(s.sender)) {
         gui::Desktop::message(tr("The sender address \"%1\" is not a mail address.").arg(s.sender), gui::Buttons::Ok,
                               gui::Icon::Exclamation, windowTitle(), this);
         return false;
@@ -80,10 +80,21 @@ bool MailSettingsDialog::save()
     return true;
 }
 
+void MailSettingsDialog::addRow(const QString &label, QWidget *field)
+{
+    m_form->addRow(label, field);
+}
+
+void MailSettingsDialog::leaveOutPassword()
+{
+    m_withPassword = false;
+    m_form->setRowVisible(m_password, false);
+}
+
 void MailSettingsDialog::accept()
 {
     if (save())
         QDialog::accept();
 }
 
-} // namespace hv::reports
+} // namespace hv::mail
