@@ -2,7 +2,11 @@
 
 #include "platform/gui/icons.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -13,6 +17,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace hv::gui {
 
@@ -116,14 +122,105 @@ QString helpPageFor(const QWidget *widget, const QString &fallback)
     return fallback;
 }
 
+QRect HelpWindow::placeBeside(const QRect &asking, const QSize &help, const QRect &screen)
+{
+    // Narrower help beside a window reads better than help over it, down to this width.
+    constexpr int NarrowestBeside = 320;
+    QSize size = help.boundedTo(screen.size());
+    const int right = screen.right() - asking.right();
+    const int left = asking.left() - screen.left();
+    int x = 0;
+    if (right >= size.width()) {
+        x = asking.right() + 1;
+    } else if (left >= size.width()) {
+        x = asking.left() - size.width();
+    } else if (std::max(left, right) >= NarrowestBeside) {
+        size.setWidth(std::max(left, right));
+        x = right >= left ? asking.right() + 1 : screen.left();
+    } else {
+        x = screen.right() + 1 - size.width();
+    }
+    const int y = std::clamp(asking.top(), screen.top(), screen.bottom() + 1 - size.height());
+    return {QPoint(x, y), size};
+}
+
+void HelpWindow::showFor(QWidget *asking, QWidget *modal)
+{
+    if (modal == this)
+        modal = nullptr;
+    if (asking == this)
+        asking = nullptr;
+    if (modal != m_owner) {
+        const QRect place = geometry();
+        const bool shown = isVisible();
+        if (m_owner)
+            m_owner->removeEventFilter(this);
+        m_owner = modal;
+        setParent(modal, windowFlags() | Qt::Window);
+        if (modal)
+            modal->installEventFilter(this);
+        if (shown) {
+            setGeometry(place);
+            show();
+        }
+    }
+    const bool opening = !isVisible();
+    show();
+    // Placed once shown, when the frame the window manager adds is known.
+    if (opening && asking) {
+        QScreen *screen = asking->screen() ? asking->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            // The frame the window manager adds around the help window is counted in its size.
+            const QSize frame = frameGeometry().size() - geometry().size();
+            const QRect askingPlace = asking->isWindow() ? asking->frameGeometry()
+                                                         : QRect(asking->mapToGlobal(QPoint(0, 0)), asking->size());
+            const QRect outer = placeBeside(askingPlace, size() + frame, screen->availableGeometry());
+            resize(outer.size() - frame);
+            move(outer.topLeft());
+        }
+    }
+    raise();
+    activateWindow();
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The dialog closes: the help stays open on its own.
+    if (watched == m_owner && event->type() == QEvent::Hide)
+        leaveOwner();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HelpWindow::leaveOwner()
+{
+    if (!m_owner)
+        return;
+    m_owner->removeEventFilter(this);
+    m_owner = nullptr;
+    const QRect place = geometry();
+    const bool shown = isVisible();
+    setParent(nullptr, windowFlags() | Qt::Window);
+    if (shown) {
+        setGeometry(place);
+        show();
+    }
+}
+
 bool HelpWindowDesktop::help(const QString &page)
 {
     HelpWindow *window = HelpWindow::instance();
     if (!window->showPage(page))
         return false;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *asking = modal ? modal : QApplication::activeWindow();
+    // Inside the main window the window that asked is the child window that holds the focus.
+    if (!modal)
+        for (QWidget *w = QApplication::focusWidget(); w && !w->isWindow(); w = w->parentWidget())
+            if (w->windowType() == Qt::SubWindow) {
+                asking = w;
+                break;
+            }
+    window->showFor(asking, modal);
     return true;
 }
 

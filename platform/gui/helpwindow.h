@@ -27,7 +27,23 @@ public:
     // The program's one window, made on first use.
     static HelpWindow *instance();
 
+    // Shows the window for the window that asked: beside it and inside its screen when the help window
+    // is not open yet, and, while a modal dialog waits, as that dialog's own window, since a modal dialog
+    // blocks the keyboard and mouse of every other window.
+    void showFor(QWidget *asking, QWidget *modal);
+    // Where the help window stands beside a window: to its right when it fits on the screen, else to its
+    // left, else narrower on the side with more room, else at the screen's right edge; at the window's top,
+    // and whole inside the screen's free area.
+    static QRect placeBeside(const QRect &asking, const QSize &help, const QRect &screen);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Becomes a window of its own again, where it stands.
+    void leaveOwner();
+
+    QWidget *m_owner = nullptr;
     QTextBrowser *m_browser = nullptr;
     QToolButton *m_back = nullptr;
     QToolButton *m_forward = nullptr;
