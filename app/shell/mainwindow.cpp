@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
@@ -103,7 +104,10 @@ MainWindow::MainWindow(ProgramState &state, LogonWindow *logon, QWidget *parent)
     for (QAction *later : {m_summary, m_templates, m_setup})
         later->setEnabled(false);
 
-    statusBar()->showMessage(QStringLiteral("%1 on %2").arg(state.MyName(), state.ThisDatabase));
+    // Kept for the whole run: a message would give way to the first menu's status tips.
+    auto *who = new QLabel(QStringLiteral("%1 on %2").arg(state.MyName(), state.ThisDatabase), statusBar());
+    who->setObjectName(QStringLiteral("labLogon"));
+    statusBar()->addWidget(who, 1);
     // The designed size, then the place of the last run, as the other windows keep theirs.
     resize(1000, 680);
     const UserSettings &settings = m_state.settings();

@@ -13,8 +13,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace hv::shell {
 
@@ -451,9 +454,24 @@ void LogonWindow::refresh()
         setTextKeepingCursor(m_change[i], l.changeBoxes[i]);
     m_buttons[2]->setEnabled(l.changeEnabled);
 
+    // Another page gives the window another size: it keeps its centre, so it does not jump aside.
+    const bool pageChanged = m_frameDb->isHidden() == (l.page == LogonLogic::Page::Database)
+                             || m_frameChange->isHidden() == (l.page == LogonLogic::Page::Change);
+    const QPoint centre = frameGeometry().center();
     m_frameDb->setVisible(l.page == LogonLogic::Page::Database);
     m_frameChange->setVisible(l.page == LogonLogic::Page::Change);
     m_frameLogon->setVisible(l.page != LogonLogic::Page::Database && l.page != LogonLogic::Page::Change);
+    if (pageChanged && isVisible()) {
+        layout()->activate();
+        QRect place = frameGeometry();
+        place.moveCenter(centre);
+        if (const QScreen *screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            place.moveLeft(std::clamp(place.left(), room.left(), std::max(room.left(), room.right() + 1 - place.width())));
+            place.moveTop(std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() + 1 - place.height())));
+        }
+        move(place.topLeft());
+    }
     m_buttons[0]->setDefault(l.page == LogonLogic::Page::Logon);
     m_refreshing = false;
     applyFocus();

@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -255,8 +256,15 @@ TEST_P(LogonWindowTest, ViewShowsThePagesAndEmptiesPasswordBoxes)
     // The database page is reachable from the keyboard.
     EXPECT_EQ(QKeySequence::mnemonic(window.findChild<QPushButton *>("Button9")->text()),
               QKeySequence(Qt::ALT | Qt::Key_D));
+    // The database page is larger: the window keeps its centre rather than growing from its corner.
+    QRect place = window.frameGeometry();
+    place.moveCenter(window.screen()->availableGeometry().center());
+    window.move(place.topLeft());
+    const QPoint centre = window.frameGeometry().center();
     window.findChild<QPushButton *>("Button9")->click();
+    EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), 2) << "the database page moved the window";
     window.findChild<QPushButton *>("Button5")->click(); // back to the logon page
+    EXPECT_LE((window.frameGeometry().center() - centre).manhattanLength(), 2);
     EXPECT_TRUE(password->text().isEmpty());
     password->setText("typed");
     window.findChild<QPushButton *>("Button1")->click(); // Cancel hides

@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -318,6 +320,18 @@ TEST_P(ShellStateTest, MainWindowHasThePartsMenus)
         EXPECT_EQ(action->isEnabled(), e.enabled) << e.name;
         EXPECT_FALSE(action->icon().isNull()) << e.name;
     }
+    // Who is logged on where stays in the status bar when a menu's status tips come and go.
+    window.show();
+    auto *logon = window.statusBar()->findChild<QLabel *>("labLogon");
+    ASSERT_TRUE(logon);
+    const QString who = logon->text();
+    EXPECT_TRUE(who.endsWith(" on " + state.ThisDatabase)) << who.toStdString();
+    for (const char *tip : {"E&xit", ""}) {
+        QStatusTipEvent hover{QString::fromLatin1(tip)};
+        QCoreApplication::sendEvent(&window, &hover);
+    }
+    EXPECT_TRUE(logon->isVisible());
+    EXPECT_EQ(logon->text(), who);
     int shown = 0;
     window.setCommand(shell::MainWindow::Command::Summary, [&] { ++shown; });
     EXPECT_TRUE(window.menuAction("mnuView0")->isEnabled());
