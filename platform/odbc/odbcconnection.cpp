@@ -57,7 +57,8 @@ OdbcConnection::OdbcConnection(const QString &connectionString)
     if (!missing.isEmpty())
         throw OdbcError(QStringLiteral("Connect"),
                         {{QStringLiteral("08001"), 0,
-                          QStringLiteral("The database file %1 of the data source \"%2\" does not exist").arg(missing, dsn)}});
+                          QStringLiteral("Cannot connect: the database file %1 of the data source \"%2\" does not exist")
+                              .arg(missing, dsn)}});
     OdbcError::check(SQLAllocHandle(SQL_HANDLE_DBC, env, &m_dbc), SQL_HANDLE_ENV, env,
                      QStringLiteral("SQLAllocHandle(DBC)"));
     const QByteArray in = driverConnectionString(connectionString, sqliteSource).toUtf8();

@@ -189,7 +189,9 @@ void DiagnosticLogic::checkTable(const QString &heading, int breaks, Member memb
         ShowTable(table, showRecords);
     } else {
         AddText(QStringLiteral("Recordset returned was not open - cannot access data."));
-        missingFileLine();
+        // Why, when the data tier said: a database file that is not there, a server that refused.
+        if (currentError().number != 0)
+            errorLine();
         AllPassed = false;
     }
     WorkRecordset.reset();

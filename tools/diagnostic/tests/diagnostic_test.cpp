@@ -141,8 +141,8 @@ TEST_P(DiagnosticTest, MissingDatabaseFileIsNamedAndNotMade)
                                        {{QStringLiteral("Database"), file}});
     const QString report = run(QStringLiteral("GoneFile"));
     EXPECT_FALSE(logic.allPassed());
-    const QString line = QStringLiteral("The database file %1 of the data source \"GoneFile\" does not exist.").arg(file);
-    EXPECT_EQ(report.count(line), 4) << "one line under each table that could not be read\n" << report.toStdString();
+    const QString line = QStringLiteral("the database file %1 of the data source \"GoneFile\" does not exist").arg(file);
+    EXPECT_EQ(report.count(line), 4) << "the reason under each table that could not be read\n" << report.toStdString();
     EXPECT_FALSE(QFile::exists(file)) << "the diagnostic made a database file";
     odbc::OdbcInstaller::removeDataSource(QStringLiteral("SQLite3"), QStringLiteral("GoneFile"));
 }
