@@ -253,14 +253,6 @@ double percentile(QList<double> values, double p)
     return values[index];
 }
 
-QString cell(const test::TestDatabase &db, const QString &sql)
-{
-    auto c = db.connect();
-    odbc::OdbcStatement s(*c);
-    s.executeDirect(sql);
-    return s.fetch() ? s.text(1).value_or(QString()) : QString();
-}
-
 RunResult runClients(const test::TestDatabase &db, int n, const Options &options)
 {
     RunResult result;
@@ -330,30 +322,35 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
             }
         }
     }
-    // Everything reported stored must be in the data.
-    for (auto it = tokens.cbegin(); it != tokens.cend(); ++it) {
-        const QString notes = cell(db, QStringLiteral("SELECT \"Notes\" FROM \"Projects\" WHERE \"ProjectID\" = %1").arg(it.key()));
+    // Everything reported stored must be in the data: read once, over one connection.
+    QMap<qint32, QString> notes;
+    QMap<qint32, qint64> doneMark;
+    {
+        auto c = db.connect();
+        odbc::OdbcStatement projects(*c);
+        projects.executeDirect(QStringLiteral("SELECT \"ProjectID\", \"Notes\" FROM \"Projects\""));
+        while (projects.fetch())
+            notes.insert(qint32(projects.integer(1).value_or(0)), projects.text(2).value_or(QString()));
+        odbc::OdbcStatement minutes(*c);
+        minutes.executeDirect(QStringLiteral("SELECT \"MinuteID\", \"Done\" FROM \"Minutes\""));
+        while (minutes.fetch())
+            doneMark.insert(qint32(minutes.integer(1).value_or(0)), minutes.integer(2).value_or(0));
+    }
+    const auto lost = [&](const QString &what) {
+        ++result.lost;
+        if (result.problems.size() < 20)
+            result.problems << what;
+    };
+    for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
         for (const QString &token : it.value())
-            if (!(notes + u' ').contains(token + u' ')) {
-                ++result.lost;
-                if (result.problems.size() < 20)
-                    result.problems << QStringLiteral("save%1 of project %2 is lost").arg(token).arg(it.key());
-            }
-    }
-    for (const qint32 id : done) {
-        if (cell(db, QStringLiteral("SELECT \"Done\" FROM \"Minutes\" WHERE \"MinuteID\" = %1").arg(id)) != u"1") {
-            ++result.lost;
-            if (result.problems.size() < 20)
-                result.problems << QStringLiteral("minute %1 reported done is not").arg(id);
-        }
-    }
-    for (const qint32 id : added) {
-        if (cell(db, QStringLiteral("SELECT COUNT(*) FROM \"Minutes\" WHERE \"MinuteID\" = %1").arg(id)) != u"1") {
-            ++result.lost;
-            if (result.problems.size() < 20)
-                result.problems << QStringLiteral("minute %1 reported added is not there").arg(id);
-        }
-    }
+            if (!(notes.value(it.key()) + u' ').contains(token + u' '))
+                lost(QStringLiteral("save%1 of project %2 is lost").arg(token).arg(it.key()));
+    for (const qint32 id : done)
+        if (doneMark.value(id, -1) != 1)
+            lost(QStringLiteral("minute %1 reported done is not").arg(id));
+    for (const qint32 id : added)
+        if (!doneMark.contains(id))
+            lost(QStringLiteral("minute %1 reported added is not there").arg(id));
     result.done = int(done.size());
     return result;
 }

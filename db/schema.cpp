@@ -65,6 +65,11 @@ void Schema::create(odbc::OdbcConnection &connection)
 {
     if (exists(connection))
         throw SchemaError("The database already holds the Corvena tables; nothing was changed");
+    // An office shares one SQLite file too: in write-ahead mode the readers of
+    // the list and the projects do not wait for another user's commit. Kept by
+    // the file; set outside a transaction, as SQLite requires.
+    if (connection.dialect().engine() == odbc::Engine::SQLite)
+        connection.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
     odbc::Transaction transaction(connection);
     for (const QString &statement : statements(connection.dialect().engine()))
         connection.execute(statement);
