@@ -314,9 +314,13 @@ TEST_F(NativeReadTest, AReplacedFileIsReadAfresh)
     }
     ASSERT_FALSE(path.isEmpty());
     const QString copy = QString::fromUtf8(path) + QStringLiteral(".copy");
+    // A database in write-ahead mode is whole in its file only once its log
+    // is written back; a copy or a replacement is made at such a moment.
+    c->execute("PRAGMA wal_checkpoint(TRUNCATE)");
     ASSERT_TRUE(QFile::copy(QString::fromUtf8(path), copy));
     c->execute("UPDATE \"ListProgrammes\" SET \"Name\" = 'Second'");
     EXPECT_EQ(name(), "8:Second");
+    c->execute("PRAGMA wal_checkpoint(TRUNCATE)");
     ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), path.constData()), 0);
     EXPECT_EQ(name(), "8:First");
 }
