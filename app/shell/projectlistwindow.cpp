@@ -357,13 +357,11 @@ void ProjectListWindow::load()
     ClearSearch();
     m_searchReady = true;
     session::trapped([&] { RestoreListSettings(); });
+    // On a first start no width is stored for the names: the column takes the names listed, once read.
+    m_fitNames = m_state.settings()
+                     .ReadSetting(QString::fromLatin1(kSummary), QStringLiteral("WidthName"), Variant(QString()))
+                     .isEmpty();
     GenerateSQL();
-    // On a first start no width is stored for the names: the column takes the names listed.
-    const QString section = QString::fromLatin1(kSummary);
-    if (m_state.settings().ReadSetting(section, QStringLiteral("WidthName"), Variant(QString())).isEmpty()) {
-        m_list->details()->resizeColumnToContents(0);
-        m_list->setColumnWidth(0, m_list->details()->columnWidth(0));
-    }
     session::trapped([&] { SetupReportMenu(); });
     EnableListCommands();
     // The list fills the main window's area and keeps filling it as the main window grows.
@@ -428,6 +426,7 @@ void ProjectListWindow::GenerateSQL()
     if (!reader) {
         // No business object: nothing can be listed.
         FillProjectList({});
+        fitNames();
         return;
     }
     // The window never waits for the read: an empty list that says it is
@@ -445,6 +444,8 @@ void ProjectListWindow::showFirstScreen()
         return;
     FillProjectList(std::move(first.projects));
     showReading(m_reader->reading());
+    if (!m_reader->reading())
+        fitNames();
 }
 
 bool ProjectListWindow::readingList() const
@@ -499,6 +500,16 @@ void ProjectListWindow::completeRead()
         selectLastListed();
     showReading(false);
     EnableListCommands();
+    fitNames();
+}
+
+void ProjectListWindow::fitNames()
+{
+    if (!m_fitNames)
+        return;
+    m_fitNames = false;
+    m_list->details()->resizeColumnToContents(0);
+    m_list->setColumnWidth(0, m_list->details()->columnWidth(0));
 }
 
 void ProjectListWindow::FillProjectList(std::vector<ProjectSummaryRecord> found)

@@ -137,6 +137,7 @@ private:
     session::SummaryReader *summaryReader();
     void showFirstScreen();
     void showReading(bool reading);
+    void fitNames();
     void RestoreListSettings();
     void SetupReportMenu();
     void EnableListCommands();
@@ -176,6 +177,7 @@ private:
     bool m_searchReady = false;
     bool m_firstPaint = false;
     bool m_loaded = false;
+    bool m_fitNames = false; // a first start sizes the Name column once the list is read
     bool m_removing = false;
 };
 

@@ -5,8 +5,6 @@
 #include "platform/component/componentregistry.h"
 #include "platform/gui/desktop.h"
 #include "platform/mail/smtpmailer.h"
-#include "platform/odbc/connectionstring.h"
-#include "platform/odbc/odbcinstaller.h"
 #include "platform/recordset/recordset.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/error.h"
@@ -68,17 +66,6 @@ void DiagnosticLogic::AddText(const QString &text, int newLines)
         m_view->reportChanged(m_report);
         m_view->yield();
     }
-}
-
-// Why a table could not be read when the embedded database is gone: its data source names a file that
-// is not there (and no connection makes one).
-void DiagnosticLogic::missingFileLine()
-{
-    odbc::ConnectionString cs;
-    cs.add(QStringLiteral("dsn"), DBused);
-    const QString file = odbc::OdbcInstaller::missingDatabaseFile(cs.toString());
-    if (!file.isEmpty())
-        AddText(QStringLiteral("The database file %1 of the data source \"%2\" does not exist.").arg(file, DBused));
 }
 
 void DiagnosticLogic::errorLine()
@@ -182,7 +169,6 @@ void DiagnosticLogic::checkTable(const QString &heading, int breaks, Member memb
     if (!ok) {
         AddText(failure);
         errorLine();
-        missingFileLine();
         AllPassed = false;
     } else if (WorkRecordset && WorkRecordset->isOpen()) {
         AddText(success);

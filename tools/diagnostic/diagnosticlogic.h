@@ -78,7 +78,6 @@ private:
     void CheckProjectsTable();
     void CheckLogon();
     void errorLine();
-    void missingFileLine();
     void yield();
     void noteAdministratorPassword();
     void noteUnregistered(std::initializer_list<const char *> progIds);

@@ -175,6 +175,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        beforeLogon();
         hv::test::useDatabaseSettings("HVCorvena", db());
         gui::Desktop::install(&desktop);
         ASSERT_TRUE(session.createBusinessObject({}).ok());
@@ -192,6 +193,8 @@ protected:
         obrien = store("O'Brien works", "O'Brien", "", 0, 0, 0.9f, QDate(2026, 1, 1));
     }
     void TearDown() override { gui::Desktop::install(nullptr); }
+    // Runs while nothing has the database open yet.
+    virtual void beforeLogon() {}
 
     business::ProjectBusiness &business() { return *session.businessObject(); }
 
@@ -355,66 +358,6 @@ TEST_P(SummaryWindowTest, ALongListShowsItsFirstScreenAndThenTheRest)
     list->GenerateSQL();
     ASSERT_TRUE(list->readingList());
     list.reset();
-}
-
-// Guards against a list window whose main thread waits for the reading thread:
-// with the projects locked away from the read, a search returns at once, the
-// window shows an empty list that says it is reading and goes on handling
-// events, and fills once the read can go on.
-TEST_P(SummaryWindowTest, TheWindowNeverWaitsForTheRead)
-{
-    auto list = loaded();
-    auto *count = list->findChild<QLineEdit *>("txtProjectCount");
-    ASSERT_TRUE(count);
-    auto holder = db().connect();
-    if (GetParam() == test::TestEngine::SQLite) {
-        // The connection keeps the whole file to itself until it closes.
-        holder->execute("PRAGMA locking_mode = EXCLUSIVE");
-        holder->execute("BEGIN EXCLUSIVE");
-    } else {
-        holder->execute("SET lock_timeout = '20s'");
-        holder->setAutoCommit(false);
-        holder->execute("LOCK TABLE \"Projects\" IN ACCESS EXCLUSIVE MODE");
-    }
-    // Should the window wait after all, the lock goes after a while, so the test fails instead of hanging.
-    std::mutex lockMutex;
-    std::condition_variable lockChanged;
-    bool released = false;
-    const auto release = [&] {
-        std::lock_guard lock(lockMutex);
-        if (released)
-            return;
-        if (GetParam() == test::TestEngine::SQLite)
-            holder.reset();
-        else
-            holder->commit();
-        released = true;
-    };
-    std::thread watchdog([&] {
-        std::unique_lock lock(lockMutex);
-        if (lockChanged.wait_for(lock, std::chrono::seconds(15), [&] { return released; }))
-            return;
-        lock.unlock();
-        release();
-    });
-    list->GenerateSQL();
-    {
-        std::lock_guard lock(lockMutex);
-        EXPECT_FALSE(released) << "the search waited for the read";
-    }
-    EXPECT_TRUE(list->readingList());
-    EXPECT_EQ(list->model().rowCount(), 0);
-    EXPECT_EQ(count->text(), "reading...");
-    // The event loop runs while the read waits for the lock.
-    QTest::qWait(300);
-    EXPECT_TRUE(list->readingList());
-    EXPECT_EQ(list->model().rowCount(), 0);
-    release();
-    lockChanged.notify_all();
-    watchdog.join();
-    waitForList(*list);
-    EXPECT_EQ(list->model().rowCount(), 4);
-    EXPECT_EQ(count->text(), "Showing 4 projects");
 }
 
 // Guards against numbers, dates and percentages sorted as text, and a second click that does not reverse.
@@ -647,6 +590,7 @@ TEST_P(SummaryWindowTest, TheKeyboardReachesTheListAndItsCommands)
     name->setFocus();
     QTest::keyClicks(focused(), "Alp");
     QTest::keyClick(focused(), Qt::Key_Return);
+    waitForList(*list);
     EXPECT_EQ(shown(*list), QStringList{"Alpha"});
 
     // Tab runs through the panel once and on into the list.
@@ -680,6 +624,7 @@ TEST_P(SummaryWindowTest, TheKeyboardReachesTheListAndItsCommands)
     EXPECT_EQ(created, 1) << "Ctrl+N: New";
     QTest::keyClick(focused(), Qt::Key_F5);
     EXPECT_EQ(refreshed, 1) << "F5: Refresh";
+    waitForList(*list);
     QSignalSpy openSchedule(list->command("Open"), &QAction::triggered);
     desktop.answer(gui::Answer::Ok);
     QTest::keyClick(focused(), Qt::Key_O, Qt::ControlModifier);
@@ -846,6 +791,80 @@ TEST_P(SummaryWindowTest, SummaryCommandOpensTheOneList)
     EXPECT_EQ(frame->geometry(), QRect(10, 10, 300, 200));
 }
 HV_INSTANTIATE_ENGINE_TESTS(SummaryWindowTest);
+
+// In write-ahead mode nothing holds a SQLite reader back, so this file keeps
+// the rollback journal, where an exclusive lock does.
+class SummaryReadLockTest : public SummaryWindowTest
+{
+protected:
+    void beforeLogon() override
+    {
+        if (GetParam() == test::TestEngine::SQLite)
+            db().connect()->execute("PRAGMA journal_mode = DELETE");
+    }
+};
+
+// Guards against a list window whose main thread waits for the reading thread:
+// with the projects locked away from the read, a search returns at once, the
+// window shows an empty list that says it is reading and goes on handling
+// events, and fills once the read can go on.
+TEST_P(SummaryReadLockTest, TheWindowNeverWaitsForTheRead)
+{
+    auto list = loaded();
+    auto *count = list->findChild<QLineEdit *>("txtProjectCount");
+    ASSERT_TRUE(count);
+    auto holder = db().connect();
+    if (GetParam() == test::TestEngine::SQLite) {
+        // The connection keeps the whole file to itself until it closes.
+        holder->execute("PRAGMA locking_mode = EXCLUSIVE");
+        holder->execute("BEGIN EXCLUSIVE");
+    } else {
+        holder->execute("SET lock_timeout = '20s'");
+        holder->setAutoCommit(false);
+        holder->execute("LOCK TABLE \"Projects\" IN ACCESS EXCLUSIVE MODE");
+    }
+    // Should the window wait after all, the lock goes after a while, so the test fails instead of hanging.
+    std::mutex lockMutex;
+    std::condition_variable lockChanged;
+    bool released = false;
+    const auto release = [&] {
+        std::lock_guard lock(lockMutex);
+        if (released)
+            return;
+        if (GetParam() == test::TestEngine::SQLite)
+            holder.reset();
+        else
+            holder->commit();
+        released = true;
+    };
+    std::thread watchdog([&] {
+        std::unique_lock lock(lockMutex);
+        if (lockChanged.wait_for(lock, std::chrono::seconds(15), [&] { return released; }))
+            return;
+        lock.unlock();
+        release();
+    });
+    list->GenerateSQL();
+    {
+        std::lock_guard lock(lockMutex);
+        EXPECT_FALSE(released) << "the search waited for the read";
+    }
+    EXPECT_TRUE(list->readingList());
+    EXPECT_EQ(list->model().rowCount(), 0);
+    EXPECT_EQ(count->text(), "reading...");
+    // The event loop runs while the read waits for the lock.
+    QTest::qWait(300);
+    EXPECT_TRUE(list->readingList());
+    EXPECT_EQ(list->model().rowCount(), 0);
+    release();
+    lockChanged.notify_all();
+    watchdog.join();
+    waitForList(*list);
+    EXPECT_EQ(list->model().rowCount(), 4);
+    EXPECT_EQ(count->text(), "Showing 4 projects");
+}
+
+HV_INSTANTIATE_ENGINE_TESTS(SummaryReadLockTest);
 
 class OptionsDialogTest : public testing::Test
 {
