@@ -170,9 +170,12 @@ Variant BusinessRules::ValidLogon(const QString &ThisDB, const QString &Username
     tryStep([&] { account = data().EditUserRecord(Variant(ThisDB), Variant(Username)).objectAs<Recordset>(); });
     if (currentError().isSet() || !account || !account->isOpen())
         return Variant(LogonFailed);
+    // From here a refusal is the person's, not the database's: it leaves no
+    // error behind, so that the caller cannot tell an unknown name by it.
     if (!tryStep([&] { account->moveFirst(); })) {
         spendHashWork(Password);
         RecordLogonFailure(false, nullptr, Username);
+        clearError();
         return Variant(LogonFailed);
     }
 
@@ -229,6 +232,8 @@ Variant BusinessRules::ValidLogon(const QString &ThisDB, const QString &Username
         }
     });
     tryStep([&] { MyRS = account->clone(adLockReadOnly); });
+    if (result == LogonFailed)
+        clearError();
     return Variant(result);
 }
 

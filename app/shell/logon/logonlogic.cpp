@@ -214,14 +214,25 @@ void LogonLogic::DoLogon()
     std::shared_ptr<Recordset> record = m_userRecord;
     const auto valid = m_session.validLogon(database, user, typed, record);
     m_userRecord = record;
-    if (valid.failed())
+    bool unread = false;
+    if (valid.failed()) {
         ReportLogonError(valid.error, valid.description, QStringLiteral("while calling ValidLogon"), server);
-    else
+    } else {
         status = valid.value;
+        // A refusal that leaves an error behind could not read the account at
+        // all: that is said as it is, not as a wrong password.
+        bool isNumber = false;
+        unread = valid.error != 0 && statusNumber(status, &isNumber) == LogonFailed && isNumber;
+        if (unread)
+            ReportLogonError(valid.error, valid.description, QStringLiteral("while calling ValidLogon"), server);
+    }
     // The object served this attempt; the next one makes its own.
     m_session.releaseLogonObject();
     busy = false;
-    dispatch(status);
+    if (unread)
+        selectText(Focus::Password);
+    else
+        dispatch(status);
 }
 
 void LogonLogic::dispatch(const Variant &result)

@@ -2,12 +2,14 @@
 
 #include "db/firstadministrator.h"
 #include "platform/gui/desktop.h"
+#include "platform/odbc/odbcinstaller.h"
 #include "app/session/session.h"
 #include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 #include "platform/values/conversion.h"
 
+#include <QFile>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
@@ -231,6 +233,36 @@ TEST_P(LogonWindowTest, AnotherMachineShowsError462)
     EXPECT_FALSE(remote.hidden);
     EXPECT_FALSE(remote.busy);
     EXPECT_FALSE(desktop.busy());
+}
+
+// Guards against blaming the person's password when the database cannot be
+// read: with the embedded database file gone, the logon names the connection
+// failure, and creates no file; a wrong password still gets the one refusal.
+TEST_P(LogonWindowTest, AnUnreadableDatabaseIsNotAWrongPassword)
+{
+    if (db().engine() != test::TestEngine::SQLite)
+        GTEST_SKIP() << "the embedded database is a file";
+    const QString file = test::Sandbox::newFolder("moved") + QStringLiteral("/HVCorvena.db");
+    odbc::OdbcInstaller::addDataSource(QStringLiteral("SQLite3"), QStringLiteral("GoneFile"),
+                                       {{QStringLiteral("Database"), file}});
+    SettingsStore::saveSetting("Halvenor", "Database", "Name01", "GoneFile");
+    shell::LogonLogic gone(session, config(), [](const QString &) { return false; });
+    gone.beginLogon();
+    gone.firstPaint();
+    for (const char *password : {"opening", "wrong"}) {
+        gone.username = "Administrator";
+        gone.password = QString::fromLatin1(password);
+        gone.DoLogon();
+        ASSERT_FALSE(desktop.messages().isEmpty());
+        const QString text = desktop.messages().last().text;
+        EXPECT_TRUE(text.startsWith("LogonDB error ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(" while calling ValidLogon on ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(file)) << "the message names the missing file: " << text.toStdString();
+        EXPECT_FALSE(gone.hidden);
+        EXPECT_EQ(gone.returnValue().toLong(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(file)) << "the logon made a database file";
+    odbc::OdbcInstaller::removeDataSource(QStringLiteral("SQLite3"), QStringLiteral("GoneFile"));
 }
 
 // Guards against the view and the decisions drifting apart: the window's
