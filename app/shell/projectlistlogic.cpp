@@ -1,4 +1,4 @@
-#include "app/shell/summarylogic.h"
+#include "app/shell/projectlistlogic.h"
 
 #include "app/shell/routines/projectroutines.h"
 
@@ -14,7 +14,7 @@ const std::array<const char *, 5> SearchPanelValues::textColumns = {"Name", "Spo
 const std::array<const char *, 5> SearchPanelValues::filterColumns = {"StatusID", "PhaseID", "ProgrammeID",
                                                                       "GroupID", "UnitID"};
 
-QString SummaryLogic::countText(qint32 count)
+QString ProjectListLogic::countText(qint32 count)
 {
     if (count == 0)
         return QStringLiteral("Showing no projects");
@@ -23,7 +23,7 @@ QString SummaryLogic::countText(qint32 count)
     return QStringLiteral("Showing %1 projects").arg(count);
 }
 
-SearchCriteria SummaryLogic::buildCriteria(const SearchPanelValues &values)
+SearchCriteria ProjectListLogic::buildCriteria(const SearchPanelValues &values)
 {
     SearchCriteria criteria;
     for (size_t i = 0; i < values.texts.size(); ++i)
@@ -48,7 +48,7 @@ SearchCriteria SummaryLogic::buildCriteria(const SearchPanelValues &values)
     return criteria;
 }
 
-int SummaryLogic::applySpinText(const QString &text, int minimum, int maximum)
+int ProjectListLogic::applySpinText(const QString &text, int minimum, int maximum)
 {
     double v = val(text);
     if (v > maximum)
@@ -58,7 +58,7 @@ int SummaryLogic::applySpinText(const QString &text, int minimum, int maximum)
     return static_cast<int>(roundHalfEven(v));
 }
 
-ListCommandStates SummaryLogic::commandStates(bool canEditSelected, bool canRefreshSelected, bool canRefreshAll,
+ListCommandStates ProjectListLogic::commandStates(bool canEditSelected, bool canRefreshSelected, bool canRefreshAll,
                                               qint32 securityLevel)
 {
     ListCommandStates s;
@@ -69,7 +69,7 @@ ListCommandStates SummaryLogic::commandStates(bool canEditSelected, bool canRefr
     return s;
 }
 
-void SummaryLogic::columnClicked(int k)
+void ProjectListLogic::columnClicked(int k)
 {
     const int mapped = sortColumnFor(k);
     if (sortKey == mapped)
@@ -78,13 +78,13 @@ void SummaryLogic::columnClicked(int k)
         sortKey = mapped;
 }
 
-void SummaryLogic::judgeRights(const QString &userName, qint32 securityLevel)
+void ProjectListLogic::judgeRights(const QString &userName, qint32 securityLevel)
 {
     GetAccessRights(selectedProject(), CanEditSelected, CanRefreshSelected, userName, securityLevel, CanRefreshAll,
                     CanEditEverything);
 }
 
-const ProjectSummaryRecord &SummaryLogic::selectedProject() const
+const ProjectSummaryRecord &ProjectListLogic::selectedProject() const
 {
     const RecordArray<ProjectSummaryRecord> &listed = ListedProjects();
     return listed[FindSummaryIndex(listed, SelectedProjectID)];

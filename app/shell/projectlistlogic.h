@@ -41,7 +41,7 @@ struct ListCommandStates
 // The decisions of the project list window, without its widgets: the listed
 // projects, the selection and the rights on it, the columns and their sort
 // twins, the count text, the icon rule and the search criteria.
-class SummaryLogic
+class ProjectListLogic
 {
 public:
     static constexpr int ColumnCount = models::ProjectListColumns::Count;

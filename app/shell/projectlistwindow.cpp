@@ -95,7 +95,7 @@ QValidator::State UpDownBox::validate(QString &input, int &) const
 
 int UpDownBox::valueFromText(const QString &text) const
 {
-    return SummaryLogic::applySpinText(text, minimum(), maximum());
+    return ProjectListLogic::applySpinText(text, minimum(), maximum());
 }
 
 void UpDownBox::fixup(QString &input) const
@@ -300,7 +300,7 @@ void ProjectListWindow::buildList()
 {
     m_list = new gui::ItemListView(m_sorted, QStringLiteral("ListView1"), this);
     m_list->setLargeIconCell(QSize(130, 84));
-    for (int c = SummaryLogic::VisibleColumns; c < SummaryLogic::ColumnCount; ++c)
+    for (int c = ProjectListLogic::VisibleColumns; c < ProjectListLogic::ColumnCount; ++c)
         m_list->hideColumn(c);
     connect(m_list, &gui::ItemListView::headerClicked, this, &ProjectListWindow::columnClicked);
     connect(m_list, &gui::ItemListView::currentChanged, this, [this] { selectionChanged(); });
@@ -421,7 +421,7 @@ void ProjectListWindow::GenerateSQL()
     gui::BusyPointer busy;
     for (UpDownBox *spin : m_spins)
         spin->interpretText();
-    m_state.LastSearchCriteria = SummaryLogic::buildCriteria(searchValues());
+    m_state.LastSearchCriteria = ProjectListLogic::buildCriteria(searchValues());
     session::SummaryReader *reader = summaryReader();
     if (!reader) {
         // No business object: nothing can be listed.
@@ -547,7 +547,7 @@ void ProjectListWindow::ShowThisProject(const ProjectSummaryRecord &ThisProject)
 void ProjectListWindow::showCount()
 {
     // The line counts what the list shows, also after a project was added or removed here.
-    m_count->setText(SummaryLogic::countText(m_model->rowCount()));
+    m_count->setText(ProjectListLogic::countText(m_model->rowCount()));
 }
 
 void ProjectListWindow::selectRow(int row)
@@ -639,12 +639,12 @@ void ProjectListWindow::columnClicked(int column)
 
 void ProjectListWindow::applySort()
 {
-    const int key = std::clamp(m_logic.sortKey, 0, SummaryLogic::ColumnCount - 1);
+    const int key = std::clamp(m_logic.sortKey, 0, ProjectListLogic::ColumnCount - 1);
     const Qt::SortOrder order = m_logic.sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sorted->sort(key, order);
-    const int shown = key >= SummaryLogic::VisibleColumns ? [key] {
-        for (int k = 0; k < SummaryLogic::VisibleColumns; ++k)
-            if (SummaryLogic::sortColumnFor(k) == key)
+    const int shown = key >= ProjectListLogic::VisibleColumns ? [key] {
+        for (int k = 0; k < ProjectListLogic::VisibleColumns; ++k)
+            if (ProjectListLogic::sortColumnFor(k) == key)
                 return k;
         return 0;
     }()
@@ -657,7 +657,7 @@ void ProjectListWindow::EnableListCommands()
     m_logic.judgeRights(m_state.MyName(), m_state.securityLevel());
     m_state.CanRefreshAll = m_logic.CanRefreshAll;
     m_state.CanEditEverything = m_logic.CanEditEverything;
-    const ListCommandStates s = SummaryLogic::commandStates(m_logic.CanEditSelected, m_logic.CanRefreshSelected,
+    const ListCommandStates s = ProjectListLogic::commandStates(m_logic.CanEditSelected, m_logic.CanRefreshSelected,
                                                             m_logic.CanRefreshAll, m_state.securityLevel());
     command(QStringLiteral("New"))->setEnabled(s.New);
     command(QStringLiteral("Wizard"))->setEnabled(s.Wizard);
@@ -866,13 +866,13 @@ void ProjectListWindow::RestoreListSettings()
         cint(Variant(s.ReadSetting(section, QStringLiteral("SearchButton"), Variant(qint16(1))))) == 1);
     // The panel follows the restored button, or a pressed button hides the panel.
     ArrangeSearchPanel();
-    for (int c = 0; c < SummaryLogic::VisibleColumns; ++c) {
-        const QString key = QStringLiteral("Width") + QString::fromLatin1(SummaryLogic::captions[static_cast<size_t>(c)]);
+    for (int c = 0; c < ProjectListLogic::VisibleColumns; ++c) {
+        const QString key = QStringLiteral("Width") + QString::fromLatin1(ProjectListLogic::captions[static_cast<size_t>(c)]);
         m_list->setColumnWidthTwips(c, s.readNumber(section, key, 1500));
     }
     m_logic.sortKey = s.readNumber(section, QStringLiteral("SortKey"), 1);
     m_logic.sortOrder = s.readNumber(section, QStringLiteral("SortOrder"), 0);
-    m_logic.sortKey = SummaryLogic::sortColumnFor(std::clamp(m_logic.sortKey, 0, SummaryLogic::ColumnCount - 1));
+    m_logic.sortKey = ProjectListLogic::sortColumnFor(std::clamp(m_logic.sortKey, 0, ProjectListLogic::ColumnCount - 1));
     // The search controls, section "Search".
     const QString search = QString::fromLatin1(kSearch);
     SearchPanelValues v;
@@ -894,9 +894,9 @@ void ProjectListWindow::SaveListSettings()
     s.WriteSetting(section, QStringLiteral("View"), Variant(qint32(m_view)));
     s.WriteSetting(section, QStringLiteral("SearchButton"),
                    Variant(qint32(command(QStringLiteral("Search"))->isChecked() ? 1 : 0)));
-    for (int c = 0; c < SummaryLogic::ColumnCount; ++c) {
-        const double twips = c < SummaryLogic::VisibleColumns ? m_list->columnWidthTwips(c) : 0;
-        s.WriteSetting(section, QStringLiteral("Width") + QString::fromLatin1(SummaryLogic::captions[static_cast<size_t>(c)]),
+    for (int c = 0; c < ProjectListLogic::ColumnCount; ++c) {
+        const double twips = c < ProjectListLogic::VisibleColumns ? m_list->columnWidthTwips(c) : 0;
+        s.WriteSetting(section, QStringLiteral("Width") + QString::fromLatin1(ProjectListLogic::captions[static_cast<size_t>(c)]),
                        Variant(qint32(std::lround(twips))));
     }
     s.WriteSetting(section, QStringLiteral("SortKey"), Variant(qint32(m_logic.sortKey)));

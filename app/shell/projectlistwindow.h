@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/models/projectlistmodel.h"
-#include "app/shell/summarylogic.h"
+#include "app/shell/projectlistlogic.h"
 
 #include "records/projectrecord.h"
 
@@ -109,7 +109,7 @@ public:
     void setView(int view);
     int view() const { return m_view; }
 
-    SummaryLogic &logic() { return m_logic; }
+    ProjectListLogic &logic() { return m_logic; }
     ProjectListModel &model() { return *m_model; }
     QSortFilterProxyModel &sortedModel() { return *m_sorted; }
     SearchPanelValues searchValues() const;
@@ -154,7 +154,7 @@ private:
     QWidget *placedWindow();
 
     ProgramState &m_state;
-    SummaryLogic m_logic;
+    ProjectListLogic m_logic;
     ProjectListModel *m_model;
     QSortFilterProxyModel *m_sorted;
     QToolBar *m_toolbar = nullptr;

@@ -197,23 +197,23 @@ QWidget *propertiesPage(const gui::GalleryContext &)
 
 void addShellControlsGalleryPages()
 {
-    gui::Gallery::add({QStringLiteral("FileViewLargeIcons"), [](const gui::GalleryContext &) {
+    gui::Gallery::add({QStringLiteral("controls-fileview-large-icons"), [](const gui::GalleryContext &) {
                            return fileViewPage(0, QStringLiteral("FileView: large icons"));
                        }});
-    gui::Gallery::add({QStringLiteral("FileViewSmallIcons"), [](const gui::GalleryContext &) {
+    gui::Gallery::add({QStringLiteral("controls-fileview-small-icons"), [](const gui::GalleryContext &) {
                            return fileViewPage(1, QStringLiteral("FileView: small icons"));
                        }});
-    gui::Gallery::add({QStringLiteral("FileViewList"), [](const gui::GalleryContext &) {
+    gui::Gallery::add({QStringLiteral("controls-fileview-list"), [](const gui::GalleryContext &) {
                            return fileViewPage(2, QStringLiteral("FileView: list"));
                        }});
-    gui::Gallery::add({QStringLiteral("FileViewDetails"), [](const gui::GalleryContext &) {
+    gui::Gallery::add({QStringLiteral("controls-fileview-details"), [](const gui::GalleryContext &) {
                            return fileViewPage(3, QStringLiteral("FileView: details"));
                        }});
-    gui::Gallery::add({QStringLiteral("FileViewMyComputer"), myComputerPage});
-    gui::Gallery::add({QStringLiteral("FileProperties"), propertiesPage});
-    gui::Gallery::add({QStringLiteral("FolderViewFolder"), folderTreePage});
-    gui::Gallery::add({QStringLiteral("FolderViewMyComputer"), folderMyComputerPage});
-    gui::Gallery::add({QStringLiteral("FolderViewMyFolders"), folderMyFoldersPage});
+    gui::Gallery::add({QStringLiteral("controls-fileview-my-computer"), myComputerPage});
+    gui::Gallery::add({QStringLiteral("controls-file-properties"), propertiesPage});
+    gui::Gallery::add({QStringLiteral("controls-folderview-folder"), folderTreePage});
+    gui::Gallery::add({QStringLiteral("controls-folderview-my-computer"), folderMyComputerPage});
+    gui::Gallery::add({QStringLiteral("controls-folderview-my-folders"), folderMyFoldersPage});
 }
 
 } // namespace hv::controls::shell

@@ -140,9 +140,9 @@ QWidget *organizerPage(const gui::GalleryContext &context)
 
 void addTutorGalleryPages()
 {
-    gui::Gallery::add({QStringLiteral("TutorRunTime"), runTimePage});
-    gui::Gallery::add({QStringLiteral("TutorDesignTime"), designTimePage});
-    gui::Gallery::add({QStringLiteral("TutorOrganizer"), organizerPage});
+    gui::Gallery::add({QStringLiteral("controls-tutor-run-time"), runTimePage});
+    gui::Gallery::add({QStringLiteral("controls-tutor-design-time"), designTimePage});
+    gui::Gallery::add({QStringLiteral("controls-tutor-organizer"), organizerPage});
 }
 
 } // namespace hv::controls

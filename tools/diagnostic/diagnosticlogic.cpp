@@ -61,7 +61,7 @@ void DiagnosticLogic::yield()
 
 void DiagnosticLogic::AddText(const QString &text, int newLines)
 {
-    tools::appendReportText(m_report, text, newLines, Indent);
+    tools::appendReportText(m_report, text, newLines, m_indent);
     if (m_view) {
         m_view->reportChanged(m_report);
         m_view->yield();
@@ -79,9 +79,9 @@ bool DiagnosticLogic::RunDiagnostic(const QString &dsn, const QString &server)
     // The window stays live during a run: a second start waits for the first.
     if (m_running)
         return false;
-    AllPassed = true;
-    DBused = dsn.trimmed();
-    if (DBused.isEmpty()) {
+    m_allPassed = true;
+    m_dsn = dsn.trimmed();
+    if (m_dsn.isEmpty()) {
         gui::Message m;
         m.text = QStringLiteral("Input a data source name (DSN)");
         m.title = QString::fromLatin1(SettingsApp);
@@ -90,25 +90,25 @@ bool DiagnosticLogic::RunDiagnostic(const QString &dsn, const QString &server)
     }
     m_running = true;
     gui::BusyPointer busy;
-    ServerUsed = server.trimmed();
+    m_server = server.trimmed();
     m_report.clear();
     m_adminHasPassword = false;
-    Indent = 0;
+    m_indent = 0;
     const QDateTime StartTime = toTheSecond(gui::Desktop::current().now());
     AddText(QStringLiteral("Diagnostic started %1, %2").arg(longDate(StartTime), longTime(StartTime)), 0);
     AddText(QStringLiteral("Diagnostic version %1.%2.%3").arg(HV_VERSION_MAJOR).arg(HV_VERSION_MINOR).arg(HV_VERSION_PATCH));
-    AddText(QStringLiteral("Server = '%1'    DSN = '%2'").arg(ServerUsed, DBused));
+    AddText(QStringLiteral("Server = '%1'    DSN = '%2'").arg(m_server, m_dsn));
 
     CheckLogonTier();
     CheckProjectTier();
 
-    Indent = 0;
+    m_indent = 0;
     const QDateTime EndTime = toTheSecond(gui::Desktop::current().now());
     const qint64 seconds = StartTime.secsTo(EndTime);
     AddText(QStringLiteral("Diagnostic finished %1, %2  (Elapsed time %3 seconds)")
                 .arg(longDate(EndTime), longTime(EndTime), QString::number(double(seconds), 'f', 2)),
             2);
-    AddText(AllPassed ? QStringLiteral("Result: PASS (all tests have passed)")
+    AddText(m_allPassed ? QStringLiteral("Result: PASS (all tests have passed)")
                       : QStringLiteral("Result: FAIL (some tests have failed)"),
             2);
     m_running = false;
@@ -119,40 +119,40 @@ void DiagnosticLogic::CheckLogonTier()
 {
     clearError();
     yield();
-    Indent = 0;
+    m_indent = 0;
     AddText(QStringLiteral("Checking the logon object ..."), 4);
-    Indent = 4;
-    LogonObject.reset();
+    m_indent = 4;
+    m_logon.reset();
     const bool created = tryStep([&] {
-        auto object = createObject(QString::fromLatin1(LogonProgId), ServerUsed);
-        LogonObject = std::dynamic_pointer_cast<logon::LogonBusiness>(object);
-        if (!LogonObject)
+        auto object = createObject(QString::fromLatin1(LogonProgId), m_server);
+        m_logon = std::dynamic_pointer_cast<logon::LogonBusiness>(object);
+        if (!m_logon)
             raiseError(errnum::CannotCreateObject);
     });
     if (!created) {
         AddText(QStringLiteral("Failed to create logon object HVlogonDBBusiness.BusinessRules."));
         errorLine();
-        AllPassed = false;
-        LogonObject.reset();
+        m_allPassed = false;
+        m_logon.reset();
         return;
     }
     AddText(QStringLiteral("Successfully created logon object HVlogonDBBusiness.BusinessRules."));
     noteUnregistered({LogonProgId, LogonDataProgId});
     QString version;
-    if (!tryStep([&] { version = LogonObject->Version(); })) {
+    if (!tryStep([&] { version = m_logon->Version(); })) {
         AddText(QStringLiteral("Failed to read version information."));
-        AllPassed = false;
+        m_allPassed = false;
     } else {
         AddText(QStringLiteral("LogonDB business object version: ") + version);
         QString dataVersion;
-        tryStep([&] { dataVersion = LogonObject->Version(Variant(true)); });
+        tryStep([&] { dataVersion = m_logon->Version(Variant(true)); });
         AddText(QStringLiteral("LogonDB data object version: ") + dataVersion);
     }
     CheckEventsTable();
     CheckOptionsTable();
     CheckUsersTable();
     CheckLogon();
-    LogonObject.reset();
+    m_logon.reset();
 }
 
 template<class Member>
@@ -160,17 +160,17 @@ void DiagnosticLogic::checkTable(const QString &heading, int breaks, Member memb
                                  const QString &failure, const QString &table, bool showRecords)
 {
     clearError();
-    Indent = 4;
+    m_indent = 4;
     AddText(heading, breaks);
-    WorkRecordset.reset();
-    Indent = 8;
+    m_table.reset();
+    m_indent = 8;
     yield();
-    const bool ok = tryStep([&] { WorkRecordset = recordsetOf(member()); });
+    const bool ok = tryStep([&] { m_table = recordsetOf(member()); });
     if (!ok) {
         AddText(failure);
         errorLine();
-        AllPassed = false;
-    } else if (WorkRecordset && WorkRecordset->isOpen()) {
+        m_allPassed = false;
+    } else if (m_table && m_table->isOpen()) {
         AddText(success);
         ShowTable(table, showRecords);
     } else {
@@ -178,16 +178,16 @@ void DiagnosticLogic::checkTable(const QString &heading, int breaks, Member memb
         // Why, when the data tier said: a database file that is not there, a server that refused.
         if (currentError().number != 0)
             errorLine();
-        AllPassed = false;
+        m_allPassed = false;
     }
-    WorkRecordset.reset();
+    m_table.reset();
     AddText(QString());
 }
 
 void DiagnosticLogic::CheckEventsTable()
 {
     checkTable(QStringLiteral("Checking the events table ..."), 1,
-               [&] { return LogonObject->GetEvents(DBused, QString()); },
+               [&] { return m_logon->GetEvents(m_dsn, QString()); },
                QStringLiteral("Successfully accessed logon object events."),
                QStringLiteral("Failed to access logon table events."), QStringLiteral("Events"), true);
 }
@@ -195,7 +195,7 @@ void DiagnosticLogic::CheckEventsTable()
 void DiagnosticLogic::CheckOptionsTable()
 {
     checkTable(QStringLiteral("Checking the options table ..."), 1,
-               [&] { return LogonObject->GetTable(DBused, QStringLiteral("Options")); },
+               [&] { return m_logon->GetTable(m_dsn, QStringLiteral("Options")); },
                QStringLiteral("Successfully accessed database options."),
                QStringLiteral("Failed to access database options."), QStringLiteral("Options"), true);
 }
@@ -204,8 +204,8 @@ void DiagnosticLogic::CheckUsersTable()
 {
     checkTable(QStringLiteral("Checking the users by LogonObject.GetUserRecordsLike(DBused, 'Administrator') ..."), 1,
                [&] {
-                   Variant v = LogonObject->GetUserRecordsLike(DBused, QStringLiteral("Administrator"));
-                   WorkRecordset = recordsetOf(v);
+                   Variant v = m_logon->GetUserRecordsLike(m_dsn, QStringLiteral("Administrator"));
+                   m_table = recordsetOf(v);
                    noteAdministratorPassword();
                    return v;
                },
@@ -217,16 +217,16 @@ void DiagnosticLogic::CheckUsersTable()
 // that the logon test does not count a failed attempt against the account.
 void DiagnosticLogic::noteAdministratorPassword()
 {
-    if (!WorkRecordset || !WorkRecordset->isOpen() || WorkRecordset->recordCount() == 0)
+    if (!m_table || !m_table->isOpen() || m_table->recordCount() == 0)
         return;
-    const int name = WorkRecordset->indexOf(QStringLiteral("Name"));
-    const int password = WorkRecordset->indexOf(QStringLiteral("Password"));
+    const int name = m_table->indexOf(QStringLiteral("Name"));
+    const int password = m_table->indexOf(QStringLiteral("Password"));
     if (name < 0 || password < 0)
         return;
-    for (qint32 r = 1; r <= WorkRecordset->recordCount(); ++r) {
-        WorkRecordset->setAbsolutePosition(r);
-        const Variant n = WorkRecordset->value(name);
-        const Variant p = WorkRecordset->value(password);
+    for (qint32 r = 1; r <= m_table->recordCount(); ++r) {
+        m_table->setAbsolutePosition(r);
+        const Variant n = m_table->value(name);
+        const Variant p = m_table->value(password);
         if (!n.isNull() && n.toString().compare(QLatin1String("Administrator"), Qt::CaseInsensitive) == 0 && !p.isNull()
             && !p.isEmpty() && !p.toString().isEmpty())
             m_adminHasPassword = true;
@@ -244,15 +244,15 @@ void DiagnosticLogic::noteUnregistered(std::initializer_list<const char *> progI
         AddText(QStringLiteral("%1 is not registered: other programs cannot create it "
                                "(RegisterDLLs.sh restores the registrations).")
                     .arg(QString::fromLatin1(progId)));
-        AllPassed = false;
+        m_allPassed = false;
     }
 }
 
 void DiagnosticLogic::CheckProjectsTable()
 {
-    auto *project = dynamic_cast<business::ProjectBusiness *>(ProjectObject.get());
+    auto *project = dynamic_cast<business::ProjectBusiness *>(m_project.get());
     checkTable(QStringLiteral("Checking the projects table ..."), 2,
-               [&] { return project->GetProjectSummaryRS(DBused, QString()); },
+               [&] { return project->GetProjectSummaryRS(m_dsn, QString()); },
                QStringLiteral("Successfully accessed projects table."),
                QStringLiteral("Failed to access projects table."), QStringLiteral("Projects"), false);
 }
@@ -261,10 +261,10 @@ void DiagnosticLogic::CheckLogon()
 {
     clearError();
     yield();
-    Indent = 0;
+    m_indent = 0;
     const QString user = QStringLiteral("Administrator");
     AddText(QStringLiteral("Attempting to logon as %1 with no password ...").arg(user));
-    Indent = 4;
+    m_indent = 4;
     if (m_adminHasPassword) {
         AddText(QStringLiteral("Skipped: the user %1 has a password, so the attempt would count as a failed logon.")
                     .arg(user));
@@ -273,7 +273,7 @@ void DiagnosticLogic::CheckLogon()
     }
     Variant r;
     std::shared_ptr<Recordset> userRow;
-    if (!tryStep([&] { r = LogonObject->ValidLogon(DBused, user, QString(), userRow); })) {
+    if (!tryStep([&] { r = m_logon->ValidLogon(m_dsn, user, QString(), userRow); })) {
         const ErrorInfo &e = currentError();
         AddText(QStringLiteral("Error %1 from LogonObject.ValidLogon").arg(e.number));
         AddText(e.description);
@@ -297,25 +297,25 @@ void DiagnosticLogic::CheckLogon()
 
 void DiagnosticLogic::CheckProjectTier()
 {
-    Indent = 0;
+    m_indent = 0;
     AddText(QStringLiteral("Checking the Corvena business object ..."), 4);
     clearError();
-    Indent = 4;
+    m_indent = 4;
     yield();
-    ProjectObject.reset();
+    m_project.reset();
     const bool created = tryStep([&] {
-        ProjectObject = createObject(QString::fromLatin1(ProjectProgId), ServerUsed);
-        if (!dynamic_cast<business::ProjectBusiness *>(ProjectObject.get()))
+        m_project = createObject(QString::fromLatin1(ProjectProgId), m_server);
+        if (!dynamic_cast<business::ProjectBusiness *>(m_project.get()))
             raiseError(errnum::CannotCreateObject);
     });
     if (!created) {
-        ProjectObject.reset();
+        m_project.reset();
         AddText(QStringLiteral("Failed to create object HVCorvenaBusiness.BusinessRules"));
         errorLine();
-        AllPassed = false;
+        m_allPassed = false;
         clearError();
-        DataObject.reset();
-        if (!tryStep([&] { DataObject = createObject(QString::fromLatin1(DataProgId), ServerUsed); })) {
+        m_data.reset();
+        if (!tryStep([&] { m_data = createObject(QString::fromLatin1(DataProgId), m_server); })) {
             AddText(QStringLiteral("Failed to create object HVCorvenaData.DataRules"));
             errorLine();
         } else {
@@ -326,11 +326,11 @@ void DiagnosticLogic::CheckProjectTier()
     } else {
         AddText(QStringLiteral("Successfully created object HVCorvenaBusiness.BusinessRules"));
         noteUnregistered({ProjectProgId, DataProgId});
-        auto *project = static_cast<business::ProjectBusiness *>(ProjectObject.get());
+        auto *project = static_cast<business::ProjectBusiness *>(m_project.get());
         QString version;
         if (!tryStep([&] { version = project->Version(); })) {
             AddText(QStringLiteral("Failed to read version information."));
-            AllPassed = false;
+            m_allPassed = false;
         } else {
             AddText(QStringLiteral("Corvena business object version: ") + version);
             QString dataVersion;
@@ -340,25 +340,25 @@ void DiagnosticLogic::CheckProjectTier()
         }
     }
     AddText(QString());
-    ProjectObject.reset();
+    m_project.reset();
 }
 
 void DiagnosticLogic::ShowTable(const QString &tableName, bool showRecords)
 {
     AddText(QStringLiteral("Contents of table '%1'").arg(tableName));
-    Indent += 4;
-    if (!WorkRecordset || !WorkRecordset->isOpen()) {
+    m_indent += 4;
+    if (!m_table || !m_table->isOpen()) {
         AddText(QStringLiteral("Recordset state is not open."));
         AddText(QString());
         return;
     }
     AddText(QStringLiteral("Fields: "));
-    const int fields = WorkRecordset->fieldCount();
+    const int fields = m_table->fieldCount();
     for (int f = 0; f < fields; ++f)
-        AddText(QStringLiteral("'%1'%2").arg(WorkRecordset->fieldName(f), f + 1 < fields ? QStringLiteral(", ") : QString()),
+        AddText(QStringLiteral("'%1'%2").arg(m_table->fieldName(f), f + 1 < fields ? QStringLiteral(", ") : QString()),
                 0);
     clearError();
-    const qint32 count = WorkRecordset->recordCount();
+    const qint32 count = m_table->recordCount();
     if (count == 0) {
         AddText(QStringLiteral("There are no records in the %1 table.").arg(tableName));
     } else {
@@ -368,13 +368,13 @@ void DiagnosticLogic::ShowTable(const QString &tableName, bool showRecords)
         } else {
             for (qint32 r = 1; r <= count; ++r) {
                 AddText(QStringLiteral("Record %1: ").arg(r));
-                tryStep([&] { WorkRecordset->setAbsolutePosition(r); });
+                tryStep([&] { m_table->setAbsolutePosition(r); });
                 for (int f = 0; f < fields; ++f) {
                     QString text;
                     tryStep([&] {
-                        const Variant v = WorkRecordset->value(f);
+                        const Variant v = m_table->value(f);
                         // Password columns (hashes included) never leave the database in a report or mail.
-                        if (isPasswordColumn(WorkRecordset->fieldName(f)))
+                        if (isPasswordColumn(m_table->fieldName(f)))
                             text = QStringLiteral("<hidden>");
                         else if (v.isNull())
                             text = QStringLiteral("<NULL>");

@@ -53,7 +53,7 @@ public:
 
     const QString &report() const { return m_report; }
     bool running() const { return m_running; }
-    bool allPassed() const { return AllPassed; }
+    bool allPassed() const { return m_allPassed; }
 
     // "Post results": mails the report to the support address through the
     // user's SMTP settings, which the person is asked for first when they are
@@ -87,14 +87,14 @@ private:
 
     DiagnosticView *m_view;
     QString m_report;
-    QString DBused;
-    QString ServerUsed;
-    std::shared_ptr<logon::LogonBusiness> LogonObject;
-    std::shared_ptr<VariantObject> ProjectObject;
-    std::shared_ptr<VariantObject> DataObject;
-    std::shared_ptr<Recordset> WorkRecordset;
-    int Indent = 0;
-    bool AllPassed = true;
+    QString m_dsn;
+    QString m_server;
+    std::shared_ptr<logon::LogonBusiness> m_logon;
+    std::shared_ptr<VariantObject> m_project;
+    std::shared_ptr<VariantObject> m_data;
+    std::shared_ptr<Recordset> m_table;
+    int m_indent = 0;
+    bool m_allPassed = true;
     bool m_running = false;
     bool m_adminHasPassword = false;
     QString m_mailPassword; // asked once, never stored

@@ -80,14 +80,14 @@ ProgramState &galleryState(const gui::GalleryContext &context)
 
 void addShellGalleryPages()
 {
-    gui::Gallery::add({QStringLiteral("LogonDB-logon"), [](const gui::GalleryContext &context) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("corvena-logon"), [](const gui::GalleryContext &context) -> QWidget * {
                            LogonWindow *window = logonWindow(context);
                            window->prepareLogon();
                            window->logic().firstPaint();
                            window->refresh();
                            return window;
                        }});
-    gui::Gallery::add({QStringLiteral("LogonDB-database"), [](const gui::GalleryContext &context) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("corvena-logon-database"), [](const gui::GalleryContext &context) -> QWidget * {
                            LogonWindow *window = logonWindow(context);
                            window->prepareLogon();
                            window->logic().firstPaint();
@@ -95,20 +95,20 @@ void addShellGalleryPages()
                            window->refresh();
                            return window;
                        }});
-    gui::Gallery::add({QStringLiteral("LogonDB-change"), [](const gui::GalleryContext &context) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("corvena-change-password"), [](const gui::GalleryContext &context) -> QWidget * {
                            LogonWindow *window = logonWindow(context);
                            window->prepareChange(world(context).state.ThisUserRecord);
                            window->logic().firstPaint();
                            window->refresh();
                            return window;
                        }});
-    gui::Gallery::add({QStringLiteral("MDIMain"), [](const gui::GalleryContext &context) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("corvena-main-window"), [](const gui::GalleryContext &context) -> QWidget * {
                            auto *window = new MainWindow(world(context).state, nullptr);
                            window->resize(900, 600);
                            window->show(); // at this size, not the hint's
                            return window;
                        }});
-    gui::Gallery::add({QStringLiteral("frmAbout"), [](const gui::GalleryContext &context) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("corvena-about"), [](const gui::GalleryContext &context) -> QWidget * {
                            return new AboutBox(world(context).state);
                        }});
 }

@@ -88,9 +88,9 @@ void addProjectListGalleryPages()
 {
     const char *views[] = {"large", "small", "list", "details"};
     for (int view = 0; view < 4; ++view)
-        gui::Gallery::add({QStringLiteral("frmSummary-%1").arg(QString::fromLatin1(views[view])),
+        gui::Gallery::add({QStringLiteral("corvena-project-list-%1").arg(QString::fromLatin1(views[view])),
                            [view](const gui::GalleryContext &context) -> QWidget * { return summaryPage(context, view); }});
-    gui::Gallery::add({QStringLiteral("frmRefresh"), [](const gui::GalleryContext &context) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("corvena-refresh"), [](const gui::GalleryContext &context) -> QWidget * {
                            ProgramState &state = galleryState(context);
                            storeProjects(state);
                            auto projects = RecordArray<ProjectSummaryRecord>::fromVariant(
@@ -111,12 +111,12 @@ void addProjectListGalleryPages()
                                ->setText(QStringLiteral("Interrupt refresh"));
                            return dialog;
                        }});
-    gui::Gallery::add({QStringLiteral("frmOptions"), [](const gui::GalleryContext &context) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("corvena-options"), [](const gui::GalleryContext &context) -> QWidget * {
                            auto *dialog = new OptionsDialog(galleryState(context));
                            dialog->show();
                            return dialog;
                        }});
-    gui::Gallery::add({QStringLiteral("frmSelectFolder"), [](const gui::GalleryContext &context) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("corvena-select-folder"), [](const gui::GalleryContext &context) -> QWidget * {
                            QDir root(context.files());
                            root.mkpath(QStringLiteral("Projects/Bridge repair"));
                            root.mkpath(QStringLiteral("Projects/Depot roof"));
@@ -130,14 +130,14 @@ void addProjectListGalleryPages()
                            dialog->resize(560, 360);
                            return dialog;
                        }});
-    gui::Gallery::add({QStringLiteral("frmSelectPeople"), [](const gui::GalleryContext &context) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("corvena-select-people"), [](const gui::GalleryContext &context) -> QWidget * {
                            ProgramState &state = galleryState(context);
                            auto *dialog = new PeoplePickerDialog(state.codeLists().list(QStringLiteral("Users")));
                            dialog->start(QStringLiteral("ann; bob"));
                            dialog->appendName(state.MyName().isEmpty() ? QStringLiteral("carl") : state.MyName());
                            return dialog;
                        }});
-    gui::Gallery::add({QStringLiteral("HistoryGraph"), [](const gui::GalleryContext &) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("corvena-history-graph"), [](const gui::GalleryContext &) -> QWidget * {
                            auto *view = new HistoryGraphView;
                            view->resize(480, 260);
                            GraphData data(1, 7, 4);

@@ -4,7 +4,7 @@
 #include "app/shell/programstate.h"
 #include "app/models/projectlistmodel.h"
 #include "app/shell/refreshdialog.h"
-#include "app/shell/summarylogic.h"
+#include "app/shell/projectlistlogic.h"
 #include "app/shell/projectlistwindow.h"
 
 #include "business/interface/projectbusiness.h"
@@ -69,36 +69,36 @@ QString plan(const QString &title)
 
 // Guards against a never-refreshed (or never-modified) project showing
 // "30-Dec-99" in the list: the missing date is blank, its sort key still sorts.
-TEST(SummaryLogicTest, MissingDatesAreBlank)
+TEST(ProjectListLogicTest, MissingDatesAreBlank)
 {
     ProjectSummaryRecord p = summary(7, "Current", 0.5f);
     p.CreatedDate = Date::fromParts(2026, 3, 2, 9, 30);
     for (const int column : {13, 14})
-        EXPECT_EQ(SummaryLogic::columnText(p, column), "") << column;
-    EXPECT_EQ(SummaryLogic::columnText(p, 15), "02-Mar-26");
-    EXPECT_LT(SummaryLogic::columnText(p, 21), SummaryLogic::columnText(p, 22));
+        EXPECT_EQ(ProjectListLogic::columnText(p, column), "") << column;
+    EXPECT_EQ(ProjectListLogic::columnText(p, 15), "02-Mar-26");
+    EXPECT_LT(ProjectListLogic::columnText(p, 21), ProjectListLogic::columnText(p, 22));
 }
 
 // Guards against the icon rule's boundaries and the count texts.
-TEST(SummaryLogicTest, IconsAndCountTexts)
+TEST(ProjectListLogicTest, IconsAndCountTexts)
 {
-    EXPECT_EQ(SummaryLogic::iconKey(summary(1, "Current", 0.25f)), "Suspect");
-    EXPECT_EQ(SummaryLogic::iconKey(summary(1, "Current", 0.2499f)), "Risky");
-    EXPECT_EQ(SummaryLogic::iconKey(summary(1, "Current", 0.5f)), "Current");
-    EXPECT_EQ(SummaryLogic::iconKey(summary(1, "current", 0.1f)), "current");
-    EXPECT_EQ(SummaryLogic::iconKey(summary(1, "On hold", 0.1f)), "On hold");
-    EXPECT_EQ(SummaryLogic::countText(0), "Showing no projects");
-    EXPECT_EQ(SummaryLogic::countText(1), "Showing 1 project");
-    EXPECT_EQ(SummaryLogic::countText(12), "Showing 12 projects");
+    EXPECT_EQ(ProjectListLogic::iconKey(summary(1, "Current", 0.25f)), "Suspect");
+    EXPECT_EQ(ProjectListLogic::iconKey(summary(1, "Current", 0.2499f)), "Risky");
+    EXPECT_EQ(ProjectListLogic::iconKey(summary(1, "Current", 0.5f)), "Current");
+    EXPECT_EQ(ProjectListLogic::iconKey(summary(1, "current", 0.1f)), "current");
+    EXPECT_EQ(ProjectListLogic::iconKey(summary(1, "On hold", 0.1f)), "On hold");
+    EXPECT_EQ(ProjectListLogic::countText(0), "Showing no projects");
+    EXPECT_EQ(ProjectListLogic::countText(1), "Showing 1 project");
+    EXPECT_EQ(ProjectListLogic::countText(12), "Showing 12 projects");
 }
 
 // Guards against criteria that differ from the panel's controls, and spin texts out of range.
-TEST(SummaryLogicTest, CriteriaFromControlSettings)
+TEST(ProjectListLogicTest, CriteriaFromControlSettings)
 {
     using C = SearchComparison;
     auto render = [](const SearchPanelValues &v) {
         QStringList parts;
-        for (const SearchCriterion &c : SummaryLogic::buildCriteria(v))
+        for (const SearchCriterion &c : ProjectListLogic::buildCriteria(v))
             parts << c.Column + u' ' + QString::number(int(c.Comparison)) + u' ' + c.Value.debugString();
         return parts.join(" | ").toStdString();
     };
@@ -116,7 +116,7 @@ TEST(SummaryLogicTest, CriteriaFromControlSettings)
     v.issues = true;
     v.priority = 1;
     v.confidence = 50;
-    const auto criteria = SummaryLogic::buildCriteria(v);
+    const auto criteria = ProjectListLogic::buildCriteria(v);
     ASSERT_EQ(criteria.size(), 5);
     EXPECT_EQ(criteria[0], (SearchCriterion{"StatusID", C::InActiveStatuses, Variant()}));
     EXPECT_EQ(criteria[1], (SearchCriterion{"GroupID", C::EqualTo, Variant(qint32(4))}));
@@ -126,14 +126,14 @@ TEST(SummaryLogicTest, CriteriaFromControlSettings)
     EXPECT_DOUBLE_EQ(criteria[4].Value.toDouble(), 0.505);
     v = {};
     v.confidence = 0;
-    EXPECT_DOUBLE_EQ(SummaryLogic::buildCriteria(v)[0].Value.toDouble(), 0.005);
-    EXPECT_EQ(SummaryLogic::applySpinText("150", 0, 100), 100);
-    EXPECT_EQ(SummaryLogic::applySpinText("-3", 0, 100), 0);
-    EXPECT_EQ(SummaryLogic::applySpinText("42abc", 0, 100), 42);
-    EXPECT_EQ(SummaryLogic::applySpinText("x", 0, 100), 0);
-    EXPECT_EQ(SummaryLogic::applySpinText("2.5", 0, 100), 2);
+    EXPECT_DOUBLE_EQ(ProjectListLogic::buildCriteria(v)[0].Value.toDouble(), 0.005);
+    EXPECT_EQ(ProjectListLogic::applySpinText("150", 0, 100), 100);
+    EXPECT_EQ(ProjectListLogic::applySpinText("-3", 0, 100), 0);
+    EXPECT_EQ(ProjectListLogic::applySpinText("42abc", 0, 100), 42);
+    EXPECT_EQ(ProjectListLogic::applySpinText("x", 0, 100), 0);
+    EXPECT_EQ(ProjectListLogic::applySpinText("2.5", 0, 100), 2);
 
-    SummaryLogic logic;
+    ProjectListLogic logic;
     logic.columnClicked(11);
     EXPECT_EQ(logic.sortKey, 18);
     EXPECT_EQ(logic.sortOrder, 0);
@@ -381,7 +381,7 @@ TEST_P(SummaryWindowTest, SortsEveryColumnKind)
         list->columnClicked(c.column);
         if (list->logic().sortOrder == 1)
             list->columnClicked(c.column);
-        EXPECT_EQ(list->logic().sortKey, SummaryLogic::sortColumnFor(c.column));
+        EXPECT_EQ(list->logic().sortKey, ProjectListLogic::sortColumnFor(c.column));
         EXPECT_EQ(shown(*list), c.ascending) << c.column;
         list->columnClicked(c.column);
         QStringList reversed = c.ascending;
@@ -418,7 +418,7 @@ TEST_P(SummaryWindowTest, SearchPanelFindsProjects)
         list->setSearchValues(v);
         search(*list);
         EXPECT_EQ(shown(*list), c.found) << c.name;
-        EXPECT_EQ(state->LastSearchCriteria, SummaryLogic::buildCriteria(v)) << c.name;
+        EXPECT_EQ(state->LastSearchCriteria, ProjectListLogic::buildCriteria(v)) << c.name;
     }
     EXPECT_EQ(list->findChild<QLineEdit *>("txtProjectCount")->text(), "Showing 4 projects");
     list->setSearchValues([] {

@@ -17,7 +17,7 @@ TEST(Gallery, WritesAPictureOfEveryShellWindow)
     gallery.start(QStringLiteral(HV_GALLERY_PROGRAM), {folder});
     ASSERT_TRUE(gallery.waitForFinished(180000));
     EXPECT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
-    for (const char *name : {"LogonDB-logon", "LogonDB-database", "LogonDB-change", "MDIMain", "frmAbout"}) {
+    for (const char *name : {"corvena-logon", "corvena-logon-database", "corvena-change-password", "corvena-main-window", "corvena-about"}) {
         const QString file = QDir(folder).filePath(QString::fromLatin1(name) + ".png");
         const QImage image(file);
         ASSERT_FALSE(image.isNull()) << name;

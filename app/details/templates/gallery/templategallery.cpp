@@ -100,15 +100,15 @@ TemplateWindow *windowIn(const gui::GalleryContext &g, qint16 view)
 
 void addTemplatesGalleryPages()
 {
-    gui::Gallery::add({QStringLiteral("frmTemplate-list"), [](const gui::GalleryContext &g) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("templates-list"), [](const gui::GalleryContext &g) -> QWidget * {
                            TemplateWindow *window = windowIn(g, TemplateWindowLogic::ViewDetails);
                            window->logic().SelectFirstTemplate();
                            return window;
                        }});
-    gui::Gallery::add({QStringLiteral("frmTemplate-icons"), [](const gui::GalleryContext &g) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("templates-icons"), [](const gui::GalleryContext &g) -> QWidget * {
                            return windowIn(g, TemplateWindowLogic::ViewLarge);
                        }});
-    gui::Gallery::add({QStringLiteral("frmTemplate-map"), [](const gui::GalleryContext &g) -> QWidget * {
+    gui::Gallery::add({QStringLiteral("templates-map"), [](const gui::GalleryContext &g) -> QWidget * {
                            return windowIn(g, TemplateWindowLogic::ViewMap);
                        }});
 }
