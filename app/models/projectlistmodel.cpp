@@ -104,7 +104,8 @@ void ProjectListModel::setProjects(RecordArray<ProjectSummaryRecord> projects)
     endResetModel();
 }
 
-void ProjectListModel::appendProjects(std::vector<std::vector<ProjectSummaryRecord>> batches)
+void ProjectListModel::appendProjects(std::vector<std::vector<ProjectSummaryRecord>> batches,
+                                      RecordArray<ProjectSummaryRecord> room)
 {
     // First where each project goes: a new row, or one already listed (or
     // new in these batches) that it updates.
@@ -140,6 +141,11 @@ void ProjectListModel::appendProjects(std::vector<std::vector<ProjectSummaryReco
     };
     if (added > 0) {
         beginInsertRows({}, listed, listed + added - 1);
+        if (room.rowCount() >= listed + added) {
+            auto rows = m_projects.rows();
+            std::move(rows.begin(), rows.end(), room.rows().begin());
+            m_projects = std::move(room);
+        }
         m_projects.resize(listed + added);
         m_texts.resize(static_cast<size_t>(listed + added));
     }

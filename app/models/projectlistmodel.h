@@ -52,7 +52,10 @@ public:
     // inserted after the last row, so that what is shown and chosen stays;
     // each batch is released as soon as it is taken. A repeated ID updates
     // the earlier row.
-    void appendProjects(std::vector<std::vector<ProjectSummaryRecord>> batches);
+    // Room, when given, is an array as long as the whole list made
+    // elsewhere, which the rows move into instead of new memory.
+    void appendProjects(std::vector<std::vector<ProjectSummaryRecord>> batches,
+                        RecordArray<ProjectSummaryRecord> room = {});
     // The shown projects in row order, element 0 the empty record.
     const RecordArray<ProjectSummaryRecord> &projects() const { return m_projects; }
     // Adds the project's row or updates it; returns its row.

@@ -144,6 +144,7 @@ void SummaryReader::start(const SearchCriteria &criteria)
         m_replaces = false;
         m_first.clear();
         m_rest.clear();
+        m_room = {};
         m_count = 0;
         m_outcome = {};
     }
@@ -189,6 +190,8 @@ SummaryReader::Rest SummaryReader::finish()
             rest.replacesFirst = m_replaces;
         }
         m_rest.clear();
+        rest.room = std::move(m_room);
+        m_room = {};
     }
     m_reading = false;
     return rest;
@@ -275,12 +278,22 @@ void SummaryReader::readOnce(quint64 generation, const SearchCriteria &criteria)
     } else {
         outcome.raised = true;
     }
+    // The whole list's room, made here: touching that much new memory is
+    // slow work the window's thread need not do.
+    qint32 total = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_generation == generation && !outcome.failed())
+            total = m_count;
+    }
+    RecordArray<ProjectSummaryRecord> room(total > qint32(kFirstScreenRows) ? total : 0);
     bool current = false;
     {
         std::lock_guard lock(m_mutex);
         current = m_generation == generation;
         if (current) {
             m_done = true;
+            m_room = std::move(room);
             m_outcome = outcome;
             // A failed read lists nothing, as one that never opened.
             if (outcome.failed()) {

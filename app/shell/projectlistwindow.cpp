@@ -497,7 +497,7 @@ void ProjectListWindow::completeRead()
     if (rest.replacesFirst)
         m_model->clear();
     // Inserted after the first screen: what the view shows and the user chose stays.
-    m_model->appendProjects(std::move(rest.batches));
+    m_model->appendProjects(std::move(rest.batches), std::move(rest.room));
     m_logic.ListedCount = m_model->rowCount();
     applySort();
     const int row = chosen ? m_model->rowOf(chosen) : -1;
