@@ -1,16 +1,19 @@
 // A column click in the project list at 100,000 projects: the list's sorted
-// view (keys made once per column), the plain proxy that compares texts per
-// comparison (how the list sorted before), and the floor: a stable sort of the
-// row numbers by keys already made.
+// view (a click sorts at once here; the window sorts a list this long on a
+// thread), the plain proxy that compares texts per comparison (how the list
+// sorted before), and the floor: a stable sort of the row numbers by keys
+// already made.
 #include "bench/benchdatabase.h"
 
 #include "app/models/projectlistmodel.h"
 #include "app/models/projectlistcolumns.h"
 
 #include <QApplication>
+#include <QSortFilterProxyModel>
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -71,8 +74,10 @@ void clicks(benchmark::State &state)
     hv::models::ProjectListModel model;
     model.setProjects(rows());
     Proxy sorted;
-    sorted.setSortCaseSensitivity(Qt::CaseInsensitive);
-    sorted.setSortLocaleAware(false);
+    if constexpr (std::is_same_v<Proxy, QSortFilterProxyModel>) {
+        sorted.setSortCaseSensitivity(Qt::CaseInsensitive);
+        sorted.setSortLocaleAware(false);
+    }
     sorted.setSourceModel(&model);
     sorted.sort(column, Qt::AscendingOrder);
     bool descending = true;

@@ -14,14 +14,27 @@ namespace {
 // The project summary over its view, with the criteria's condition. Ordered:
 // projects without a programme first, as the empty name sorts; one
 // programme's projects in the order of their keys.
-QString summaryStatement(const QString &condition, bool ordered)
+QString summaryStatement(const QString &condition, bool ordered, const QString &columns = QStringLiteral("*"))
 {
-    QString sql = odbc::sql("SELECT * FROM {ReportProjects}");
+    QString sql = QStringLiteral("SELECT ") + columns + odbc::sql(" FROM {ReportProjects}");
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     if (ordered)
         sql += odbc::sql(" ORDER BY COALESCE({ProgrammeName}, ''), {ProjectID}");
     return sql;
+}
+
+// The columns of the summary record alone: the view's other columns (long
+// texts among them) would be read, and on a server sorted, for nothing.
+const QString &recordColumns()
+{
+    static const QString columns = [] {
+        QStringList quoted;
+        for (const QString &name : ProjectSummaryRecord::fieldNames())
+            quoted << odbc::Dialect::quoteIdentifier(name);
+        return quoted.join(QStringLiteral(", "));
+    }();
+    return columns;
 }
 
 } // namespace
@@ -52,7 +65,7 @@ void DataRules::GetProjectSummary(const QString &ThisDatabase, const SearchCrite
     if (!condition)
         return;
     const bool read = readRecordBatches<ProjectSummaryRecord>(
-        ThisDatabase, summaryStatement(condition->sql, true), condition->parameters, true,
+        ThisDatabase, summaryStatement(condition->sql, true, recordColumns()), condition->parameters, true,
         [&](std::vector<ProjectSummaryRecord> &&projects) { return receiver.projectsRead(std::move(projects)); },
         [&] { receiver.startOver(); });
     // A read that failed part way lists nothing, as one that never opened.

@@ -5,6 +5,7 @@
 #include "records/projectsummaryreceiver.h"
 
 #include <QMetaObject>
+#include <QSet>
 
 #include <chrono>
 #include <iterator>
@@ -19,6 +20,35 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(150);
 // shorter than this comes whole, so that a short list never arrives late.
 constexpr size_t kFirstScreenRows = 1000;
 
+// The texts that repeat from project to project: the names of its lookup
+// rows and its people. A long list holds each of them once.
+constexpr QString ProjectSummaryRecord::*kRepeatedNames[] = {
+    &ProjectSummaryRecord::ProgrammeName, &ProjectSummaryRecord::GroupName, &ProjectSummaryRecord::UnitName,
+    &ProjectSummaryRecord::StatusName,    &ProjectSummaryRecord::PhaseName, &ProjectSummaryRecord::Manager,
+    &ProjectSummaryRecord::Owner,         &ProjectSummaryRecord::Sponsor,   &ProjectSummaryRecord::Editors};
+
+// One text for equal names, so that each is stored once however many rows
+// show it. Past its bound it only shares what it holds: names that do not
+// repeat cost nothing more.
+class SharedNames
+{
+public:
+    void share(QString &name)
+    {
+        if (name.isEmpty())
+            return;
+        const auto found = m_names.constFind(name);
+        if (found != m_names.constEnd())
+            name = *found;
+        else if (m_names.size() < kMostNames)
+            m_names.insert(name);
+    }
+
+private:
+    static constexpr qsizetype kMostNames = 20000;
+    QSet<QString> m_names;
+};
+
 } // namespace
 
 // Takes the batches of one read; refuses more once another read is wanted.
@@ -29,6 +59,9 @@ public:
 
     bool projectsRead(std::vector<ProjectSummaryRecord> &&projects) override
     {
+        for (ProjectSummaryRecord &p : projects)
+            for (QString ProjectSummaryRecord::*name : kRepeatedNames)
+                m_names.share(p.*name);
         qint32 count = 0;
         bool firstNow = false;
         const auto arrived = qint32(projects.size());
@@ -80,6 +113,7 @@ private:
     SummaryReader &m_reader;
     const quint64 m_generation;
     Clock::time_point m_lastProgress = Clock::now();
+    SharedNames m_names;
 };
 
 SummaryReader::SummaryReader(Source source, QObject *parent) : QObject(parent), m_source(std::move(source))
@@ -110,6 +144,7 @@ void SummaryReader::start(const SearchCriteria &criteria)
         m_replaces = false;
         m_first.clear();
         m_rest.clear();
+        m_room = {};
         m_count = 0;
         m_outcome = {};
     }
@@ -155,6 +190,8 @@ SummaryReader::Rest SummaryReader::finish()
             rest.replacesFirst = m_replaces;
         }
         m_rest.clear();
+        rest.room = std::move(m_room);
+        m_room = {};
     }
     m_reading = false;
     return rest;
@@ -241,12 +278,22 @@ void SummaryReader::readOnce(quint64 generation, const SearchCriteria &criteria)
     } else {
         outcome.raised = true;
     }
+    // The whole list's room, made here: touching that much new memory is
+    // slow work the window's thread need not do.
+    qint32 total = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_generation == generation && !outcome.failed())
+            total = m_count;
+    }
+    RecordArray<ProjectSummaryRecord> room(total > qint32(kFirstScreenRows) ? total : 0);
     bool current = false;
     {
         std::lock_guard lock(m_mutex);
         current = m_generation == generation;
         if (current) {
             m_done = true;
+            m_room = std::move(room);
             m_outcome = outcome;
             // A failed read lists nothing, as one that never opened.
             if (outcome.failed()) {

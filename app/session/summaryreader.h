@@ -2,6 +2,7 @@
 
 #include "app/session/result.h"
 #include "records/projectsummaryrecord.h"
+#include "records/recordarray.h"
 #include "records/searchcriteria.h"
 
 #include <QObject>
@@ -46,6 +47,9 @@ public:
     {
         std::vector<std::vector<ProjectSummaryRecord>> batches; // as read, not joined into one array
         bool replacesFirst = false; // the read began again: these are the whole list
+        // Room for the whole list, made (and its memory touched) on the
+        // reading thread, so that the window's thread only moves rows into it.
+        RecordArray<ProjectSummaryRecord> room;
     };
 
     explicit SummaryReader(Source source, QObject *parent = nullptr);
@@ -100,6 +104,7 @@ private:
     bool m_replaces = false;
     std::vector<ProjectSummaryRecord> m_first;
     std::vector<std::vector<ProjectSummaryRecord>> m_rest;
+    RecordArray<ProjectSummaryRecord> m_room;
     Result<Done> m_outcome;
     qint32 m_count = 0;
 

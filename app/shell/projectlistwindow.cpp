@@ -36,7 +36,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QResizeEvent>
-#include <QSortFilterProxyModel>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -113,8 +112,15 @@ ProjectListWindow::ProjectListWindow(ProgramState &state, QWidget *parent)
     m_model->setIconLookup(&gui::Icons::icon);
     m_sorted->setSourceModel(m_model);
     m_logic.setListedProjects(&m_model->projects());
-    m_sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
-    m_sorted->setSortLocaleAware(false);
+    connect(m_sorted, &ProjectListSortModel::sorted, this, [this] {
+        if (m_reader && m_reader->reading())
+            return;
+        // The chosen project is where the new order put it.
+        const QModelIndex current = m_list->icons()->selectionModel()->currentIndex();
+        if (current.isValid())
+            m_list->setCurrent(current);
+        listComplete();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -450,7 +456,7 @@ void ProjectListWindow::showFirstScreen()
 
 bool ProjectListWindow::readingList() const
 {
-    return m_reader && m_reader->reading();
+    return (m_reader && m_reader->reading()) || m_sorted->sorting();
 }
 
 session::SummaryReader *ProjectListWindow::summaryReader()
@@ -482,7 +488,7 @@ void ProjectListWindow::showReading(bool reading)
 
 void ProjectListWindow::completeRead()
 {
-    if (!readingList())
+    if (!m_reader || !m_reader->reading())
         return;
     gui::BusyPointer busy;
     // A project the user chose meanwhile stays chosen; else the last listed one is.
@@ -490,7 +496,8 @@ void ProjectListWindow::completeRead()
     session::SummaryReader::Rest rest = m_reader->finish();
     if (rest.replacesFirst)
         m_model->clear();
-    m_model->appendProjects(std::move(rest.batches));
+    // Inserted after the first screen: what the view shows and the user chose stays.
+    m_model->appendProjects(std::move(rest.batches), std::move(rest.room));
     m_logic.ListedCount = m_model->rowCount();
     applySort();
     const int row = chosen ? m_model->rowOf(chosen) : -1;
@@ -498,8 +505,14 @@ void ProjectListWindow::completeRead()
         selectRow(row);
     else
         selectLastListed();
-    showReading(false);
     EnableListCommands();
+    if (!m_sorted->sorting())
+        listComplete();
+}
+
+void ProjectListWindow::listComplete()
+{
+    showReading(false);
     fitNames();
 }
 
@@ -641,7 +654,7 @@ void ProjectListWindow::applySort()
 {
     const int key = std::clamp(m_logic.sortKey, 0, ProjectListLogic::ColumnCount - 1);
     const Qt::SortOrder order = m_logic.sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_sorted->sort(key, order);
+    m_sorted->sortSoon(key, order);
     const int shown = key >= ProjectListLogic::VisibleColumns ? [key] {
         for (int k = 0; k < ProjectListLogic::VisibleColumns; ++k)
             if (ProjectListLogic::sortColumnFor(k) == key)
@@ -914,7 +927,7 @@ void ProjectListWindow::SaveListSettings()
 
 void ProjectListWindow::closeEvent(QCloseEvent *event)
 {
-    if (readingList()) {
+    if (m_reader && m_reader->reading()) {
         m_reader->stop();
         showReading(false);
     }

@@ -18,7 +18,6 @@ class QFrame;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
-class QSortFilterProxyModel;
 class QToolBar;
 class QToolButton;
 
@@ -96,9 +95,10 @@ public:
     // first ones as soon as they are read, a long list's rest as it arrives,
     // with progress beside the count.
     void GenerateSQL();
-    // Whether a long list is still arriving.
+    // Whether a long list is still arriving, or being put in its order.
     bool readingList() const;
-    // Waits for the rest of the list and shows it.
+    // Waits for the rest of the list and shows it; a long list takes its
+    // order on a thread, shown when made.
     void completeRead();
     void WizardNewProject();
 
@@ -111,7 +111,7 @@ public:
 
     ProjectListLogic &logic() { return m_logic; }
     ProjectListModel &model() { return *m_model; }
-    QSortFilterProxyModel &sortedModel() { return *m_sorted; }
+    ProjectListSortModel &sortedModel() { return *m_sorted; }
     SearchPanelValues searchValues() const;
     void setSearchValues(const SearchPanelValues &values);
     // Selects a project's item as a click does; false when it is not shown.
@@ -137,6 +137,8 @@ private:
     session::SummaryReader *summaryReader();
     void showFirstScreen();
     void showReading(bool reading);
+    // The whole list is in and in its order.
+    void listComplete();
     void fitNames();
     void RestoreListSettings();
     void SetupReportMenu();
@@ -156,7 +158,7 @@ private:
     ProgramState &m_state;
     ProjectListLogic m_logic;
     ProjectListModel *m_model;
-    QSortFilterProxyModel *m_sorted;
+    ProjectListSortModel *m_sorted;
     QToolBar *m_toolbar = nullptr;
     QLineEdit *m_count = nullptr;
     QProgressBar *m_reading = nullptr;

@@ -301,15 +301,21 @@ TEST_P(SummaryWindowTest, ALongListShowsItsFirstScreenAndThenTheRest)
     // The bar beside the count, through the toolbar's action that shows it.
     auto *progress = list->findChild<QAction *>("ReadProgress");
     ASSERT_TRUE(progress);
-    // What the list showed at each fill: nothing yet, the first screen, the whole list.
-    QList<std::pair<int, bool>> fills;
+    // What the list showed at each fill: nothing yet, the first screen, then
+    // the rest inserted after it (not a reset, which would drop what the user
+    // chose and where the view stood).
+    QList<std::tuple<QString, int, bool>> fills;
     QObject::connect(&list->model(), &QAbstractItemModel::modelReset, [&] {
-        fills.append({list->model().rowCount(), progress->isVisible()});
+        fills.append({"reset", list->model().rowCount(), progress->isVisible()});
+    });
+    QObject::connect(&list->model(), &QAbstractItemModel::rowsInserted, [&] {
+        fills.append({"insert", list->model().rowCount(), progress->isVisible()});
     });
     list->load();
     ASSERT_TRUE(list->readingList());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !list->readingList(); }, 20000));
-    EXPECT_EQ(fills, (QList<std::pair<int, bool>>{{0, false}, {1000, true}, {total, true}}))
+    EXPECT_EQ(fills, (QList<std::tuple<QString, int, bool>>{{"reset", 0, false}, {"reset", 1000, true},
+                                                            {"insert", total, true}}))
         << "the first screen comes before the rest";
     const auto &m = list->model();
     EXPECT_EQ(m.rowCount(), total);
@@ -323,8 +329,8 @@ TEST_P(SummaryWindowTest, ALongListShowsItsFirstScreenAndThenTheRest)
     const int column = sorted.sortColumn();
     ASSERT_GE(column, 0);
     for (int r = 1; r < sorted.rowCount(); ++r) {
-        const QString &before = m.sortKey(sorted.mapToSource(sorted.index(r - 1, 0)).row(), column);
-        const QString &after = m.sortKey(sorted.mapToSource(sorted.index(r, 0)).row(), column);
+        const QString before = m.sortKey(sorted.mapToSource(sorted.index(r - 1, 0)).row(), column);
+        const QString after = m.sortKey(sorted.mapToSource(sorted.index(r, 0)).row(), column);
         ASSERT_TRUE(sorted.sortOrder() == Qt::AscendingOrder ? before <= after : before >= after) << "row " << r;
     }
     EXPECT_NE(list->logic().SelectedProjectID, 0);
