@@ -88,9 +88,9 @@ bool FileView::raiseBeforeAddItem(const QString &path)
     return cancel;
 }
 
-int FileView::finishAdd(const FileItem &item)
+int FileView::finishAdd(FileItem item)
 {
-    const int index = m_model->add(item);
+    const int index = m_model->add(std::move(item));
     qint32 reported = index;
     emit afterAddItem(reported);
     return index;
@@ -100,15 +100,15 @@ FileItem FileView::fileItemOf(const shellfs::FileEntry &e) const
 {
     FileItem item;
     item.text[FileItem::Name] = e.name;
-    item.text[FileItem::Size] = sizeText(e.size);
-    item.text[FileItem::Type] = shellfs::typeName(e.path);
-    item.text[FileItem::Modified] = generalDate(e.modified);
-    item.text[FileItem::Created] = generalDate(e.created);
+    item.text[FileItem::Size] = m_texts.size(e.size);
+    item.text[FileItem::Type] = shellfs::typeName(e);
+    item.text[FileItem::Modified] = m_texts.generalDate(e.modified);
+    item.text[FileItem::Created] = m_texts.generalDate(e.created);
     item.text[FileItem::Changed] = changedText(e.modified, e.created);
     item.text[FileItem::Folder] = e.parent;
-    item.text[FileItem::SortedSize] = padded(e.size);
-    item.text[FileItem::SortedModified] = sortableDate(e.modified);
-    item.text[FileItem::SortedCreated] = sortableDate(e.created);
+    item.text[FileItem::SortedSize] = m_texts.padded(e.size);
+    item.text[FileItem::SortedModified] = m_texts.sortableDate(e.modified);
+    item.text[FileItem::SortedCreated] = m_texts.sortableDate(e.created);
     item.text[FileItem::RealName] = e.name;
     item.text[FileItem::SortName] = e.name;
     item.ghosted = e.attributes & shellfs::attr::Hidden;
@@ -134,7 +134,7 @@ int FileView::addFileEntry(const shellfs::FileEntry &e, const QString &path)
         showMessage({});
     FileItem item = fileItemOf(e);
     setFileItemIcon(item, e.path);
-    return finishAdd(item);
+    return finishAdd(std::move(item));
 }
 
 int FileView::addFolderItem(const QString &path)
@@ -165,18 +165,18 @@ int FileView::addFolderEntry(const shellfs::FileEntry &e)
     const int files = shellfs::folderCounts(e.path).files;
     if (m_showFolderDetails) {
         item.text[FileItem::Size] = QString::number(files);
-        item.text[FileItem::Created] = generalDate(e.created);
-        item.text[FileItem::Modified] = generalDate(e.modified);
+        item.text[FileItem::Created] = m_texts.generalDate(e.created);
+        item.text[FileItem::Modified] = m_texts.generalDate(e.modified);
         item.text[FileItem::Changed] = changedText(e.modified, e.created);
     }
     item.text[FileItem::Type] = FolderType;
-    item.text[FileItem::SortedSize] = padded(files);
-    item.text[FileItem::SortedModified] = sortableDate(e.modified);
-    item.text[FileItem::SortedCreated] = sortableDate(e.created);
+    item.text[FileItem::SortedSize] = m_texts.padded(files);
+    item.text[FileItem::SortedModified] = m_texts.sortableDate(e.modified);
+    item.text[FileItem::SortedCreated] = m_texts.sortableDate(e.created);
     item.text[FileItem::Folder] = e.parent;
     item.text[FileItem::RealName] = e.name.isEmpty() ? e.path : e.name;
     item.text[FileItem::SortName] = u' ' + item.text[FileItem::Name];
-    const int index = m_model->add(item);
+    const int index = m_model->add(std::move(item));
     m_lastAddedItem = QPersistentModelIndex(m_model->index(index - 1, 0));
     qint32 reported = index;
     emit afterAddItem(reported);
@@ -289,6 +289,7 @@ void FileView::clearList()
 {
     m_selection->clear();
     m_model->clear();
+    m_texts.clear();
 }
 
 void FileView::paintList()
@@ -416,6 +417,7 @@ void FileView::finishPaint()
         m_itemIndex = 1;
         showMessage({});
     }
+    m_texts.clear(); // the items keep the texts they share
     emit afterPaint();
 }
 
