@@ -66,11 +66,11 @@ int FileListModel::placeOf(const FileItem &item) const
     return int(it - m_items.begin());
 }
 
-int FileListModel::add(const FileItem &item)
+int FileListModel::add(FileItem item)
 {
     const int row = placeOf(item);
     beginInsertRows({}, row, row);
-    m_items.insert(row, item);
+    m_items.insert(row, std::move(item));
     endInsertRows();
     return row + 1;
 }

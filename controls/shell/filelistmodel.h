@@ -44,7 +44,7 @@ public:
     bool isValid(int index) const { return index >= 1 && index <= count(); }
     const FileItem &item(int index) const { return m_items[index - 1]; }
     // Index of the added item.
-    int add(const FileItem &item);
+    int add(FileItem item);
     void remove(int index);
     void clear();
     void setText(int index, int column, const QString &text);

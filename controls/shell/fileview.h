@@ -2,6 +2,7 @@
 
 #include "controls/lookup/control.h"
 #include "controls/shell/dragdrop.h"
+#include "controls/shell/fileitemtexts.h"
 #include "controls/shell/filelistmodel.h"
 #include "controls/shell/imagelist.h"
 #include "platform/shellfs/fileentry.h"
@@ -281,7 +282,7 @@ private:
     void purgeFileImages();
     void sortColumn(int index);
     bool raiseBeforeAddItem(const QString &path);
-    int finishAdd(const FileItem &item);
+    int finishAdd(FileItem item);
     FileItem fileItemOf(const shellfs::FileEntry &entry) const;
     int addFileEntry(const shellfs::FileEntry &entry, const QString &path);
     int addFolderEntry(const shellfs::FileEntry &entry);
@@ -401,6 +402,7 @@ private:
     bool m_allowLabelEdit = true;
 
     // Engine state.
+    mutable FileItemTexts m_texts; // shared texts of the listing under way
     QStringList m_myFoldersList;
     QString m_myDocumentsPath;
     QString m_myFoldersEntry;

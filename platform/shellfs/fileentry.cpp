@@ -271,6 +271,19 @@ QString typeName(const QString &path)
     return type.isValid() ? type.comment() : QString();
 }
 
+QString typeName(const FileEntry &entry)
+{
+    if (entry.isFolder)
+        return QStringLiteral("File Folder");
+    if (entry.isLink || !entry.exists || (entry.attributes & attr::System))
+        return typeName(entry.path);
+    // What the path form does for a regular file, without its two status calls.
+    static const QMimeDatabase db;
+    QFile file(entry.path);
+    const QMimeType type = db.mimeTypeForFileNameAndData(entry.path, &file);
+    return type.isValid() ? type.comment() : QString();
+}
+
 bool isRealFolder(const QString &path)
 {
     if (path.isEmpty())

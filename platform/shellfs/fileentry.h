@@ -65,6 +65,9 @@ QString setAttributes(const QString &path, int attributes);
 // The display type of a file: its MIME type's description; folders are
 // "File Folder".
 QString typeName(const QString &path);
+// The same for an entry as a listing read it: a regular file is not looked
+// at again, only its name (and its content where the name is not enough).
+QString typeName(const FileEntry &entry);
 
 // Whether a folder is an existing real folder (a link to one is not).
 bool isRealFolder(const QString &path);

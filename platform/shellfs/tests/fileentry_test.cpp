@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace hv::shellfs;
 
 namespace {
@@ -85,6 +87,35 @@ TEST(FileEntry, PathsAndTypes)
     EXPECT_EQ(e.size, 1);
     EXPECT_EQ(e.parent, QDir::cleanPath(t.path()));
     EXPECT_TRUE(e.created.isValid());
+}
+
+// Guards against a listing's type of an entry that differs from the type of its path (names the
+// glob decides, names only the content decides, links, folders, a pipe).
+TEST(FileEntry, TypeOfAnEntryIsTheTypeOfItsPath)
+{
+    QTemporaryDir t;
+    const auto text = [&](const QString &name, const QByteArray &data) {
+        QFile f(t.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    text("a.txt", "x");
+    text("Makefile", "all:\n");
+    text("script", "#!/bin/sh\necho\n");
+    text("noext", QByteArray(64, '\0'));
+    text("page.HTML", "<html></html>");
+    text("archive.tar.gz", "x");
+    text("picture.png", "not a picture");
+    text(".hidden", "");
+    QDir().mkdir(t.filePath("folder"));
+    QFile::link(t.filePath("a.txt"), t.filePath("to-file"));
+    QFile::link(t.filePath("folder"), t.filePath("to-folder"));
+    QFile::link(t.filePath("gone"), t.filePath("dangling"));
+    ::mkfifo(QFile::encodeName(t.filePath("pipe")).constData(), 0600);
+    const QList<FileEntry> entries = folderEntries(t.path());
+    ASSERT_EQ(entries.size(), 13);
+    for (const FileEntry &e : entries)
+        EXPECT_EQ(typeName(e), typeName(e.path)) << qPrintable(e.name);
 }
 
 // Guards against special folder names matched with case, or virtual folders given a path.

@@ -1,0 +1,126 @@
+// FileView: dragging items out and dropping files in.
+#include "controls/shell/fileview.h"
+#include "controls/shell/fileview_p.h"
+
+#include "controls/shell/clipfile.h"
+#include "controls/shell/commonfile.h"
+#include "controls/shell/dragdrop.h"
+#include "controls/shell/filesys.h"
+#include "platform/shellfs/fileentry.h"
+#include "platform/shellfs/fileoperations.h"
+
+#include <QAbstractItemView>
+#include <QMimeData>
+
+namespace hv::controls::shell {
+
+using namespace fileview_p;
+
+void FileView::oleDrag()
+{
+    startDrag();
+}
+
+void FileView::setOleDragMode(qint32 mode)
+{
+    m_oleDragMode = mode;
+    notify(QStringLiteral("OLEDragMode"));
+}
+
+void FileView::setOleDropMode(qint32 mode)
+{
+    m_oleDropMode = mode;
+    notify(QStringLiteral("OLEDropMode"));
+}
+
+void FileView::startDrag()
+{
+    auto *data = new QMimeData;
+    qint32 allowed = 3;
+    if (m_oleDragMode == 0) {
+        emit oleStartDrag(data, allowed);
+    } else {
+        fillDragData(data);
+        allowed = 3;
+    }
+    // The target's answer as the pointer moves: the host hears it in manual mode.
+    const Qt::DropAction done = runDrag(currentView(), this, data, dropActionsOf(allowed), m_dragRunner, [this](qint32 effect) {
+        if (m_oleDragMode == 0) {
+            bool defaultCursors = true;
+            emit oleGiveFeedback(effect, defaultCursors);
+        }
+        m_dragEffect = effect;
+    });
+    qint32 effect = effectOf(done);
+    m_dragEffect = effect;
+    if (m_oleDragMode == 0) {
+        emit oleCompleteDrag(effect);
+    } else {
+        clearMouseState();
+        if (m_dragEffect == 2)
+            refresh();
+    }
+    m_labelEditSkipCount = 2;
+}
+
+void FileView::dragOver(QAbstractItemView *view, QDropEvent *event)
+{
+    m_dropTargetPath.clear();
+    qint32 effect = effectsOf(event->possibleActions());
+    if (m_oleDropMode == 0) {
+        effect = 0;
+    } else if (m_oleDropMode == 1) {
+        qint16 button = buttonOf(event->buttons());
+        qint16 shift = shiftOf(event->modifiers());
+        float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
+        qint16 state = 2;
+        emit oleDragOver(event->mimeData(), effect, button, shift, x, y, state);
+    } else if (m_path.isEmpty()) {
+        effect = 0;
+    } else {
+        m_dropTargetPath = m_path;
+        effect &= (event->modifiers() & Qt::ControlModifier) ? 1 : 2;
+        const int index = indexAt(view, event->position().toPoint());
+        if (index > 0) {
+            view->setFocus();
+            deselectAll();
+            const QString full = itemFullPath(index);
+            if (shellfs::isRealFolder(full)) {
+                selectItem(index, true);
+                m_dropTargetPath = full;
+            }
+        }
+        // Only a real folder takes files: a root name is none.
+        if (!isRealDestination(m_dropTargetPath))
+            effect = 0;
+    }
+    answerDrop(event, effect);
+}
+
+void FileView::dragDrop(QAbstractItemView *view, QDropEvent *event)
+{
+    qint32 effect = effectsOf(event->possibleActions());
+    if (m_oleDropMode == 0) {
+        effect = 0;
+    } else if (m_oleDropMode == 1) {
+        qint16 button = buttonOf(event->buttons());
+        qint16 shift = shiftOf(event->modifiers());
+        float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
+        emit oleDragDrop(event->mimeData(), effect, button, shift, x, y);
+    } else if (m_path.isEmpty() || !isRealDestination(m_dropTargetPath)) {
+        effect = 0;
+    } else if (hasFileList(event->mimeData())) {
+        const QStringList files = dropFileList(event->mimeData());
+        if (event->modifiers() & Qt::ControlModifier) {
+            effect &= 1;
+            copyFiles(view, files, m_dropTargetPath);
+        } else {
+            effect &= 2;
+            moveFiles(view, files, m_dropTargetPath);
+        }
+        refresh();
+    }
+    answerDrop(event, effect);
+}
+
+} // namespace hv::controls::shell

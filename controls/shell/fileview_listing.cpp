@@ -1,0 +1,477 @@
+// FileView: the items and their columns, and the listing of a folder, the volumes and the host's folders.
+#include "controls/shell/fileview.h"
+#include "controls/shell/fileview_p.h"
+
+#include "controls/shell/collect.h"
+#include "controls/shell/commonfile.h"
+#include "controls/shell/fileicon.h"
+#include "platform/gui/twips.h"
+#include "platform/shellfs/fileentry.h"
+#include "platform/shellfs/fileoperations.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStackedWidget>
+
+namespace hv::controls::shell {
+
+using namespace fileview_p;
+
+namespace {
+
+const char *const HeaderTags[] = {"13", "8", "", "9", "10", "", "", "", "", "", "", "", ""};
+
+} // namespace
+
+bool FileView::attributesAllowed(int attributes) const
+{
+    if ((attributes & shellfs::attr::Hidden) && !m_allowHidden)
+        return false;
+    if ((attributes & shellfs::attr::System) && !m_allowSystem)
+        return false;
+    return true;
+}
+
+bool FileView::matchesFilter(const QString &name, const QString &filter)
+{
+    if (filter.isEmpty())
+        return true;
+    // A listing asks with one pattern for every entry: it is translated once.
+    thread_local QString cachedFilter;
+    thread_local QRegularExpression cachedPattern;
+    if (filter == cachedFilter)
+        return cachedPattern.isValid() && cachedPattern.match(name).hasMatch();
+    QString rx;
+    for (int i = 0; i < filter.size(); ++i) {
+        const QChar c = filter[i];
+        if (c == u'?') {
+            rx += u'.';
+        } else if (c == u'*') {
+            rx += QStringLiteral(".*");
+        } else if (c == u'#') {
+            rx += QStringLiteral("[0-9]");
+        } else if (c == u'[') {
+            const int close = filter.indexOf(u']', i + 1);
+            if (close < 0) {
+                rx += QRegularExpression::escape(QString(c));
+                continue;
+            }
+            QString list = filter.mid(i + 1, close - i - 1);
+            const bool negate = list.startsWith(u'!');
+            if (negate)
+                list.remove(0, 1);
+            QString cls;
+            for (const QChar l : list)
+                cls += (l == u'-') ? QString(l) : QRegularExpression::escape(QString(l));
+            rx += (negate ? QStringLiteral("[^") : QStringLiteral("[")) + cls + u']';
+            i = close;
+        } else {
+            rx += QRegularExpression::escape(QString(c));
+        }
+    }
+    const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
+                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    cachedFilter = filter;
+    cachedPattern = re;
+    return re.isValid() && re.match(name).hasMatch();
+}
+
+bool FileView::raiseBeforeAddItem(const QString &path)
+{
+    bool cancel = false;
+    QString fileName = path;
+    emit beforeAddItem(cancel, fileName);
+    return cancel;
+}
+
+int FileView::finishAdd(FileItem item)
+{
+    const int index = m_model->add(std::move(item));
+    qint32 reported = index;
+    emit afterAddItem(reported);
+    return index;
+}
+
+FileItem FileView::fileItemOf(const shellfs::FileEntry &e) const
+{
+    FileItem item;
+    item.text[FileItem::Name] = e.name;
+    item.text[FileItem::Size] = m_texts.size(e.size);
+    item.text[FileItem::Type] = shellfs::typeName(e);
+    item.text[FileItem::Modified] = m_texts.generalDate(e.modified);
+    item.text[FileItem::Created] = m_texts.generalDate(e.created);
+    item.text[FileItem::Changed] = changedText(e.modified, e.created);
+    item.text[FileItem::Folder] = e.parent;
+    item.text[FileItem::SortedSize] = m_texts.padded(e.size);
+    item.text[FileItem::SortedModified] = m_texts.sortableDate(e.modified);
+    item.text[FileItem::SortedCreated] = m_texts.sortableDate(e.created);
+    item.text[FileItem::RealName] = e.name;
+    item.text[FileItem::SortName] = e.name;
+    item.ghosted = e.attributes & shellfs::attr::Hidden;
+    return item;
+}
+
+int FileView::addFileItem(const QString &path)
+{
+    return addFileEntry(shellfs::FileEntry::of(path), path);
+}
+
+int FileView::addFileEntry(const shellfs::FileEntry &e, const QString &path)
+{
+    if (!e.exists || e.isFolder)
+        return 0;
+    if (!attributesAllowed(e.attributes))
+        return 0;
+    if (raiseBeforeAddItem(path)) {
+        m_addCancelled = true;
+        return 0;
+    }
+    if (m_model->count() == 0)
+        showMessage({});
+    FileItem item = fileItemOf(e);
+    setFileItemIcon(item, e.path);
+    return finishAdd(std::move(item));
+}
+
+int FileView::addFolderItem(const QString &path)
+{
+    if (raiseBeforeAddItem(path))
+        return 0;
+    return addFolderEntry(shellfs::FileEntry::of(path));
+}
+
+int FileView::addFolderEntry(const shellfs::FileEntry &e)
+{
+    if (!e.exists || !e.isFolder)
+        return 0;
+    const bool root = e.path == QStringLiteral("/") || shellfs::Volumes::find(e.path);
+    if (!root && !attributesAllowed(e.attributes))
+        return 0;
+    if (m_model->count() == 0)
+        showMessage({});
+    FileItem item;
+    item.text[FileItem::Name] = folderDisplayName(e.path);
+    QString key = FolderType;
+    if (!m_image16.contains(key))
+        loadItemImage(e.path, key);
+    item.smallIcon = key;
+    item.icon = key;
+    if (!root)
+        item.ghosted = e.attributes & shellfs::attr::Hidden;
+    const int files = shellfs::folderCounts(e.path).files;
+    if (m_showFolderDetails) {
+        item.text[FileItem::Size] = QString::number(files);
+        item.text[FileItem::Created] = m_texts.generalDate(e.created);
+        item.text[FileItem::Modified] = m_texts.generalDate(e.modified);
+        item.text[FileItem::Changed] = changedText(e.modified, e.created);
+    }
+    item.text[FileItem::Type] = FolderType;
+    item.text[FileItem::SortedSize] = m_texts.padded(files);
+    item.text[FileItem::SortedModified] = m_texts.sortableDate(e.modified);
+    item.text[FileItem::SortedCreated] = m_texts.sortableDate(e.created);
+    item.text[FileItem::Folder] = e.parent;
+    item.text[FileItem::RealName] = e.name.isEmpty() ? e.path : e.name;
+    item.text[FileItem::SortName] = u' ' + item.text[FileItem::Name];
+    const int index = m_model->add(std::move(item));
+    m_lastAddedItem = QPersistentModelIndex(m_model->index(index - 1, 0));
+    qint32 reported = index;
+    emit afterAddItem(reported);
+    return index;
+}
+
+int FileView::addDriveItem(const shellfs::Volume &volume)
+{
+    if (raiseBeforeAddItem(volume.rootPath))
+        return 0;
+    FileItem item;
+    item.text[FileItem::Name] = driveDisplayName(volume);
+    QString key = driveTypeName(volume);
+    if (!m_image16.contains(key))
+        loadItemImage(volume.rootPath, key);
+    item.smallIcon = key;
+    item.icon = key;
+    item.text[FileItem::RealName] = volume.rootPath;
+    return finishAdd(item);
+}
+
+int FileView::addPathItem(const QString &path)
+{
+    const QFileInfo fi(path);
+    if ((fi.exists() || fi.isSymLink()) && !(fi.isDir() && !fi.isSymLink()))
+        return addFileItem(path);
+    return addFolderItem(path);
+}
+
+void FileView::setFileItemIcon(FileItem &item, const QString &path)
+{
+    QString key = extensionOf(path);
+    if (!isPerFileKey(key)) {
+        if (!m_image16.contains(key))
+            loadItemImage(path, key);
+    } else {
+        loadItemImage(path, key);
+    }
+    item.smallIcon = key;
+    item.icon = key;
+}
+
+void FileView::loadItemImage(const QString &path, QString &key)
+{
+    const bool isFile = QFileInfo(path).isFile();
+    for (ImageList *list : {&m_image16, &m_image32}) {
+        QPixmap pm;
+        QString type;
+        if (!loadShellIcon(path, list == &m_image32, pm, type, false))
+            continue;
+        key = type;
+        if (isFile && isPerFileKey(key)) {
+            key = QFileInfo(path).fileName();
+            list->add(key, pm, ExeTag);
+        } else {
+            list->add(key, pm);
+        }
+    }
+    m_model->imagesChanged();
+}
+
+void FileView::purgeFileImages()
+{
+    const bool a = m_image16.removeTagged(ExeTag);
+    const bool b = m_image32.removeTagged(ExeTag);
+    if (a || b)
+        m_model->imagesChanged();
+}
+
+void FileView::sortColumn(int index)
+{
+    if (index < 1 || index > FileItem::ColumnCount)
+        return;
+    for (int c = 0; c < FileItem::ColumnCount; ++c)
+        m_model->setHeaderIcon(c, {});
+    const QString tag = QString::fromLatin1(HeaderTags[index - 1]);
+    const int number = tag.isEmpty() ? index : tag.toInt();
+    bool descending = false;
+    if (number == m_model->sortKey() + 1) {
+        descending = !m_model->descending();
+        m_model->setHeaderIcon(index - 1, descending ? QStringLiteral("SortUp") : QStringLiteral("SortDown"));
+    } else {
+        m_model->setHeaderIcon(index - 1, QStringLiteral("SortDown"));
+    }
+    m_model->sortBy(number - 1, descending);
+}
+
+void FileView::setPathRoot(const QString &root)
+{
+    m_pathRoot = root;
+    notify(QStringLiteral("PathRoot"));
+    m_path = root;
+    paintList();
+}
+
+void FileView::setLimitToRoot(bool on)
+{
+    m_limitToRoot = on;
+    notify(QStringLiteral("LimitToRoot"));
+}
+
+void FileView::setShowFolders(bool on)
+{
+    m_showFolders = on;
+    notify(QStringLiteral("ShowFolders"));
+    paintList();
+}
+
+void FileView::clearList()
+{
+    m_selection->clear();
+    m_model->clear();
+    m_texts.clear();
+}
+
+void FileView::paintList()
+{
+    if (designMode()) {
+        clearList();
+        showMessage(objectName() + QStringLiteral(": PathRoot set to '") + m_pathRoot + u'\'');
+        return;
+    }
+    bool cancel = false;
+    emit changedFolder(cancel);
+    if (cancel)
+        return;
+    emit beforePaint(cancel);
+    if (cancel)
+        return;
+    const int generation = ++m_generation; // stops a listing or search still yielding
+    const QPointer<FileView> self(this);
+    clearList();
+    purgeFileImages();
+    if (sameName(m_path, myDocuments())) {
+        m_path = m_myDocumentsPath;
+        listFolder(generation);
+    } else if (sameName(m_path, myComputer())) {
+        listMyComputer();
+    } else if (sameName(m_path, myFolders())) {
+        listMyFolders();
+    } else if (m_path.isEmpty()) {
+        return;
+    } else {
+        listFolder(generation);
+    }
+    if (self && !stale(generation))
+        finishPaint();
+}
+
+void FileView::listFolder(int generation)
+{
+    m_listing = true;
+    showMessage({});
+    if (!shellfs::isRealFolder(m_path) || !QDir::isAbsolutePath(m_path)) {
+        showMessage(QStringLiteral("Folder '") + m_path + QStringLiteral("' does not exist."));
+        return;
+    }
+    const QString folder = m_path;
+    const shellfs::Volumes::Snapshot volumes;
+    QPointer<FileView> self(this);
+    // Every long step lets the window paint; a newer listing stops this one.
+    CollectClock clock;
+    const auto going = [this, self, generation, &clock] {
+        clock.doEvents();
+        return self && !stale(generation);
+    };
+    const QList<shellfs::FileEntry> entries = shellfs::folderEntries(folder, going);
+    if (!self || stale(generation))
+        return;
+    m_totalSize = shellfs::folderSize(folder, entries, going);
+    if (!self || stale(generation))
+        return;
+    // Folders first, then files, then links to folders (shown, never followed):
+    // each entry in exactly one pass.
+    const auto isFolderLink = [](const shellfs::FileEntry &e) { return e.isLink && !e.isFile && !e.isFolder; };
+    const auto pass = [&](const std::function<bool(const shellfs::FileEntry &)> &takes, bool folders) {
+        for (const shellfs::FileEntry &e : entries) {
+            if (!takes(e) || !matchesFilter(e.name, m_filter))
+                continue;
+            if (folders) {
+                if (!raiseBeforeAddItem(e.path))
+                    addFolderEntry(e);
+            } else {
+                addFileEntry(e, e.path);
+            }
+            if (!going())
+                return false;
+        }
+        return true;
+    };
+    if (m_showFolders && !pass([](const shellfs::FileEntry &e) { return e.isFolder; }, true))
+        return;
+    if (!pass([&](const shellfs::FileEntry &e) { return !e.isFolder && !isFolderLink(e); }, false))
+        return;
+    if (m_showFolders && !pass(isFolderLink, false))
+        return;
+    m_listing = false;
+}
+
+void FileView::listMyFolders()
+{
+    if (m_myFoldersList.isEmpty())
+        emit needMyFolders(m_myFoldersList);
+    qint64 total = 0;
+    m_myFoldersEntry.clear();
+    m_myFoldersShown = true;
+    clearList();
+    for (const QString &entry : std::as_const(m_myFoldersList)) {
+        if (entry.isEmpty())
+            continue;
+        if (shellfs::isRealFolder(entry) && QDir::isAbsolutePath(entry)) {
+            total += shellfs::folderSize(entry);
+            addFolderItem(entry);
+        } else {
+            FileItem item;
+            item.text[FileItem::Name] = entry + QStringLiteral(" (Unavailable)");
+            item.icon = item.smallIcon = QStringLiteral("FolderUnavailable");
+            item.text[FileItem::SortName] = u' ' + entry;
+            m_model->add(item);
+        }
+    }
+    m_totalSize = total;
+}
+
+void FileView::listMyComputer()
+{
+    for (const shellfs::Volume &v : shellfs::Volumes::list())
+        addDriveItem(v);
+}
+
+void FileView::finishPaint()
+{
+    if (m_model->count() == 0) {
+        m_itemIndex = 0;
+        if (m_message->text().isEmpty())
+            showMessage(QStringLiteral("There are no items to show in this folder."));
+    } else {
+        m_itemIndex = 1;
+        showMessage({});
+    }
+    m_texts.clear(); // the items keep the texts they share
+    emit afterPaint();
+}
+
+void FileView::showMessage(const QString &message)
+{
+    if (message.isEmpty()) {
+        m_message->clear();
+        m_message->hide();
+        return;
+    }
+    QAbstractItemView *list = currentView();
+    m_message->setFont(m_listFiles->font());
+    QPalette p = m_message->palette();
+    p.setColor(QPalette::Base, list->palette().color(QPalette::Base));
+    p.setColor(QPalette::Text, list->palette().color(QPalette::Text));
+    m_message->setPalette(p);
+    m_message->setText(message);
+    const int pointSize = m_listFiles->font().pointSize() > 0 ? m_listFiles->font().pointSize() : 9;
+    const int top = m_view == 3 ? gui::twipsToPixels(180 + 30 * pointSize) : gui::twipsToPixels(120);
+    m_message->setGeometry(gui::twipsToPixels(120), top, std::max(0, m_listFiles->width() - gui::twipsToPixels(240)),
+                           m_message->sizeHint().height());
+    m_message->show();
+    m_message->raise();
+}
+
+QVariant FileView::goUp()
+{
+    QString parent;
+    bool go = true;
+    // Real paths compare exactly; only the root names ignore case.
+    if (m_path != m_myFoldersEntry) {
+        parent = isVirtualRoot(m_path) ? QString() : shellfs::parentPath(m_path);
+        if (parent.isEmpty())
+            parent = m_pathRoot;
+    } else {
+        parent = myFolders();
+    }
+    if (!sameName(m_pathRoot, myComputer()) && !sameName(m_pathRoot, myFolders())) {
+        if (sameName(m_pathRoot, myDocuments())) {
+            if (m_path == m_myDocumentsPath)
+                go = false;
+        } else if (m_limitToRoot) {
+            // Whole components: /data is not inside /dat.
+            const QString rootPath = QDir::cleanPath(m_pathRoot);
+            const QString within = rootPath.endsWith(u'/') ? rootPath : rootPath + u'/';
+            if (parent != rootPath && !parent.startsWith(within))
+                go = false;
+        }
+    }
+    if (go) {
+        m_path = parent;
+        paintList();
+    }
+    return {};
+}
+
+} // namespace hv::controls::shell
