@@ -10,6 +10,7 @@
 #include "platform/shellfs/fileoperations.h"
 
 #include <QAbstractItemView>
+#include <QDropEvent>
 #include <QMimeData>
 
 namespace hv::controls::shell {

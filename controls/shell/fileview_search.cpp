@@ -5,6 +5,7 @@
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 

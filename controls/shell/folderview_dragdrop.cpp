@@ -10,6 +10,7 @@
 #include "platform/shellfs/fileoperations.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>

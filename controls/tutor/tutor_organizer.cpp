@@ -11,6 +11,7 @@
 
 #include <QGroupBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 namespace hv::controls {
