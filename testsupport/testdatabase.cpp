@@ -3,11 +3,13 @@
 #include "db/schema.h"
 #include "platform/odbc/connectionstring.h"
 #include "platform/odbc/odbcinstaller.h"
+#include "platform/odbc/odbcstatement.h"
 #include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "platform/odbc/dialect.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <atomic>
@@ -33,6 +35,47 @@ QString pgAdminConnectionString(const PgServerAddress &server, const QString &da
     cs.add(QStringLiteral("UID"), server.user);
     cs.add(QStringLiteral("PWD"), server.password);
     return cs.toString();
+}
+
+// A database with the schema, made once on a server and copied for each test
+// that wants one: making the schema took most of a PostgreSQL test's time.
+// Named by the schema's text, so a changed schema never meets an old copy;
+// the first test process to need it makes it while the others wait.
+QString schemaTemplate(const PgServerAddress &server)
+{
+    static const QString name = QStringLiteral("hvt_schema_")
+        + QString::fromLatin1(
+              QCryptographicHash::hash(db::Schema::sqlText().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    static bool made = false;
+    if (made)
+        return name;
+    odbc::OdbcConnection admin(pgAdminConnectionString(server, QStringLiteral("postgres")));
+    admin.execute(QStringLiteral("SELECT pg_advisory_lock(48151623)"));
+    try {
+        bool there = false;
+        {
+            odbc::OdbcStatement exists(admin);
+            exists.executeDirect(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(name));
+            there = exists.fetch();
+        }
+        if (!there) {
+            const QString building = name + QStringLiteral("_new");
+            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building));
+            admin.execute(QStringLiteral("CREATE DATABASE %1").arg(building));
+            {
+                odbc::OdbcConnection connection(pgAdminConnectionString(server, building));
+                db::Schema::create(connection);
+            }
+            // Only a whole schema takes the name others copy.
+            admin.execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
+        }
+    } catch (...) {
+        admin.execute(QStringLiteral("SELECT pg_advisory_unlock(48151623)"));
+        throw;
+    }
+    admin.execute(QStringLiteral("SELECT pg_advisory_unlock(48151623)"));
+    made = true;
+    return name;
 }
 
 } // namespace
@@ -89,14 +132,18 @@ void TestDatabase::create(bool withSchema)
         m_uid = m_server.user;
         m_pwd = m_server.password;
         m_databaseName = QStringLiteral("hvt_") + tag;
+        const QString copied = withSchema ? schemaTemplate(m_server) : QString();
         odbc::OdbcConnection admin(pgAdminConnectionString(m_server, QStringLiteral("postgres")));
-        admin.execute(QStringLiteral("CREATE DATABASE %1").arg(odbc::Dialect::quoteIdentifier(m_databaseName)));
+        admin.execute(copied.isEmpty()
+                          ? QStringLiteral("CREATE DATABASE %1").arg(odbc::Dialect::quoteIdentifier(m_databaseName))
+                          : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                                .arg(odbc::Dialect::quoteIdentifier(m_databaseName), copied));
         odbc::OdbcInstaller::addDataSource(QStringLiteral("PostgreSQL Unicode"), m_dsn,
                                            {{QStringLiteral("Servername"), m_server.host},
                                             {QStringLiteral("Port"), m_server.port},
                                             {QStringLiteral("Database"), m_databaseName}});
     }
-    if (withSchema) {
+    if (withSchema && m_engine == TestEngine::SQLite) {
         auto connection = connect();
         db::Schema::create(*connection);
     }
