@@ -2,6 +2,7 @@
 // as PDF, against the bare fetch of the same rows with the ODBC API and the
 // fetch into a recordset that the report window receives.
 #include "bench/benchdatabase.h"
+#include "buildpaths.h"
 
 #include "platform/recordset/recordset.h"
 #include "platform/report/report.h"
@@ -35,7 +36,7 @@ void BM_ProjectListPdf(benchmark::State &state)
     for (auto _ : state) {
         auto rs = fetchProjects(db.connectionString());
         hv::report::ReportError error;
-        auto report = hv::report::Report::open(QStringLiteral(HV_REPORTS_DIR "/Project list.rpt"), &error);
+        auto report = hv::report::Report::open(QString::fromUtf8(hv::build::reportDefinitions()) + QStringLiteral("/Project list.rpt"), &error);
         if (!report) {
             state.SkipWithError("the definition does not open");
             break;

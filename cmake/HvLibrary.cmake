@@ -40,3 +40,31 @@ function(hv_automoc_where_needed target)
     endforeach()
   endforeach()
 endfunction()
+
+# hv_build_paths(<target> <function> <path> [<function> <path> ...])
+# Paths of this build (programs, libraries, source folders) that a target's
+# code needs, as functions `const char *hv::build::<function>()` declared in
+# "buildpaths.h". An absolute path on the compile line would make the compiler
+# cache miss for every unit of the target in every new clone; this way only
+# one small generated unit carries them. Generator expressions are allowed.
+function(hv_build_paths target)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+  set(declarations "")
+  set(definitions "")
+  set(args ${ARGN})
+  list(LENGTH args count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET args ${i} function)
+    list(GET args ${j} path)
+    string(APPEND declarations "const char *${function}();\n")
+    string(APPEND definitions "const char *${function}()\n{\n    return \"${path}\";\n}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${folder}/buildpaths.h
+       CONTENT "#pragma once\n\n// Generated: this build's own paths.\nnamespace hv::build {\n${declarations}}\n")
+  file(GENERATE OUTPUT ${folder}/buildpaths.cpp
+       CONTENT "// Generated: this build's own paths.\n#include \"buildpaths.h\"\n\nnamespace hv::build {\n${definitions}}\n")
+  target_sources(${target} PRIVATE ${folder}/buildpaths.cpp)
+  target_include_directories(${target} PRIVATE ${folder})
+endfunction()

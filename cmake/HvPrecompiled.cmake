@@ -56,8 +56,8 @@ function(hv_precompile_headers_of_all)
   target_link_libraries(hvpch_test PRIVATE Qt6::Core GTest::gtest)
   target_precompile_headers(hvpch_test PRIVATE ${HV_PCH_CORE} <gtest/gtest.h>)
 
-  # Without Qt6::Test and <QTest>: it defines QT_TESTCASE_BUILDDIR, which differs
-  # from folder to folder, and GCC refuses a header made with another value.
+  # Without Qt6::Test and <QTest>: a header made with other definitions than
+  # the unit's own is refused by GCC.
   add_executable(hvpch_guitest ${holder_source})
   target_link_libraries(hvpch_guitest PRIVATE Qt6::Widgets GTest::gtest)
   target_precompile_headers(hvpch_guitest PRIVATE ${HV_PCH_WIDGETS} <gtest/gtest.h>)

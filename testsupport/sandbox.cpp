@@ -1,4 +1,5 @@
 #include "testsupport/sandbox.h"
+#include "buildpaths.h"
 
 #include "platform/dataaccess/odbcrecordsetdatabase.h"
 
@@ -86,7 +87,7 @@ QString Sandbox::userOdbcIni()
 
 QString Sandbox::setupLibrary()
 {
-    return QStringLiteral(HV_ODBC_SETUP_LIBRARY);
+    return QString::fromUtf8(hv::build::odbcSetupLibrary());
 }
 
 QString Sandbox::sqliteDriverPath()

@@ -1,4 +1,5 @@
 #include "app/reports/standardreports.h"
+#include "buildpaths.h"
 
 #include "app/session/result.h"
 #include "business/interface/projectbusiness.h"
@@ -49,7 +50,7 @@ QString StandardReports::folder()
     const QString installed = installedFolder();
     if (!installed.isEmpty())
         return installed;
-    return QStringLiteral(HV_SOURCE_REPORTS_DIR);
+    return QString::fromUtf8(hv::build::sourceReportsFolder());
 }
 
 QString StandardReports::userFolder()

@@ -1,4 +1,5 @@
 #include "records/documentrecord.h"
+#include "buildpaths.h"
 #include "records/minuterecord.h"
 #include "records/projectrecord.h"
 #include "records/recordarray.h"
@@ -302,7 +303,7 @@ TEST_P(GuardedWriteTest, TwoProcessesSavingAtOnceLoseNothing)
     QProcess first, second;
     int worker = 0;
     for (QProcess *p : {&first, &second})
-        p->start(QStringLiteral(HV_SAVE_WORKER),
+        p->start(QString::fromUtf8(hv::build::saveWorker()),
                  {db().dsn(), QString::number(worker++), QString::number(perProcess)});
     int refused = 0;
     for (QProcess *p : {&first, &second}) {

@@ -1,4 +1,5 @@
 #include "data/tests/datarulestest.h"
+#include "buildpaths.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
 
@@ -67,7 +68,7 @@ TEST_P(TablesTest, ConcurrentProcessesDrawDistinctValues)
     constexpr int perProcess = 200;
     QProcess first, second;
     for (QProcess *p : {&first, &second})
-        p->start(QStringLiteral(HV_UNIQUEID_WORKER), {db().dsn(), QString::number(perProcess), "ProjectID"});
+        p->start(QString::fromUtf8(hv::build::uniqueidWorker()), {db().dsn(), QString::number(perProcess), "ProjectID"});
     QSet<qint32> seen;
     int drawn = 0;
     for (QProcess *p : {&first, &second}) {

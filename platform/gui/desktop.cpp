@@ -1,4 +1,5 @@
 #include "platform/gui/desktop.h"
+#include "buildpaths.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -158,7 +159,7 @@ QString RealDesktop::helpFolder()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     const QDir bin(QCoreApplication::applicationDirPath());
-    for (const QString &candidate : {bin.filePath(QStringLiteral("../share/help")), QStringLiteral(HV_SOURCE_HELP_DIR)})
+    for (const QString &candidate : {bin.filePath(QStringLiteral("../share/help")), QString::fromUtf8(hv::build::sourceHelpFolder())})
         if (QFileInfo(candidate).isDir())
             return QDir(candidate).canonicalPath();
     return {};

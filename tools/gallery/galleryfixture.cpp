@@ -1,4 +1,5 @@
 #include "tools/gallery/galleryfixture.h"
+#include "buildpaths.h"
 
 #include "db/defaultdatabase.h"
 #include "platform/odbc/odbcconnection.h"
@@ -51,7 +52,7 @@ void GalleryFixture::installEnvironment()
     const QString odbc = root.filePath(QStringLiteral("odbc"));
     writeFile(odbc + QStringLiteral("/odbcinst.ini"),
               QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%2\n")
-                  .arg(QStringLiteral(HV_SQLITE_ODBC_DRIVER), QStringLiteral(HV_ODBC_SETUP_LIBRARY))
+                  .arg(QStringLiteral(HV_SQLITE_ODBC_DRIVER), QString::fromUtf8(hv::build::odbcSetupLibrary()))
                   .toUtf8());
     writeFile(odbc + QStringLiteral("/odbc.ini"), {});
     // The data source is written before the first ODBC call reads the files.

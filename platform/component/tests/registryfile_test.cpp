@@ -1,4 +1,5 @@
 #include "platform/component/componentregistry.h"
+#include "buildpaths.h"
 #include "platform/values/error.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ struct ToolRun
 ToolRun hvregister(const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(HV_REGISTER_PROGRAM), arguments);
+    process.start(QString::fromUtf8(hv::build::registerProgram()), arguments);
     ToolRun run;
     if (!process.waitForFinished(60000))
         return run;
@@ -45,7 +46,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_registry = m_dir.filePath(QStringLiteral("hvcomponents.ini"));
         m_library = m_dir.filePath(QStringLiteral("libprobecopy.so"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_PROBE_COMPONENT), m_library));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(hv::build::probeComponent()), m_library));
         m_saved = qgetenv("HV_COMPONENT_REGISTRY");
         qputenv("HV_COMPONENT_REGISTRY", m_registry.toLocal8Bit());
     }
@@ -119,7 +120,7 @@ TEST_F(RegistryFileTest, UnregisteredLibraryBesideTheProgramIsNotCreated)
     for (const auto &loaded : ComponentRegistry::loadedClasses())
         if (!loaded.progId.startsWith(QLatin1String("HVProbe"), Qt::CaseInsensitive))
             GTEST_SKIP() << "a tier library is already loaded in this process; ctest runs this test alone";
-    ASSERT_TRUE(QFile::exists(QFileInfo(QStringLiteral(HV_BUILD_COMPONENT_REGISTRY)).dir().filePath(
+    ASSERT_TRUE(QFile::exists(QFileInfo(QString::fromUtf8(hv::build::buildComponentRegistry())).dir().filePath(
         QStringLiteral("libHVlogonDBdata.so"))));
     for (const QString &progId : {QStringLiteral("HVlogonDBdata.DataRules"), QStringLiteral("HVCorvenaData.DataRules"),
                                   QStringLiteral("hvcorvenabusiness.businessrules"),
@@ -197,7 +198,7 @@ TEST_F(RegistryFileTest, HVregisterRecordsTheFinalPathOfAStagedLibrary)
 // The build must register every component it makes, so programs find them without extra steps.
 TEST(BuildRegistry, ListsEveryComponentOfTheBuild)
 {
-    const auto entries = ComponentRegistry::readRegistry(QStringLiteral(HV_BUILD_COMPONENT_REGISTRY));
+    const auto entries = ComponentRegistry::readRegistry(QString::fromUtf8(hv::build::buildComponentRegistry()));
     for (const char *progId : {"HVCorvenaData.DataRules", "HVCorvenaBusiness.BusinessRules",
                                "HVlogonDBdata.DataRules", "HVlogonDBbusiness.BusinessRules"}) {
         SCOPED_TRACE(progId);

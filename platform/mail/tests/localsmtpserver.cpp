@@ -1,4 +1,5 @@
 #include "platform/mail/tests/localsmtpserver.h"
+#include "buildpaths.h"
 
 #include "testsupport/sandbox.h"
 
@@ -17,7 +18,7 @@ LocalSmtpServer::LocalSmtpServer() : m_process(std::make_unique<QProcess>())
     for (int attempt = 0; attempt < 5 && !m_ready; ++attempt) {
         m_port = 20000 + int(QRandomGenerator::global()->bounded(30000));
         m_process->start(QStringLiteral("/usr/bin/python3"),
-                         {QStringLiteral(HV_SMTP_CAPTURE_SCRIPT), m_folder, QString::number(m_port)});
+                         {QString::fromUtf8(hv::build::smtpCaptureScript()), m_folder, QString::number(m_port)});
         if (!m_process->waitForStarted(10000))
             continue;
         while (m_process->state() == QProcess::Running && !m_process->canReadLine())

@@ -1,4 +1,5 @@
 #include "tools/configure/configurelogic.h"
+#include "buildpaths.h"
 #include "tools/configure/configurewindow.h"
 #include "tools/configure/gallerypages.h"
 #include "tools/diagnostic/diagnosticlogic.h"
@@ -42,7 +43,7 @@ const QString Tiers[] = {QStringLiteral("libHVlogonDBbusiness.so"), QStringLiter
 
 QString library(const QString &file)
 {
-    return QStringLiteral(HV_LIBRARY_FOLDER "/") + file;
+    return QString::fromUtf8(hv::build::libraryFolder()) + QLatin1Char('/') + file;
 }
 
 // A clean machine: no settings, no package, no data source file, an empty program folder.
@@ -56,7 +57,7 @@ protected:
         sysconf = Sandbox::newFolder("sysconf");
         qputenv("HV_SYSCONF_DIR", sysconf.toUtf8());
         places.programFolder = Sandbox::newFolder("program");
-        places.libraryFolder = QStringLiteral(HV_LIBRARY_FOLDER);
+        places.libraryFolder = QString::fromUtf8(hv::build::libraryFolder());
         places.databasePath = db::DefaultDatabase::defaultPath();
         places.registryFile = places.programFolder + QStringLiteral("/hvcomponents.ini");
         gui::Desktop::install(&desktop);
@@ -414,9 +415,9 @@ TEST_P(RegisterScriptTest, RestoresRegistrationsSoDiagnosticPasses)
     // The program's own script: HVregister beside it, its default registry.
     ConfigureLogic::Places places;
     places.programFolder = Sandbox::newFolder("program");
-    places.libraryFolder = QStringLiteral(HV_LIBRARY_FOLDER);
+    places.libraryFolder = QString::fromUtf8(hv::build::libraryFolder());
     places.databasePath = db::DefaultDatabase::defaultPath();
-    ASSERT_TRUE(QFile::link(QStringLiteral(HV_REGISTER_PROGRAM), places.programFolder + QStringLiteral("/HVregister")));
+    ASSERT_TRUE(QFile::link(QString::fromUtf8(hv::build::registerProgram()), places.programFolder + QStringLiteral("/HVregister")));
     ConfigureLogic logic(places);
     ASSERT_TRUE(logic.Load(nullptr));
     logic.FirstPaint();

@@ -1,4 +1,5 @@
 #include "tools/configure/setupentries.h"
+#include "buildpaths.h"
 
 #include "platform/component/componentregistry.h"
 #include "platform/settings/settingsstore.h"
@@ -97,8 +98,8 @@ TEST_F(SetupEntriesTest, RegisterScriptRestoresRegistrations)
     const QString folder = Sandbox::newFolder("it's a folder");
     const QString registry = folder + QStringLiteral("/hvcomponents.ini");
     QStringList report;
-    ASSERT_TRUE(SetupEntries::WriteRegisterBatch(folder, QStringLiteral(HV_REGISTER_PROGRAM),
-                                                 QStringLiteral(HV_LIBRARY_FOLDER), report, registry));
+    ASSERT_TRUE(SetupEntries::WriteRegisterBatch(folder, QString::fromUtf8(hv::build::registerProgram()),
+                                                 QString::fromUtf8(hv::build::libraryFolder()), report, registry));
     const QString script = folder + QStringLiteral("/RegisterDLLs.sh");
     EXPECT_EQ(report, (QStringList{"Created batch file to restore registry settings if needed", script}));
     QFile f(script);

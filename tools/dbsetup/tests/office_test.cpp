@@ -2,6 +2,7 @@
 // step on the test command's server by two desktops, each with a HOME, XDG
 // folders and ODBC files of its own, running the real programs.
 #include "platform/odbc/connectionstring.h"
+#include "buildpaths.h"
 #include "platform/odbc/dialect.h"
 #include "platform/odbc/odbcconnection.h"
 #include "platform/odbc/odbcinstaller.h"
@@ -62,7 +63,7 @@ Outcome run(const QString &program, const QStringList &arguments, const QProcess
 
 QString readme()
 {
-    QFile file(QStringLiteral(HV_README));
+    QFile file(QString::fromUtf8(hv::build::readme()));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -129,13 +130,13 @@ public:
     }
     Outcome setup(const QStringList &args, const QByteArray &input = {}) const
     {
-        return noted(run(QStringLiteral(HV_DBSETUP_PROGRAM), args, m_env, input));
+        return noted(run(QString::fromUtf8(hv::build::dbsetupProgram()), args, m_env, input));
     }
     // Everything the set-up program said on this desktop.
     const QString &transcript() const { return m_transcript; }
     Outcome desk(const QStringList &args, const QByteArray &password) const
     {
-        return run(QStringLiteral(HV_OFFICEDESK_PROGRAM), args, m_env, password + '\n');
+        return run(QString::fromUtf8(hv::build::officedeskProgram()), args, m_env, password + '\n');
     }
     // Every file of the desktop that holds the text.
     QStringList filesHolding(const QString &text) const
@@ -441,7 +442,7 @@ TEST(DataSourceSetUp, RefusesWhatItMayNotDoAndChangesNothing)
     for (const Refusal &c : cases) {
         SCOPED_TRACE(c.name);
         test::TestDatabase db(test::TestEngine::SQLite, c.withSchema);
-        const Outcome r = run(QStringLiteral(HV_DBSETUP_PROGRAM), QStringList{QStringLiteral("--dsn"), db.dsn()} + c.args,
+        const Outcome r = run(QString::fromUtf8(hv::build::dbsetupProgram()), QStringList{QStringLiteral("--dsn"), db.dsn()} + c.args,
                               QProcessEnvironment::systemEnvironment(), c.input);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.text();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.text();
@@ -455,7 +456,7 @@ TEST(DataSourceSetUp, RefusesWhatItMayNotDoAndChangesNothing)
             EXPECT_EQ(users.integer(1).value_or(-1), 0) << "no account was added";
         }
     }
-    const Outcome none = run(QStringLiteral(HV_DBSETUP_PROGRAM),
+    const Outcome none = run(QString::fromUtf8(hv::build::dbsetupProgram()),
                              {QStringLiteral("--dsn"), QStringLiteral("NoSuchSource"), QStringLiteral("--check")},
                              QProcessEnvironment::systemEnvironment());
     EXPECT_EQ(none.exitCode, 2) << none.text();
@@ -484,8 +485,8 @@ TEST(DefaultSetUp, NamesTheUsersFoldersNotTheTreeItRanFrom)
     }
     // The definitions the set-up starts from, in a tree that goes away afterwards.
     const QString checkout = root.filePath(QStringLiteral("checkout"));
-    for (const QString &name : QDir(QStringLiteral(HV_REPORT_DEFINITIONS)).entryList({QStringLiteral("*.rpt")}))
-        ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(HV_REPORT_DEFINITIONS)).filePath(name),
+    for (const QString &name : QDir(QString::fromUtf8(hv::build::reportDefinitions())).entryList({QStringLiteral("*.rpt")}))
+        ASSERT_TRUE(QFile::copy(QDir(QString::fromUtf8(hv::build::reportDefinitions())).filePath(name),
                                 QDir(checkout).filePath(name)));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -498,7 +499,7 @@ TEST(DefaultSetUp, NamesTheUsersFoldersNotTheTreeItRanFrom)
     env.insert(QStringLiteral("ODBCINI"), root.filePath(QStringLiteral("home/.odbc.ini")));
     env.insert(QStringLiteral("HV_REPORTS_DIR"), checkout);
 
-    const Outcome r = run(QStringLiteral(HV_DBSETUP_PROGRAM),
+    const Outcome r = run(QString::fromUtf8(hv::build::dbsetupProgram()),
                           {QStringLiteral("--default"), QStringLiteral("--admin-password-stdin")}, env, "a password\n");
     ASSERT_EQ(r.exitCode, 0) << r.text();
     EXPECT_TRUE(r.out.contains(QStringLiteral("5 standard reports were registered."))) << r.text();

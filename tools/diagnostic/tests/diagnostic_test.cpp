@@ -1,4 +1,5 @@
 #include "tools/diagnostic/diagnosticlogic.h"
+#include "buildpaths.h"
 #include "tools/diagnostic/diagnosticwindow.h"
 #include "tools/diagnostic/diagnosticmaildialog.h"
 
@@ -69,7 +70,7 @@ QString masked(QString report)
 
 QString expected(const char *name)
 {
-    QFile f(QStringLiteral(HV_DIAGNOSTIC_EXPECTED "/") + QLatin1String(name) + QStringLiteral(".txt"));
+    QFile f(QString::fromUtf8(hv::build::expectedReports()) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".txt"));
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("missing expected file ") + f.fileName();
     return QString::fromUtf8(f.readAll());

@@ -1,4 +1,5 @@
 #include "testsupport/sandbox.h"
+#include "buildpaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,7 @@ TEST(Gallery, WritesAPictureOfEveryShellWindow)
 {
     const QString folder = hv::test::Sandbox::newFolder("gallery");
     QProcess gallery;
-    gallery.start(QStringLiteral(HV_GALLERY_PROGRAM), {folder});
+    gallery.start(QString::fromUtf8(hv::build::galleryProgram()), {folder});
     ASSERT_TRUE(gallery.waitForFinished(180000));
     EXPECT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
     for (const char *name : {"corvena-logon", "corvena-logon-database", "corvena-change-password", "corvena-main-window", "corvena-about"}) {
