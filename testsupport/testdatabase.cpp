@@ -1,6 +1,7 @@
 #include "testsupport/testdatabase.h"
 
 #include "db/schema.h"
+#include "platform/odbc/connectionpool.h"
 #include "platform/odbc/connectionstring.h"
 #include "platform/odbc/odbcinstaller.h"
 #include "platform/odbc/odbcstatement.h"
@@ -157,6 +158,9 @@ TestDatabase::~TestDatabase()
             QFile::remove(m_databaseName);
         } else {
             odbc::OdbcInstaller::removeDataSource(QStringLiteral("PostgreSQL Unicode"), m_dsn);
+            // The server would wait a tenth of a second for each backend that
+            // a connection of ours still holds open in the pool.
+            odbc::ConnectionPool::clear();
             odbc::OdbcConnection admin(pgAdminConnectionString(m_server, QStringLiteral("postgres")));
             admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
                               .arg(odbc::Dialect::quoteIdentifier(m_databaseName)));
