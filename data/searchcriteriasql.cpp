@@ -2,7 +2,6 @@
 
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
-#include "platform/odbc/dialect.h"
 
 #include <QStringList>
 
@@ -18,58 +17,45 @@ std::optional<QString> allowed(const QString &column, const QStringList &columns
     return std::nullopt;
 }
 
-QString quoted(const QString &column)
-{
-    return u'"' + column + u'"';
-}
-
 std::optional<SummaryCriteria::Condition> condition(const SearchCriterion &c)
 {
-    using Condition = SummaryCriteria::Condition;
     const Variant &value = c.Value;
     switch (c.Comparison) {
     case SearchComparison::StartsWith: {
         const auto column = allowed(c.Column, SummaryCriteria::likeColumns());
         if (!column || value.isNull() || value.isArray() || value.isObject())
             return std::nullopt;
-        // Names match without regard to letter case; the key compares as text.
-        const QString target = *column == u"ProjectID" ? odbc::sql("CAST({ProjectID} AS VARCHAR(20))")
-                                                       : QStringLiteral("LOWER(%1)").arg(quoted(*column));
-        // % and _ keep their wildcard meaning; every other character, the
-        // backslash that PostgreSQL would take as its escape among them, is itself.
-        QString pattern = cstr(value) + u'%';
-        pattern.replace(u'!', QStringLiteral("!!"));
-        return Condition{target + QStringLiteral(" LIKE LOWER(?) ESCAPE '!'"), {Variant(pattern)}};
+        return SummaryCriteria::like(*column, cstr(value) + u'%');
     }
     case SearchComparison::EqualTo: {
         const auto column = allowed(c.Column, SummaryCriteria::equalColumns());
         if (!column || !value.isNumber())
             return std::nullopt;
-        return Condition{quoted(*column) + QStringLiteral(" = ?"), {Variant(clng(value))}};
+        return SummaryCriteria::equalTo(*column, clng(value));
     }
     case SearchComparison::InActiveStatuses: {
         const auto column = allowed(c.Column, SummaryCriteria::inColumns());
         if (!column)
             return std::nullopt;
-        return Condition{quoted(*column) + QStringLiteral(" IN (0, 1)"), {}};
+        return SummaryCriteria::inActiveStatuses(*column);
     }
     case SearchComparison::NotZero: {
         const auto column = allowed(c.Column, {"RepIssuesFlag"});
         if (!column)
             return std::nullopt;
-        return Condition{quoted(*column) + QStringLiteral(" <> 0"), {}};
+        return SummaryCriteria::notZero(*column);
     }
     case SearchComparison::AtLeast: {
         const auto column = allowed(c.Column, {"Priority"});
         if (!column || !value.isNumber())
             return std::nullopt;
-        return Condition{quoted(*column) + QStringLiteral(" >= ?"), {Variant(clng(value))}};
+        return SummaryCriteria::atLeast(*column, clng(value));
     }
     case SearchComparison::LessThan: {
         const auto column = allowed(c.Column, {"ConfidenceSummary"});
         if (!column || !value.isNumber())
             return std::nullopt;
-        return Condition{quoted(*column) + QStringLiteral(" < ?"), {Variant(cdbl(value))}};
+        return SummaryCriteria::lessThan(*column, cdbl(value));
     }
     }
     return std::nullopt;

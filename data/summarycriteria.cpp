@@ -134,7 +134,7 @@ std::optional<SummaryCriteria::Condition> term(Reader &r)
         r.blanks();
         if (!r.symbol(QStringLiteral(")")))
             return std::nullopt;
-        return SummaryCriteria::Condition{quoted(*column) + QStringLiteral(" IN (0, 1)"), {}};
+        return SummaryCriteria::inActiveStatuses(*column);
     }
 
     static const QStringList all = kEqualColumns + kLikeColumns
@@ -150,20 +150,13 @@ std::optional<SummaryCriteria::Condition> term(Reader &r)
         const auto pattern = r.likePattern();
         if (!pattern)
             return std::nullopt;
-        // Names are searched without regard to letter case; the key compares as text.
-        const QString target = *column == u"ProjectID" ? odbc::sql("CAST({ProjectID} AS VARCHAR(20))")
-                                                       : QStringLiteral("LOWER(%1)").arg(quoted(*column));
-        // % and _ keep their wildcard meaning; every other character, the
-        // backslash that PostgreSQL would take as its escape among them, is itself.
-        QString bound = *pattern;
-        bound.replace(u'!', QStringLiteral("!!"));
-        return SummaryCriteria::Condition{target + QStringLiteral(" LIKE LOWER(?) ESCAPE '!'"), {Variant(bound)}};
+        return SummaryCriteria::like(*column, *pattern);
     }
     if (r.symbol(QStringLiteral("<>"))) {
         r.blanks();
         if (*column != u"RepIssuesFlag" || !r.symbol(QStringLiteral("0")))
             return std::nullopt;
-        return SummaryCriteria::Condition{quoted(*column) + QStringLiteral(" <> 0"), {}};
+        return SummaryCriteria::notZero(*column);
     }
     if (r.symbol(QStringLiteral(">="))) {
         r.blanks();
@@ -172,7 +165,7 @@ std::optional<SummaryCriteria::Condition> term(Reader &r)
         const qint32 value = literal ? literal->toInt(&ok) : 0;
         if (*column != u"Priority" || !ok)
             return std::nullopt;
-        return SummaryCriteria::Condition{quoted(*column) + QStringLiteral(" >= ?"), {Variant(value)}};
+        return SummaryCriteria::atLeast(*column, value);
     }
     if (r.symbol(QStringLiteral("<"))) {
         r.blanks();
@@ -181,7 +174,7 @@ std::optional<SummaryCriteria::Condition> term(Reader &r)
         const double value = literal ? literal->toDouble(&ok) : 0;
         if (*column != u"ConfidenceSummary" || !ok)
             return std::nullopt;
-        return SummaryCriteria::Condition{quoted(*column) + QStringLiteral(" < ?"), {Variant(value)}};
+        return SummaryCriteria::lessThan(*column, value);
     }
     if (r.symbol(QStringLiteral("="))) {
         r.blanks();
@@ -190,7 +183,7 @@ std::optional<SummaryCriteria::Condition> term(Reader &r)
         const qint32 value = literal ? literal->toInt(&ok) : 0;
         if (!kEqualColumns.contains(*column) || !ok)
             return std::nullopt;
-        return SummaryCriteria::Condition{quoted(*column) + QStringLiteral(" = ?"), {Variant(value)}};
+        return SummaryCriteria::equalTo(*column, value);
     }
     return std::nullopt;
 }
@@ -233,6 +226,42 @@ const QStringList &SummaryCriteria::equalColumns()
 {
     static const QStringList columns = {"ProjectID", "ProgrammeID", "GroupID", "UnitID", "StatusID", "PhaseID"};
     return columns;
+}
+
+SummaryCriteria::Condition SummaryCriteria::like(const QString &column, QString pattern)
+{
+    // Names are searched without regard to letter case; the key compares as text.
+    const QString target = column == u"ProjectID" ? odbc::sql("CAST({ProjectID} AS VARCHAR(20))")
+                                                  : QStringLiteral("LOWER(%1)").arg(quoted(column));
+    // % and _ keep their wildcard meaning; every other character, the
+    // backslash that PostgreSQL would take as its escape among them, is itself.
+    pattern.replace(u'!', QStringLiteral("!!"));
+    return {target + QStringLiteral(" LIKE LOWER(?) ESCAPE '!'"), {Variant(pattern)}};
+}
+
+SummaryCriteria::Condition SummaryCriteria::equalTo(const QString &column, qint32 value)
+{
+    return {quoted(column) + QStringLiteral(" = ?"), {Variant(value)}};
+}
+
+SummaryCriteria::Condition SummaryCriteria::inActiveStatuses(const QString &column)
+{
+    return {quoted(column) + QStringLiteral(" IN (0, 1)"), {}};
+}
+
+SummaryCriteria::Condition SummaryCriteria::notZero(const QString &column)
+{
+    return {quoted(column) + QStringLiteral(" <> 0"), {}};
+}
+
+SummaryCriteria::Condition SummaryCriteria::atLeast(const QString &column, qint32 value)
+{
+    return {quoted(column) + QStringLiteral(" >= ?"), {Variant(value)}};
+}
+
+SummaryCriteria::Condition SummaryCriteria::lessThan(const QString &column, double value)
+{
+    return {quoted(column) + QStringLiteral(" < ?"), {Variant(value)}};
 }
 
 const QStringList &SummaryCriteria::inColumns()

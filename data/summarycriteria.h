@@ -32,6 +32,16 @@ public:
     static const QStringList &likeColumns();
     static const QStringList &equalColumns();
     static const QStringList &inColumns();
+
+    // The condition of one comparison on a column from the lists above; the
+    // text form and the structured form build their terms with these.
+    // `pattern` keeps % and _ as wildcards.
+    static Condition like(const QString &column, QString pattern);
+    static Condition equalTo(const QString &column, qint32 value);
+    static Condition inActiveStatuses(const QString &column);
+    static Condition notZero(const QString &column);
+    static Condition atLeast(const QString &column, qint32 value);
+    static Condition lessThan(const QString &column, double value);
 };
 
 } // namespace hv::data

@@ -3,6 +3,7 @@
 #include "controls/theming/formcanvas.h"
 #include "controls/theming/hostwidgets.h"
 #include "controls/theming/randomsource.h"
+#include "controls/theming/themingtypes.h"
 #include "controls/theming/wand.h"
 #include "platform/gui/twips.h"
 
@@ -13,11 +14,6 @@
 namespace hv::controls {
 
 namespace {
-
-int roundEven(double value)
-{
-    return int(std::nearbyint(value));
-}
 
 bool isSelf(const QWidget *widget, const QWidget *self)
 {

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+
 namespace hv::controls {
 
 // The enumerations of the theming control, numbered as stored forms and theme
@@ -31,5 +33,12 @@ enum hvPictureStyle : qint16 {
 inline constexpr quint32 ButtonFaceColor = 0x8000000Fu;
 inline constexpr quint32 WindowBackgroundColor = 0x80000005u;
 inline constexpr quint32 WindowTextColor = 0x80000008u;
+
+// Nearest whole number, halves to the even neighbour, as the stored colours
+// and drawn sizes were always rounded.
+inline int roundEven(double value)
+{
+    return int(std::nearbyint(value));
+}
 
 } // namespace hv::controls

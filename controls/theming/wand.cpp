@@ -18,12 +18,6 @@ constexpr quint32 sixteenColors[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0
                                        0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
                                        0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
-// Nearest whole number, halves to the even neighbour.
-int roundEven(double value)
-{
-    return int(std::nearbyint(value));
-}
-
 float draw()
 {
     return RandomSource::program().draw();

@@ -10,11 +10,6 @@ namespace hv {
 
 namespace {
 
-[[noreturn]] void mismatch()
-{
-    raiseError(errnum::TypeMismatch);
-}
-
 enum class Rank { Integer, Long, Single, Double, Date };
 
 struct Operand
@@ -43,7 +38,7 @@ Operand operand(const Variant &v)
     case VarType::String:
         return {Rank::Double, cdbl(v)};
     default:
-        mismatch();
+        raiseError(errnum::TypeMismatch);
     }
 }
 
@@ -164,10 +159,10 @@ int compareValues(const Variant &a, const Variant &b, CompareMode mode)
         } else if (o.rank == Rank::Date) {
             const auto date = parseDate(text);
             if (!date)
-                mismatch();
+                raiseError(errnum::TypeMismatch);
             t = date->toDouble();
         } else {
-            mismatch();
+            raiseError(errnum::TypeMismatch);
         }
         return textFirst ? compareNumbers(t, o.value) : compareNumbers(o.value, t);
     }
@@ -207,7 +202,7 @@ Bits bitsOf(const Variant &v)
     }
     default:
         if (!v.isNumber() && !v.isDate())
-            mismatch();
+            raiseError(errnum::TypeMismatch);
         return {clng(v), false, false};
     }
 }
@@ -243,7 +238,7 @@ Variant roundedLike(const Variant &v, F f)
     case VarType::String:
         return f(cdbl(v));
     default:
-        mismatch();
+        raiseError(errnum::TypeMismatch);
     }
 }
 
@@ -447,7 +442,7 @@ bool isTrue(const Variant &value)
         return cbool(value);
     default:
         if (!value.isNumber() && !value.isDate())
-            mismatch();
+            raiseError(errnum::TypeMismatch);
         return operand(value).value != 0.0;
     }
 }
