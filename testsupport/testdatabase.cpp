@@ -42,7 +42,7 @@ QString pgAdminConnectionString(const PgServerAddress &server, const QString &da
 // that wants one: making the schema took most of a PostgreSQL test's time.
 // Named by the schema's text, so a changed schema never meets an old copy;
 // the first test process to need it makes it while the others wait.
-QString schemaTemplate(const PgServerAddress &server)
+QString schemaTemplate(odbc::OdbcConnection &admin, const PgServerAddress &server)
 {
     static const QString name = QStringLiteral("hvt_schema_")
         + QString::fromLatin1(
@@ -50,7 +50,6 @@ QString schemaTemplate(const PgServerAddress &server)
     static bool made = false;
     if (made)
         return name;
-    odbc::OdbcConnection admin(pgAdminConnectionString(server, QStringLiteral("postgres")));
     admin.execute(QStringLiteral("SELECT pg_advisory_lock(48151623)"));
     try {
         bool there = false;
@@ -133,8 +132,9 @@ void TestDatabase::create(bool withSchema)
         m_uid = m_server.user;
         m_pwd = m_server.password;
         m_databaseName = QStringLiteral("hvt_") + tag;
-        const QString copied = withSchema ? schemaTemplate(m_server) : QString();
+        // One connection for both steps: each new one is a new server backend.
         odbc::OdbcConnection admin(pgAdminConnectionString(m_server, QStringLiteral("postgres")));
+        const QString copied = withSchema ? schemaTemplate(admin, m_server) : QString();
         admin.execute(copied.isEmpty()
                           ? QStringLiteral("CREATE DATABASE %1").arg(odbc::Dialect::quoteIdentifier(m_databaseName))
                           : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
