@@ -92,7 +92,7 @@ void FolderView::setImageKey(const QString &key)
     const int holder = m_image16.indexOf(key);
     if (key.isEmpty() || (holder > 0 && holder != m_imageIndex))
         raiseError(ImageList::KeyNotUnique, QStringLiteral("Key is not unique in collection"));
-    m_image16.at(m_imageIndex)->key = key;
+    m_image16.setKey(m_imageIndex, key);
     m_imageKeyStored = key;
     notify(QStringLiteral("ImageKey"));
 }
