@@ -119,7 +119,7 @@ FileView::FileView(QWidget *parent) : Control(parent)
         const int s = list->side();
         list->add(QStringLiteral("Drive Unavailable"), drawnImage(s, QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon, true));
         list->add(QStringLiteral("FolderUnavailable"), drawnImage(s, QStringLiteral("folder"), QStyle::SP_DirIcon, true));
-        list->add(QStringLiteral("File Folder"), drawnImage(s, QStringLiteral("folder"), QStyle::SP_DirIcon));
+        list->add(shellfs::FolderType, drawnImage(s, QStringLiteral("folder"), QStyle::SP_DirIcon));
     }
 
     m_model = new FileListModel(&m_image16, &m_image32, this);

@@ -155,7 +155,7 @@ int FileView::addFolderEntry(const shellfs::FileEntry &e)
         showMessage({});
     FileItem item;
     item.text[FileItem::Name] = folderDisplayName(e.path);
-    QString key = FolderType;
+    QString key = shellfs::FolderType;
     if (!m_image16.contains(key))
         loadItemImage(e.path, key);
     item.smallIcon = key;
@@ -169,7 +169,7 @@ int FileView::addFolderEntry(const shellfs::FileEntry &e)
         item.text[FileItem::Modified] = m_texts.generalDate(e.modified);
         item.text[FileItem::Changed] = changedText(e.modified, e.created);
     }
-    item.text[FileItem::Type] = FolderType;
+    item.text[FileItem::Type] = shellfs::FolderType;
     item.text[FileItem::SortedSize] = m_texts.padded(files);
     item.text[FileItem::SortedModified] = m_texts.sortableDate(e.modified);
     item.text[FileItem::SortedCreated] = m_texts.sortableDate(e.created);

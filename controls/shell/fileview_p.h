@@ -12,8 +12,6 @@ namespace hv::controls::shell::fileview_p {
 
 inline const QString RemoveThis = QStringLiteral("RemoveThis");
 inline const QString ExeTag = QStringLiteral("exe");
-// What the file layer calls every folder.
-inline const QString FolderType = QStringLiteral("File Folder");
 
 inline QString generalDate(const QDateTime &when)
 {

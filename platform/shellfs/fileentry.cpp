@@ -299,7 +299,7 @@ QString typeName(const QString &path)
 {
     const QFileInfo fi(path);
     if (fi.isDir())
-        return QStringLiteral("File Folder");
+        return FolderType;
     static const QMimeDatabase db;
     return described(db.mimeTypeForFile(fi));
 }
@@ -307,7 +307,7 @@ QString typeName(const QString &path)
 QString typeName(const FileEntry &entry)
 {
     if (entry.isFolder)
-        return QStringLiteral("File Folder");
+        return FolderType;
     if (entry.isLink || !entry.exists || (entry.attributes & attr::System))
         return typeName(entry.path);
     // What the path form does for a regular file, without its two status calls.
