@@ -2,7 +2,7 @@
 #include "controls/shell/fileview.h"
 #include "controls/shell/fileview_p.h"
 
-#include "controls/shell/collect.h"
+#include "controls/shell/eventthrottle.h"
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
 
@@ -130,7 +130,7 @@ void FileView::addNewItems(int generation)
     const QDir::Filters entries = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     QPointer<FileView> self(this);
     const QSet<QString> listed = listedNames();
-    collectSetInterval(30);
+    collectDoEvents(30);
     if (m_showFolders) {
         QDirIterator it(folder, QDir::Dirs | entries);
         while (it.hasNext()) {
@@ -142,7 +142,7 @@ void FileView::addNewItems(int generation)
                 return;
         }
     }
-    collectSetInterval(100);
+    collectDoEvents(100);
     QDirIterator files(folder, QDir::Files | QDir::Dirs | entries);
     while (files.hasNext()) {
         files.next();

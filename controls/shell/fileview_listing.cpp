@@ -2,7 +2,7 @@
 #include "controls/shell/fileview.h"
 #include "controls/shell/fileview_p.h"
 
-#include "controls/shell/collect.h"
+#include "controls/shell/eventthrottle.h"
 #include "controls/shell/commonfile.h"
 #include "controls/shell/fileicon.h"
 #include "platform/gui/twips.h"
@@ -338,7 +338,7 @@ void FileView::listFolder(int generation)
     const shellfs::Volumes::Snapshot volumes;
     QPointer<FileView> self(this);
     // Every long step lets the window paint; a newer listing stops this one.
-    CollectClock clock;
+    ThrottleClock clock;
     const auto going = [this, self, generation, &clock] {
         clock.doEvents();
         return self && !stale(generation);

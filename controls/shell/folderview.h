@@ -26,7 +26,7 @@ class QTreeWidgetItem;
 namespace hv::controls::shell {
 
 class FolderTree;
-class CollectClock;
+class ThrottleClock;
 
 // The folder tree control: one root ("My Computer" with the mounted volumes,
 // "My Folders" filled by the host, "My Documents", or a folder) and the
@@ -222,7 +222,7 @@ private:
     void setImages(QTreeWidgetItem *node, const QString &image, const QString &selectedImage);
     void applyNodeIcon(QTreeWidgetItem *node);
     void fillSubFolders(QTreeWidgetItem *relative, const QString &folder);
-    void fillSubFolders(QTreeWidgetItem *relative, const QString &folder, CollectClock &clock);
+    void fillSubFolders(QTreeWidgetItem *relative, const QString &folder, ThrottleClock &clock);
     void removeVanishedChildren(QTreeWidgetItem *relative, const QSet<QString> &seen);
     void fillExpandedNode(QTreeWidgetItem *node);
     void nodeClicked(QTreeWidgetItem *node);

@@ -2,7 +2,7 @@
 #include "controls/shell/folderview.h"
 #include "controls/shell/folderview_p.h"
 
-#include "controls/shell/collect.h"
+#include "controls/shell/eventthrottle.h"
 #include "controls/shell/commonfile.h"
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
@@ -175,11 +175,11 @@ QList<shellfs::FileEntry> FolderView::subFolders(const QString &folder, const st
 
 void FolderView::fillSubFolders(QTreeWidgetItem *relative, const QString &folder)
 {
-    CollectClock clock;
+    ThrottleClock clock;
     fillSubFolders(relative, folder, clock);
 }
 
-void FolderView::fillSubFolders(QTreeWidgetItem *relative, const QString &folder, CollectClock &clock)
+void FolderView::fillSubFolders(QTreeWidgetItem *relative, const QString &folder, ThrottleClock &clock)
 {
     const shellfs::Volumes::Snapshot volumes;
     const QPointer<FolderView> self(this);
@@ -255,7 +255,7 @@ void FolderView::fillExpandedNode(QTreeWidgetItem *node)
     // thousands of small fills neither hold the window nor sort it each.
     const QPointer<FolderView> self(this);
     const SortPause pause(this);
-    CollectClock clock;
+    ThrottleClock clock;
     fillSubFolders(node, key, clock);
     if (self && m_autoFill && m_live.contains(node)) {
         const int n = node->childCount();

@@ -2,7 +2,6 @@
 #include "controls/shell/folderview.h"
 #include "controls/shell/folderview_p.h"
 
-#include "controls/shell/collect.h"
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
 #include "platform/values/error.h"
