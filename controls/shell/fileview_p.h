@@ -35,7 +35,7 @@ inline QString changedText(const QDateTime &modified, const QDateTime &created)
 
 inline bool sameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return FileViewLogic::sameName(a, b);
 }
 
 // Per-file images: executables, and files without an extension, whose
