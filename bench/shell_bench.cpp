@@ -8,6 +8,7 @@
 #include "controls/shell/fileview.h"
 #include "controls/shell/folderview.h"
 #include "controls/shell/filesys.h"
+#include "controls/shell/imagelist.h"
 #include "platform/gui/desktop.h"
 #include "platform/shellfs/fileoperations.h"
 
@@ -15,6 +16,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -122,6 +125,50 @@ void BM_FolderViewExpand(benchmark::State &state)
     }
 }
 
+// Images under as many keys as a folder of distinct extensions gives: each
+// added once and found by key as every item is drawn.
+QStringList imageKeys(int n)
+{
+    QStringList keys;
+    for (int i = 0; i < n; ++i)
+        keys << QStringLiteral("x%1").arg(i);
+    return keys;
+}
+
+void BM_ImageListKeys(benchmark::State &state)
+{
+    const QStringList keys = imageKeys(int(state.range(0)));
+    QPixmap pm(16, 16);
+    pm.fill(Qt::gray);
+    for (auto _ : state) {
+        ImageList list(16);
+        for (const QString &key : keys)
+            if (!list.contains(key))
+                list.add(key, pm);
+        for (const QString &key : keys)
+            benchmark::DoNotOptimize(list.pixmap(key));
+    }
+}
+
+// The floor: the same images kept in a list beside a hash of their keys.
+void BM_FloorImageKeys(benchmark::State &state)
+{
+    const QStringList keys = imageKeys(int(state.range(0)));
+    QPixmap pm(16, 16);
+    pm.fill(Qt::gray);
+    for (auto _ : state) {
+        QList<QPixmap> images;
+        QHash<QString, int> index;
+        for (const QString &key : keys)
+            if (!index.contains(key)) {
+                index.insert(key, int(images.size()));
+                images.append(pm);
+            }
+        for (const QString &key : keys)
+            benchmark::DoNotOptimize(images.at(index.value(key)));
+    }
+}
+
 // The worst lateness of a 10 ms timer while `work` runs, in milliseconds.
 double lateness(const std::function<void()> &work)
 {
@@ -161,6 +208,8 @@ BENCHMARK(BM_FloorFiles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FileViewList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_FloorFolders)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_FolderViewExpand)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_FloorImageKeys)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK(BM_ImageListKeys)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 
 int main(int argc, char **argv)
 {
@@ -180,6 +229,8 @@ int main(int argc, char **argv)
         checks.append({QStringLiteral("BM_FileViewList/%1").arg(n), QStringLiteral("BM_FloorFiles/%1").arg(n), 3});
     for (const char *n : {"1000", "3000", "10000"})
         checks.append({QStringLiteral("BM_FolderViewExpand/%1").arg(n), QStringLiteral("BM_FloorFolders/%1").arg(n), 3});
+    for (const char *n : {"1000", "10000"})
+        checks.append({QStringLiteral("BM_ImageListKeys/%1").arg(n), QStringLiteral("BM_FloorImageKeys/%1").arg(n), 3});
     bool ok = reporter.printRatios(checks);
 
     QList<Goal> goals;

@@ -1,5 +1,7 @@
 #include "controls/shell/dragdrop.h"
 
+#include "controls/lookup/control.h"
+#include "controls/shell/filesys.h"
 #include "platform/gui/twips.h"
 
 #include <QDrag>
@@ -43,6 +45,24 @@ void answerDrop(QDropEvent *event, qint32 effect)
         event->setDropAction(effect & 2 ? Qt::MoveAction : Qt::CopyAction);
         event->accept();
     }
+}
+
+DropReport::DropReport(const QDropEvent *event)
+    : effect(effectsOf(event->possibleActions())),
+      button(buttonOf(event->buttons())),
+      shift(shiftStateOf(event->modifiers())),
+      x(twipsOf(event->position().x())),
+      y(twipsOf(event->position().y())),
+      copying(event->modifiers() & Qt::ControlModifier)
+{
+}
+
+void copyOrMoveDropped(QWidget *owner, const DropReport &report, const QStringList &files, const QString &destination)
+{
+    if (report.copying)
+        copyFiles(owner, files, destination);
+    else
+        moveFiles(owner, files, destination);
 }
 
 Qt::DropAction runDrag(QWidget *source, QObject *context, QMimeData *data, Qt::DropActions allowed,

@@ -3,6 +3,8 @@
 #include <QtGlobal>
 #include <Qt>
 
+#include <QStringList>
+
 #include <functional>
 
 class QDropEvent;
@@ -27,6 +29,27 @@ float twipsOf(qreal pixels);
 
 // Accepts the drop as a move (effect 2 set) or a copy, or refuses it (effect 0).
 void answerDrop(QDropEvent *event, qint32 effect);
+
+// A drag over or a drop as the host's events report it in manual mode: the
+// effects the source allows, the buttons, the shift state and the position
+// in twips (fields, so that the events can change them).
+struct DropReport
+{
+    explicit DropReport(const QDropEvent *event);
+
+    qint32 effect;
+    qint16 button;
+    qint16 shift;
+    float x;
+    float y;
+    bool copying; // Ctrl held: the automatic mode copies, else it moves
+
+    // The automatic mode's effect: a copy or a move, of what the source allows.
+    qint32 automaticEffect() const { return effect & (copying ? 1 : 2); }
+};
+
+// Copies (Ctrl held) or moves the dropped files into `destination`.
+void copyOrMoveDropped(QWidget *owner, const DropReport &report, const QStringList &files, const QString &destination);
 
 // Drags `data` (taking it) out of `source` with the runner if there is one,
 // else with the desktop's drag, which reports each change of the target's

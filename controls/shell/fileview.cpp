@@ -119,7 +119,7 @@ FileView::FileView(QWidget *parent) : Control(parent)
         const int s = list->side();
         list->add(QStringLiteral("Drive Unavailable"), drawnImage(s, QStringLiteral("drive-harddisk"), QStyle::SP_DriveHDIcon, true));
         list->add(QStringLiteral("FolderUnavailable"), drawnImage(s, QStringLiteral("folder"), QStyle::SP_DirIcon, true));
-        list->add(QStringLiteral("File Folder"), drawnImage(s, QStringLiteral("folder"), QStyle::SP_DirIcon));
+        list->add(shellfs::FolderType, drawnImage(s, QStringLiteral("folder"), QStyle::SP_DirIcon));
     }
 
     m_model = new FileListModel(&m_image16, &m_image32, this);
@@ -292,9 +292,9 @@ void FileView::readProperties(const PropertyBag &bag)
     m_listFiles->setFont(bag.read(QStringLiteral("Font"), ambientFont()).value<QFont>());
     m_borderStyle = qint16(bag.read(QStringLiteral("BorderStyle"), 1).toInt());
     m_path = bag.read(QStringLiteral("Path"), QString()).toString();
-    m_pathRoot = bag.read(QStringLiteral("PathRoot"), QString()).toString();
-    m_limitToRoot = bag.read(QStringLiteral("LimitToRoot"), true).toBool();
-    m_showFolders = bag.read(QStringLiteral("ShowFolders"), true).toBool();
+    m_logic.settings.pathRoot = bag.read(QStringLiteral("PathRoot"), QString()).toString();
+    m_logic.settings.limitToRoot = bag.read(QStringLiteral("LimitToRoot"), true).toBool();
+    m_logic.settings.showFolders = bag.read(QStringLiteral("ShowFolders"), true).toBool();
     m_mousePointer = qint16(bag.read(QStringLiteral("MousePointer"), 0).toInt());
     m_mouseIcon = bag.read(QStringLiteral("MouseIcon"), QPixmap()).value<QPixmap>();
     m_picture = bag.read(QStringLiteral("Picture"), QPixmap()).value<QPixmap>();
@@ -329,10 +329,10 @@ void FileView::readProperties(const PropertyBag &bag)
     m_oleDragMode = bag.read(QStringLiteral("OLEDragMode"), 1).toInt();
     m_oleDropMode = bag.read(QStringLiteral("OLEDropMode"), 2).toInt();
     m_refreshInterval = bag.read(QStringLiteral("RefreshInterval"), 0).toInt();
-    m_filter = bag.read(QStringLiteral("Filter"), QString()).toString();
+    m_logic.settings.filter = bag.read(QStringLiteral("Filter"), QString()).toString();
     m_totalSize = bag.read(QStringLiteral("TotalSize"), 0);
-    m_allowHidden = bag.read(QStringLiteral("AllowHiddenFiles"), false).toBool();
-    m_allowSystem = bag.read(QStringLiteral("AllowSystemFiles"), false).toBool();
+    m_logic.settings.allowHidden = bag.read(QStringLiteral("AllowHiddenFiles"), false).toBool();
+    m_logic.settings.allowSystem = bag.read(QStringLiteral("AllowSystemFiles"), false).toBool();
     m_allowLabelEdit = bag.read(QStringLiteral("AllowLabelEdit"), true).toBool();
     bag.read(QStringLiteral("ImageTag"), QString());
     bag.read(QStringLiteral("ItemPath"), QString());
@@ -356,9 +356,9 @@ void FileView::writeProperties(PropertyBag &bag) const
     bag.write(QStringLiteral("Font"), m_listFiles->font(), ambientFont());
     bag.write(QStringLiteral("BorderStyle"), m_borderStyle, 1);
     bag.write(QStringLiteral("Path"), m_path, QString());
-    bag.write(QStringLiteral("PathRoot"), m_pathRoot, QString());
-    bag.write(QStringLiteral("LimitToRoot"), m_limitToRoot, true);
-    bag.write(QStringLiteral("ShowFolders"), m_showFolders, true);
+    bag.write(QStringLiteral("PathRoot"), m_logic.settings.pathRoot, QString());
+    bag.write(QStringLiteral("LimitToRoot"), m_logic.settings.limitToRoot, true);
+    bag.write(QStringLiteral("ShowFolders"), m_logic.settings.showFolders, true);
     bag.write(QStringLiteral("MousePointer"), m_mousePointer, 0);
     if (!m_mouseIcon.isNull())
         bag.write(QStringLiteral("MouseIcon"), m_mouseIcon, QVariant());
@@ -395,10 +395,10 @@ void FileView::writeProperties(PropertyBag &bag) const
     bag.write(QStringLiteral("OLEDragMode"), m_oleDragMode, 1);
     bag.write(QStringLiteral("OLEDropMode"), m_oleDropMode, 2);
     bag.write(QStringLiteral("RefreshInterval"), m_refreshInterval, 0);
-    bag.write(QStringLiteral("Filter"), m_filter, QString());
+    bag.write(QStringLiteral("Filter"), m_logic.settings.filter, QString());
     bag.write(QStringLiteral("TotalSize"), m_totalSize, 0);
-    bag.write(QStringLiteral("AllowHiddenFiles"), m_allowHidden, false);
-    bag.write(QStringLiteral("AllowSystemFiles"), m_allowSystem, false);
+    bag.write(QStringLiteral("AllowHiddenFiles"), m_logic.settings.allowHidden, false);
+    bag.write(QStringLiteral("AllowSystemFiles"), m_logic.settings.allowSystem, false);
     bag.write(QStringLiteral("AllowLabelEdit"), m_allowLabelEdit, true);
     bag.write(QStringLiteral("ImageTag"), imageTag(), QString());
     bag.write(QStringLiteral("ItemPath"), itemPath(), QString());
@@ -500,11 +500,6 @@ void FileView::clearMouseState()
     m_isDragging = false;
 }
 
-bool FileView::isVirtualRoot(const QString &path) const
-{
-    return sameName(path, myComputer()) || sameName(path, myFolders()) || sameName(path, myDocuments());
-}
-
 bool FileView::isRealDestination(const QString &path) const
 {
     return !path.isEmpty() && QDir::isAbsolutePath(path) && shellfs::isRealFolder(path);
@@ -580,7 +575,7 @@ void FileView::setRefreshInterval(qint32 ms)
 
 void FileView::setFilter(const QString &filter)
 {
-    m_filter = filter;
+    m_logic.settings.filter = filter;
     notify(QStringLiteral("Filter"));
 }
 
@@ -591,13 +586,13 @@ void FileView::setTotalSize(const QVariant &)
 
 void FileView::setAllowHiddenFiles(bool on)
 {
-    m_allowHidden = on;
+    m_logic.settings.allowHidden = on;
     notify(QStringLiteral("AllowHiddenFiles"));
 }
 
 void FileView::setAllowSystemFiles(bool on)
 {
-    m_allowSystem = on;
+    m_logic.settings.allowSystem = on;
     notify(QStringLiteral("AllowSystemFiles"));
 }
 

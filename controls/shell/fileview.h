@@ -4,6 +4,7 @@
 #include "controls/shell/dragdrop.h"
 #include "controls/shell/fileitemtexts.h"
 #include "controls/shell/filelistmodel.h"
+#include "controls/shell/fileviewlogic.h"
 #include "controls/shell/imagelist.h"
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/volumes.h"
@@ -68,9 +69,9 @@ public:
 
     QSize sizeHint() const override;
 
-    static QString myComputer() { return QStringLiteral("My Computer"); }
-    static QString myFolders() { return QStringLiteral("My Folders"); }
-    static QString myDocuments() { return QStringLiteral("My Documents"); }
+    static QString myComputer() { return FileViewLogic::myComputer(); }
+    static QString myFolders() { return FileViewLogic::myFolders(); }
+    static QString myDocuments() { return FileViewLogic::myDocuments(); }
 
     // Frame.
     quint32 backColor() const { return m_backColor; }
@@ -91,11 +92,11 @@ public:
     void writeProperties(PropertyBag &bag) const override;
 
     // Painting and navigation.
-    QString pathRoot() const { return m_pathRoot; }
+    QString pathRoot() const { return m_logic.settings.pathRoot; }
     void setPathRoot(const QString &root);
-    bool limitToRoot() const { return m_limitToRoot; }
+    bool limitToRoot() const { return m_logic.settings.limitToRoot; }
     void setLimitToRoot(bool on);
-    bool showFolders() const { return m_showFolders; }
+    bool showFolders() const { return m_logic.settings.showFolders; }
     void setShowFolders(bool on);
     QVariant goUp();
     void paintList();
@@ -204,13 +205,13 @@ public:
     void setShowFolderDetails(bool on);
     qint32 refreshInterval() const { return m_refreshInterval; }
     void setRefreshInterval(qint32 ms);
-    QString filter() const { return m_filter; }
+    QString filter() const { return m_logic.settings.filter; }
     void setFilter(const QString &filter);
     QVariant totalSize() const { return m_totalSize; }
     void setTotalSize(const QVariant &);
-    bool allowHiddenFiles() const { return m_allowHidden; }
+    bool allowHiddenFiles() const { return m_logic.settings.allowHidden; }
     void setAllowHiddenFiles(bool on);
-    bool allowSystemFiles() const { return m_allowSystem; }
+    bool allowSystemFiles() const { return m_logic.settings.allowSystem; }
     void setAllowSystemFiles(bool on);
     bool allowLabelEdit() const { return m_allowLabelEdit; }
     void setAllowLabelEdit(bool on);
@@ -226,7 +227,9 @@ public:
     QVariant search(const QString &searchFor, const QString &searchRoot, bool searchSubdirectories);
 
     // The pattern test of filters and searches: ? * # [list] [!list], ignoring case.
-    static bool matchesFilter(const QString &name, const QString &filter);
+    static bool matchesFilter(const QString &name, const QString &filter) { return FileViewLogic::matchesFilter(name, filter); }
+    // The decisions that need no window.
+    const FileViewLogic &logic() const { return m_logic; }
 
     // For hosts' tests: the model, the views and what a drag out does (by
     // default the desktop's drag; a test answers with the effect).
@@ -276,7 +279,7 @@ private:
     int addFolderItem(const QString &path);
     int addDriveItem(const shellfs::Volume &volume);
     int addPathItem(const QString &path);
-    bool attributesAllowed(int attributes) const;
+    bool attributesAllowed(int attributes) const { return m_logic.attributesAllowed(attributes); }
     void setFileItemIcon(FileItem &item, const QString &path);
     void loadItemImage(const QString &path, QString &key);
     void purgeFileImages();
@@ -342,7 +345,7 @@ private:
     void applyListSettings();
     void applyColors();
     int indexAt(QAbstractItemView *view, const QPoint &pos) const;
-    bool isVirtualRoot(const QString &path) const;
+    static bool isVirtualRoot(const QString &path) { return FileViewLogic::isVirtualRoot(path); }
     bool isRealDestination(const QString &path) const;
 
     ImageList m_image16{16};
@@ -364,11 +367,9 @@ private:
     quint32 m_foreColor = 0x80000008u;
     qint16 m_borderStyle = 1;
     QString m_path;
-    QString m_pathRoot;
-    bool m_limitToRoot = true;
-    bool m_showFolders = true;
     qint16 m_mousePointer = 0;
     QPixmap m_mouseIcon;
+    FileViewLogic m_logic;
     QPixmap m_picture;
     qint16 m_pictureAlignment = 0;
     qint16 m_arrange = 0;
@@ -395,10 +396,7 @@ private:
     qint32 m_oleDragMode = 1;
     qint32 m_oleDropMode = 2;
     qint32 m_refreshInterval = 0;
-    QString m_filter;
     QVariant m_totalSize = qint64(0);
-    bool m_allowHidden = false;
-    bool m_allowSystem = false;
     bool m_allowLabelEdit = true;
 
     // Engine state.

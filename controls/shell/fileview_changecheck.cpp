@@ -2,7 +2,7 @@
 #include "controls/shell/fileview.h"
 #include "controls/shell/fileview_p.h"
 
-#include "controls/shell/collect.h"
+#include "controls/shell/eventthrottle.h"
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
 
@@ -18,10 +18,10 @@ using namespace fileview_p;
 
 void FileView::refresh()
 {
-    if (sameName(m_pathRoot, myFolders())) {
+    if (sameName(m_logic.settings.pathRoot, myFolders())) {
         m_myFoldersList.clear(); // the host is asked again
         listMyFolders();
-    } else if (!sameName(m_pathRoot, myComputer())) {
+    } else if (!sameName(m_logic.settings.pathRoot, myComputer())) {
         checkForChanges();
     }
 }
@@ -30,7 +30,7 @@ void FileView::refreshTick()
 {
     if (designMode())
         return;
-    if (!sameName(m_pathRoot, myFolders()) && !sameName(m_pathRoot, myComputer()))
+    if (!sameName(m_logic.settings.pathRoot, myFolders()) && !sameName(m_logic.settings.pathRoot, myComputer()))
         checkForChanges();
 }
 
@@ -69,17 +69,19 @@ void FileView::checkForChanges()
     int marked = 0;
     bool reachedEnd = true;
     for (;;) {
-        const QString full = shellfs::joinPath(m_path, m_model->item(i).text[FileItem::RealName]);
-        const QFileInfo fi(full);
-        if ((fi.exists() || fi.isSymLink()) && !(fi.isDir() && !fi.isSymLink())) {
+        switch (FileViewLogic::nowAt(shellfs::joinPath(m_path, m_model->item(i).text[FileItem::RealName]))) {
+        case FileViewLogic::Now::File:
             refreshFileItem(i);
-        } else if (fi.isDir()) {
+            break;
+        case FileViewLogic::Now::Folder:
             refreshFolderItem(i);
-        } else if (shellfs::Volumes::find(full)) {
-            // a drive: left alone
-        } else {
+            break;
+        case FileViewLogic::Now::Drive: // left alone
+            break;
+        case FileViewLogic::Now::Gone:
             ++marked;
             m_model->setText(i, FileItem::Refresh, RemoveThis);
+            break;
         }
         ++i;
         if (i > m_model->count())
@@ -130,26 +132,26 @@ void FileView::addNewItems(int generation)
     const QDir::Filters entries = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     QPointer<FileView> self(this);
     const QSet<QString> listed = listedNames();
-    collectSetInterval(30);
-    if (m_showFolders) {
+    collectDoEvents(30);
+    if (m_logic.settings.showFolders) {
         QDirIterator it(folder, QDir::Dirs | entries);
         while (it.hasNext()) {
             it.next();
-            if (!it.fileInfo().isSymLink() && matchesFilter(it.fileName(), m_filter) && !listed.contains(it.fileName()))
+            if (!it.fileInfo().isSymLink() && matchesFilter(it.fileName(), m_logic.settings.filter) && !listed.contains(it.fileName()))
                 addFolderItem(it.filePath());
             collectDoEvents();
             if (!self || stale(generation))
                 return;
         }
     }
-    collectSetInterval(100);
+    collectDoEvents(100);
     QDirIterator files(folder, QDir::Files | QDir::Dirs | entries);
     while (files.hasNext()) {
         files.next();
         const QFileInfo fi = files.fileInfo();
-        if (fi.isDir() && !(fi.isSymLink() && m_showFolders))
+        if (fi.isDir() && !(fi.isSymLink() && m_logic.settings.showFolders))
             continue;
-        if (matchesFilter(files.fileName(), m_filter)) {
+        if (matchesFilter(files.fileName(), m_logic.settings.filter)) {
             if (!listed.contains(files.fileName()))
                 addFileItem(files.filePath());
             collectDoEvents();

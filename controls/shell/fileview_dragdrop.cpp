@@ -67,20 +67,18 @@ void FileView::startDrag()
 void FileView::dragOver(QAbstractItemView *view, QDropEvent *event)
 {
     m_dropTargetPath.clear();
-    qint32 effect = effectsOf(event->possibleActions());
+    DropReport r(event);
+    qint32 effect = r.effect;
     if (m_oleDropMode == 0) {
         effect = 0;
     } else if (m_oleDropMode == 1) {
-        qint16 button = buttonOf(event->buttons());
-        qint16 shift = shiftOf(event->modifiers());
-        float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
         qint16 state = 2;
-        emit oleDragOver(event->mimeData(), effect, button, shift, x, y, state);
+        emit oleDragOver(event->mimeData(), effect, r.button, r.shift, r.x, r.y, state);
     } else if (m_path.isEmpty()) {
         effect = 0;
     } else {
         m_dropTargetPath = m_path;
-        effect &= (event->modifiers() & Qt::ControlModifier) ? 1 : 2;
+        effect = r.automaticEffect();
         const int index = indexAt(view, event->position().toPoint());
         if (index > 0) {
             view->setFocus();
@@ -100,25 +98,17 @@ void FileView::dragOver(QAbstractItemView *view, QDropEvent *event)
 
 void FileView::dragDrop(QAbstractItemView *view, QDropEvent *event)
 {
-    qint32 effect = effectsOf(event->possibleActions());
+    DropReport r(event);
+    qint32 effect = r.effect;
     if (m_oleDropMode == 0) {
         effect = 0;
     } else if (m_oleDropMode == 1) {
-        qint16 button = buttonOf(event->buttons());
-        qint16 shift = shiftOf(event->modifiers());
-        float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
-        emit oleDragDrop(event->mimeData(), effect, button, shift, x, y);
+        emit oleDragDrop(event->mimeData(), effect, r.button, r.shift, r.x, r.y);
     } else if (m_path.isEmpty() || !isRealDestination(m_dropTargetPath)) {
         effect = 0;
     } else if (hasFileList(event->mimeData())) {
-        const QStringList files = dropFileList(event->mimeData());
-        if (event->modifiers() & Qt::ControlModifier) {
-            effect &= 1;
-            copyFiles(view, files, m_dropTargetPath);
-        } else {
-            effect &= 2;
-            moveFiles(view, files, m_dropTargetPath);
-        }
+        effect = r.automaticEffect();
+        copyOrMoveDropped(view, r, dropFileList(event->mimeData()), m_dropTargetPath);
         refresh();
     }
     answerDrop(event, effect);

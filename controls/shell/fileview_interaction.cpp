@@ -5,6 +5,7 @@
 #include "controls/shell/clipfile.h"
 #include "controls/shell/dragdrop.h"
 #include "controls/shell/propertiesdialog.h"
+#include "controls/shell/shortcutkeys.h"
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
 #include "platform/values/error.h"
@@ -155,34 +156,34 @@ bool FileView::eventFilter(QObject *watched, QEvent *event)
 
 void FileView::handleListKey(qint16 keyCode, qint16 shift)
 {
-    switch (keyCode) {
-    case 13:
+    switch (shortcutCommand(keyCode, shift)) {
+    case ShortcutCommand::Open:
         if (!m_labelEditing)
             openItems();
         m_labelEditing = false;
         break;
-    case 46:
-        deleteItems(shift == 1);
+    case ShortcutCommand::Delete:
+        deleteItems(false);
         break;
-    case 67:
-        if (shift == 2)
-            copy();
+    case ShortcutCommand::DeleteForGood:
+        deleteItems(true);
         break;
-    case 86:
-        if (shift == 2)
-            paste();
+    case ShortcutCommand::Copy:
+        copy();
         break;
-    case 88:
-        if (shift == 2)
-            cut();
+    case ShortcutCommand::Paste:
+        paste();
         break;
-    case 113:
+    case ShortcutCommand::Cut:
+        cut();
+        break;
+    case ShortcutCommand::Rename:
         startRename();
         break;
-    case 116:
+    case ShortcutCommand::Refresh:
         refresh();
         break;
-    default:
+    case ShortcutCommand::None:
         break;
     }
 }

@@ -256,10 +256,8 @@ void FileView::setImageKey(const QString &key)
 {
     requireRunMode();
     ImageList &list = m_imageSmall ? m_image16 : m_image32;
-    ImageList::Image *image = list.at(m_imageIndex);
-    if (!image || (key != image->key && list.contains(key)))
+    if (!list.setKey(m_imageIndex, key))
         return;
-    image->key = key;
     m_model->imagesChanged();
     notify(QStringLiteral("ImageKey"));
 }

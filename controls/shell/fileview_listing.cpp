@@ -2,7 +2,7 @@
 #include "controls/shell/fileview.h"
 #include "controls/shell/fileview_p.h"
 
-#include "controls/shell/collect.h"
+#include "controls/shell/eventthrottle.h"
 #include "controls/shell/commonfile.h"
 #include "controls/shell/fileicon.h"
 #include "platform/gui/twips.h"
@@ -14,7 +14,6 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStackedWidget>
 
 namespace hv::controls::shell {
@@ -26,59 +25,6 @@ namespace {
 const char *const HeaderTags[] = {"13", "8", "", "9", "10", "", "", "", "", "", "", "", ""};
 
 } // namespace
-
-bool FileView::attributesAllowed(int attributes) const
-{
-    if ((attributes & shellfs::attr::Hidden) && !m_allowHidden)
-        return false;
-    if ((attributes & shellfs::attr::System) && !m_allowSystem)
-        return false;
-    return true;
-}
-
-bool FileView::matchesFilter(const QString &name, const QString &filter)
-{
-    if (filter.isEmpty())
-        return true;
-    // A listing asks with one pattern for every entry: it is translated once.
-    thread_local QString cachedFilter;
-    thread_local QRegularExpression cachedPattern;
-    if (filter == cachedFilter)
-        return cachedPattern.isValid() && cachedPattern.match(name).hasMatch();
-    QString rx;
-    for (int i = 0; i < filter.size(); ++i) {
-        const QChar c = filter[i];
-        if (c == u'?') {
-            rx += u'.';
-        } else if (c == u'*') {
-            rx += QStringLiteral(".*");
-        } else if (c == u'#') {
-            rx += QStringLiteral("[0-9]");
-        } else if (c == u'[') {
-            const int close = filter.indexOf(u']', i + 1);
-            if (close < 0) {
-                rx += QRegularExpression::escape(QString(c));
-                continue;
-            }
-            QString list = filter.mid(i + 1, close - i - 1);
-            const bool negate = list.startsWith(u'!');
-            if (negate)
-                list.remove(0, 1);
-            QString cls;
-            for (const QChar l : list)
-                cls += (l == u'-') ? QString(l) : QRegularExpression::escape(QString(l));
-            rx += (negate ? QStringLiteral("[^") : QStringLiteral("[")) + cls + u']';
-            i = close;
-        } else {
-            rx += QRegularExpression::escape(QString(c));
-        }
-    }
-    const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
-                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    cachedFilter = filter;
-    cachedPattern = re;
-    return re.isValid() && re.match(name).hasMatch();
-}
 
 bool FileView::raiseBeforeAddItem(const QString &path)
 {
@@ -155,7 +101,7 @@ int FileView::addFolderEntry(const shellfs::FileEntry &e)
         showMessage({});
     FileItem item;
     item.text[FileItem::Name] = folderDisplayName(e.path);
-    QString key = FolderType;
+    QString key = shellfs::FolderType;
     if (!m_image16.contains(key))
         loadItemImage(e.path, key);
     item.smallIcon = key;
@@ -169,7 +115,7 @@ int FileView::addFolderEntry(const shellfs::FileEntry &e)
         item.text[FileItem::Modified] = m_texts.generalDate(e.modified);
         item.text[FileItem::Changed] = changedText(e.modified, e.created);
     }
-    item.text[FileItem::Type] = FolderType;
+    item.text[FileItem::Type] = shellfs::FolderType;
     item.text[FileItem::SortedSize] = m_texts.padded(files);
     item.text[FileItem::SortedModified] = m_texts.sortableDate(e.modified);
     item.text[FileItem::SortedCreated] = m_texts.sortableDate(e.created);
@@ -200,8 +146,7 @@ int FileView::addDriveItem(const shellfs::Volume &volume)
 
 int FileView::addPathItem(const QString &path)
 {
-    const QFileInfo fi(path);
-    if ((fi.exists() || fi.isSymLink()) && !(fi.isDir() && !fi.isSymLink()))
+    if (FileViewLogic::nowAt(path) == FileViewLogic::Now::File)
         return addFileItem(path);
     return addFolderItem(path);
 }
@@ -266,7 +211,7 @@ void FileView::sortColumn(int index)
 
 void FileView::setPathRoot(const QString &root)
 {
-    m_pathRoot = root;
+    m_logic.settings.pathRoot = root;
     notify(QStringLiteral("PathRoot"));
     m_path = root;
     paintList();
@@ -274,13 +219,13 @@ void FileView::setPathRoot(const QString &root)
 
 void FileView::setLimitToRoot(bool on)
 {
-    m_limitToRoot = on;
+    m_logic.settings.limitToRoot = on;
     notify(QStringLiteral("LimitToRoot"));
 }
 
 void FileView::setShowFolders(bool on)
 {
-    m_showFolders = on;
+    m_logic.settings.showFolders = on;
     notify(QStringLiteral("ShowFolders"));
     paintList();
 }
@@ -296,7 +241,7 @@ void FileView::paintList()
 {
     if (designMode()) {
         clearList();
-        showMessage(objectName() + QStringLiteral(": PathRoot set to '") + m_pathRoot + u'\'');
+        showMessage(objectName() + QStringLiteral(": PathRoot set to '") + m_logic.settings.pathRoot + u'\'');
         return;
     }
     bool cancel = false;
@@ -338,7 +283,7 @@ void FileView::listFolder(int generation)
     const shellfs::Volumes::Snapshot volumes;
     QPointer<FileView> self(this);
     // Every long step lets the window paint; a newer listing stops this one.
-    CollectClock clock;
+    ThrottleClock clock;
     const auto going = [this, self, generation, &clock] {
         clock.doEvents();
         return self && !stale(generation);
@@ -349,30 +294,17 @@ void FileView::listFolder(int generation)
     m_totalSize = shellfs::folderSize(folder, entries, going);
     if (!self || stale(generation))
         return;
-    // Folders first, then files, then links to folders (shown, never followed):
-    // each entry in exactly one pass.
-    const auto isFolderLink = [](const shellfs::FileEntry &e) { return e.isLink && !e.isFile && !e.isFolder; };
-    const auto pass = [&](const std::function<bool(const shellfs::FileEntry &)> &takes, bool folders) {
-        for (const shellfs::FileEntry &e : entries) {
-            if (!takes(e) || !matchesFilter(e.name, m_filter))
-                continue;
-            if (folders) {
-                if (!raiseBeforeAddItem(e.path))
-                    addFolderEntry(e);
-            } else {
-                addFileEntry(e, e.path);
-            }
-            if (!going())
-                return false;
+    for (const FileViewLogic::Listed &listed : m_logic.listingOrder(entries)) {
+        const shellfs::FileEntry &e = *listed.entry;
+        if (listed.asFolder) {
+            if (!raiseBeforeAddItem(e.path))
+                addFolderEntry(e);
+        } else {
+            addFileEntry(e, e.path);
         }
-        return true;
-    };
-    if (m_showFolders && !pass([](const shellfs::FileEntry &e) { return e.isFolder; }, true))
-        return;
-    if (!pass([&](const shellfs::FileEntry &e) { return !e.isFolder && !isFolderLink(e); }, false))
-        return;
-    if (m_showFolders && !pass(isFolderLink, false))
-        return;
+        if (!going())
+            return;
+    }
     m_listing = false;
 }
 
@@ -445,30 +377,8 @@ void FileView::showMessage(const QString &message)
 
 QVariant FileView::goUp()
 {
-    QString parent;
-    bool go = true;
-    // Real paths compare exactly; only the root names ignore case.
-    if (m_path != m_myFoldersEntry) {
-        parent = isVirtualRoot(m_path) ? QString() : shellfs::parentPath(m_path);
-        if (parent.isEmpty())
-            parent = m_pathRoot;
-    } else {
-        parent = myFolders();
-    }
-    if (!sameName(m_pathRoot, myComputer()) && !sameName(m_pathRoot, myFolders())) {
-        if (sameName(m_pathRoot, myDocuments())) {
-            if (m_path == m_myDocumentsPath)
-                go = false;
-        } else if (m_limitToRoot) {
-            // Whole components: /data is not inside /dat.
-            const QString rootPath = QDir::cleanPath(m_pathRoot);
-            const QString within = rootPath.endsWith(u'/') ? rootPath : rootPath + u'/';
-            if (parent != rootPath && !parent.startsWith(within))
-                go = false;
-        }
-    }
-    if (go) {
-        m_path = parent;
+    if (const std::optional<QString> parent = m_logic.upTarget(m_path, m_myFoldersEntry, m_myDocumentsPath)) {
+        m_path = *parent;
         paintList();
     }
     return {};

@@ -12,8 +12,6 @@ namespace hv::controls::shell::fileview_p {
 
 inline const QString RemoveThis = QStringLiteral("RemoveThis");
 inline const QString ExeTag = QStringLiteral("exe");
-// What the file layer calls every folder.
-inline const QString FolderType = QStringLiteral("File Folder");
 
 inline QString generalDate(const QDateTime &when)
 {
@@ -37,7 +35,7 @@ inline QString changedText(const QDateTime &modified, const QDateTime &created)
 
 inline bool sameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return FileViewLogic::sameName(a, b);
 }
 
 // Per-file images: executables, and files without an extension, whose

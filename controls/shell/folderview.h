@@ -26,6 +26,7 @@ class QTreeWidgetItem;
 namespace hv::controls::shell {
 
 class FolderTree;
+class ThrottleClock;
 
 // The folder tree control: one root ("My Computer" with the mounted volumes,
 // "My Folders" filled by the host, "My Documents", or a folder) and the
@@ -221,7 +222,8 @@ private:
     void setImages(QTreeWidgetItem *node, const QString &image, const QString &selectedImage);
     void applyNodeIcon(QTreeWidgetItem *node);
     void fillSubFolders(QTreeWidgetItem *relative, const QString &folder);
-    void removeVanishedChildren(QTreeWidgetItem *relative);
+    void fillSubFolders(QTreeWidgetItem *relative, const QString &folder, ThrottleClock &clock);
+    void removeVanishedChildren(QTreeWidgetItem *relative, const QSet<QString> &seen);
     void fillExpandedNode(QTreeWidgetItem *node);
     void nodeClicked(QTreeWidgetItem *node);
     void setPathFromNode(QTreeWidgetItem *node);
@@ -236,7 +238,7 @@ private:
     void loadShellImages(const QString &path, QString &key);
     void refreshTick();
     bool isMyFoldersEntry(const QTreeWidgetItem *node) const;
-    QList<shellfs::FileEntry> subFolders(const QString &folder) const;
+    QList<shellfs::FileEntry> subFolders(const QString &folder, const std::function<bool()> &tick = {}) const;
 
     // Members and commands.
     bool isValidItemIndex(int index) const { return index >= 1 && index <= itemCount(); }

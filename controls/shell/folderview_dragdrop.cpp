@@ -63,19 +63,17 @@ void FolderView::startDrag()
 
 void FolderView::dragOver(QDropEvent *event, qint16 state)
 {
-    qint32 effect = effectsOf(event->possibleActions());
+    DropReport r(event);
+    qint32 effect = r.effect;
     if (m_oleDropMode == 0) {
         effect = 0;
     } else if (m_oleDropMode == 1) {
-        qint16 button = buttonOf(event->buttons());
-        qint16 shift = shiftStateOf(event->modifiers());
-        float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
-        emit oleDragOver(event->mimeData(), effect, button, shift, x, y, state);
+        emit oleDragOver(event->mimeData(), effect, r.button, r.shift, r.x, r.y, state);
     } else if (m_oleDropMode == 2) {
         if (m_path.isEmpty() || !hasFileList(event->mimeData())) {
             effect = 0;
         } else {
-            effect &= (event->modifiers() & Qt::ControlModifier) ? 1 : 2;
+            effect = r.automaticEffect();
             if (state == 0) {
                 m_dropRestoreKey = keyOf(selectedNode());
                 m_tree->setFocus();
@@ -149,30 +147,22 @@ void FolderView::dragLeave()
 void FolderView::dragDrop(QDropEvent *event)
 {
     m_hoverTimer->stop();
-    qint32 effect = effectsOf(event->possibleActions());
+    DropReport r(event);
+    qint32 effect = r.effect;
     if (m_oleDropMode == 0) {
         effect = 0;
     } else if (m_oleDropMode == 1) {
-        qint16 button = buttonOf(event->buttons());
-        qint16 shift = shiftStateOf(event->modifiers());
-        float x = twipsOf(event->position().x()), y = twipsOf(event->position().y());
-        emit oleDragDrop(event->mimeData(), effect, button, shift, x, y);
+        emit oleDragDrop(event->mimeData(), effect, r.button, r.shift, r.x, r.y);
     } else if (m_oleDropMode == 2) {
         QTreeWidgetItem *target = selectedNode();
         const QString destination = keyOf(target);
         if (m_path.isEmpty() || !hasFileList(event->mimeData()) || !shellfs::isRealFolder(destination)) {
             effect = 0;
         } else {
-            const bool copying = event->modifiers() & Qt::ControlModifier;
-            effect &= copying ? 1 : 2;
-            const QStringList files = dropFileList(event->mimeData());
+            effect = r.automaticEffect();
             // The file layer refuses a folder dropped into itself.
-            if (effect == 0) {
-            } else if (copying) {
-                copyFiles(m_tree, files, destination);
-            } else {
-                moveFiles(m_tree, files, destination);
-            }
+            if (effect != 0)
+                copyOrMoveDropped(m_tree, r, dropFileList(event->mimeData()), destination);
             if (m_live.contains(target))
                 fillExpandedNode(target);
         }

@@ -2,7 +2,7 @@
 #include "controls/shell/folderview.h"
 #include "controls/shell/folderview_p.h"
 
-#include "controls/shell/collect.h"
+#include "controls/shell/eventthrottle.h"
 #include "controls/shell/commonfile.h"
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
@@ -158,14 +158,14 @@ int FolderView::addFolderNode(const shellfs::FileEntry &folder, QTreeWidgetItem 
     return indexOf(added);
 }
 
-QList<shellfs::FileEntry> FolderView::subFolders(const QString &folder) const
+QList<shellfs::FileEntry> FolderView::subFolders(const QString &folder, const std::function<bool()> &tick) const
 {
     QList<shellfs::FileEntry> out;
     // Links to folders are never entered, so a loop of links ends here.
     if (!shellfs::isRealFolder(folder) || shellfs::isPseudoFolder(folder))
         return out;
     const bool underMyComputer = sameText(m_pathRoot, myComputer());
-    for (const shellfs::FileEntry &e : shellfs::folderEntries(folder)) {
+    for (const shellfs::FileEntry &e : shellfs::folderEntries(folder, tick)) {
         // Under My Computer a mount point is its own drive node, not a folder of another.
         if (e.isFolder && !(underMyComputer && shellfs::Volumes::find(e.path)))
             out << e;
@@ -175,23 +175,35 @@ QList<shellfs::FileEntry> FolderView::subFolders(const QString &folder) const
 
 void FolderView::fillSubFolders(QTreeWidgetItem *relative, const QString &folder)
 {
+    ThrottleClock clock;
+    fillSubFolders(relative, folder, clock);
+}
+
+void FolderView::fillSubFolders(QTreeWidgetItem *relative, const QString &folder, ThrottleClock &clock)
+{
     const shellfs::Volumes::Snapshot volumes;
     const QPointer<FolderView> self(this);
-    const QList<shellfs::FileEntry> subs = subFolders(folder);
+    // The window paints while the folder is read and while its nodes are
+    // added; a node removed meanwhile ends the fill.
+    const auto going = [&] {
+        clock.doEvents();
+        return self && m_live.contains(relative);
+    };
+    const QList<shellfs::FileEntry> subs = subFolders(folder, going);
     if (!self || !m_live.contains(relative))
         return;
-    // The tree sorts once when the fill ends, not as each node arrives; the
-    // window paints meanwhile.
+    // The tree sorts once when the fill ends, not as each node arrives.
     const SortPause pause(this);
     QSet<QString> siblings = childNames(relative);
-    CollectClock clock;
+    QSet<QString> seen;
+    seen.reserve(subs.size());
     for (const shellfs::FileEntry &sub : subs) {
+        seen.insert(sub.path);
         addFolderNode(sub, relative, siblings);
-        clock.doEvents();
-        if (!self || !m_live.contains(relative))
+        if (!going())
             return;
     }
-    removeVanishedChildren(relative);
+    removeVanishedChildren(relative, seen);
 }
 
 FolderView::SortPause::SortPause(FolderView *view) : m_view(view)
@@ -206,12 +218,15 @@ FolderView::SortPause::~SortPause()
         m_view->m_tree->setSortingEnabled(true);
 }
 
-void FolderView::removeVanishedChildren(QTreeWidgetItem *relative)
+void FolderView::removeVanishedChildren(QTreeWidgetItem *relative, const QSet<QString> &seen)
 {
+    // A child just read from the disk is there: only the others are asked.
     QList<QTreeWidgetItem *> gone;
-    for (int i = 0; i < relative->childCount(); ++i)
-        if (!shellfs::isRealFolder(keyOf(relative->child(i))))
+    for (int i = 0; i < relative->childCount(); ++i) {
+        const QString key = keyOf(relative->child(i));
+        if (!seen.contains(key) && !shellfs::isRealFolder(key))
             gone << relative->child(i);
+    }
     for (QTreeWidgetItem *child : gone)
         removeNode(child);
 }
@@ -236,15 +251,23 @@ void FolderView::fillExpandedNode(QTreeWidgetItem *node)
         removeNode(node);
         return;
     }
-    fillSubFolders(node, key);
-    if (m_autoFill && m_live.contains(node)) {
+    // One clock and one sort for the node and, filled ahead, its children:
+    // thousands of small fills neither hold the window nor sort it each.
+    const QPointer<FolderView> self(this);
+    const SortPause pause(this);
+    ThrottleClock clock;
+    fillSubFolders(node, key, clock);
+    if (self && m_autoFill && m_live.contains(node)) {
         const int n = node->childCount();
         QList<QTreeWidgetItem *> children;
         for (int i = 0; i < n; ++i)
             children << node->child(i);
-        for (QTreeWidgetItem *child : children)
+        for (QTreeWidgetItem *child : children) {
+            if (!self)
+                return;
             if (m_live.contains(child))
-                fillSubFolders(child, keyOf(child));
+                fillSubFolders(child, keyOf(child), clock);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "controls/shell/folderview_p.h"
 
 #include "controls/shell/dragdrop.h"
+#include "controls/shell/shortcutkeys.h"
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
 #include "platform/values/error.h"
@@ -139,29 +140,30 @@ bool FolderView::eventFilter(QObject *watched, QEvent *event)
 
 void FolderView::processShortcutKey(qint16 keyCode, qint16 shift)
 {
-    switch (keyCode) {
-    case 46:
-        deleteFolder(shift == 1);
+    switch (shortcutCommand(keyCode, shift)) {
+    case ShortcutCommand::Delete:
+        deleteFolder(false);
         break;
-    case 67:
-        if (shift == 2)
-            copy();
+    case ShortcutCommand::DeleteForGood:
+        deleteFolder(true);
         break;
-    case 86:
-        if (shift == 2)
-            paste();
+    case ShortcutCommand::Copy:
+        copy();
         break;
-    case 88:
-        if (shift == 2)
-            cut();
+    case ShortcutCommand::Paste:
+        paste();
         break;
-    case 113:
+    case ShortcutCommand::Cut:
+        cut();
+        break;
+    case ShortcutCommand::Rename:
         startRename();
         break;
-    case 116:
+    case ShortcutCommand::Refresh:
         refresh();
         break;
-    default:
+    case ShortcutCommand::Open: // a folder opens by a click, not by Enter
+    case ShortcutCommand::None:
         break;
     }
 }

@@ -2,7 +2,6 @@
 #include "controls/shell/folderview.h"
 #include "controls/shell/folderview_p.h"
 
-#include "controls/shell/collect.h"
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
 #include "platform/values/error.h"
@@ -92,7 +91,7 @@ void FolderView::setImageKey(const QString &key)
     const int holder = m_image16.indexOf(key);
     if (key.isEmpty() || (holder > 0 && holder != m_imageIndex))
         raiseError(ImageList::KeyNotUnique, QStringLiteral("Key is not unique in collection"));
-    m_image16.at(m_imageIndex)->key = key;
+    m_image16.setKey(m_imageIndex, key);
     m_imageKeyStored = key;
     notify(QStringLiteral("ImageKey"));
 }

@@ -158,7 +158,7 @@ void FolderView::setFolderImages(QTreeWidgetItem *node, const QString &folder)
 void FolderView::setFolderImages(QTreeWidgetItem *node, const QString &folder, int attributes)
 {
     // Every real folder is of the one folder type.
-    QString key = (attributes & shellfs::attr::Directory) ? FolderType : shellfs::typeName(folder);
+    QString key = (attributes & shellfs::attr::Directory) ? shellfs::FolderType : shellfs::typeName(folder);
     if (!m_image16.contains(key))
         loadShellImages(folder, key);
     if (!shellfs::Volumes::find(folder) && (attributes & shellfs::attr::Hidden))

@@ -16,8 +16,6 @@ inline constexpr int UnavailableRole = Qt::UserRole + 4;
 
 inline const QString Unavailable = QStringLiteral(" (Unavailable)");
 inline const QString FolderUnavailable = QStringLiteral("FolderUnavailable");
-// What the file layer calls every folder.
-inline const QString FolderType = QStringLiteral("File Folder");
 
 } // namespace hv::controls::shell::folderview_p
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -8,13 +9,15 @@
 namespace hv::controls::shell {
 
 // Images of one size under unique keys, addressed by 1-based index or key,
-// each with a free tag: the small and large images of the file list.
+// each with a free tag: the small and large images of the file list. Keys
+// are found through a hash, so a list of thousands of images (a folder of
+// many extensions) is searched in constant time.
 class ImageList
 {
 public:
     struct Image
     {
-        QString key;
+        QString key; // changed only through setKey
         QPixmap pixmap;
         QString tag;
     };
@@ -39,10 +42,17 @@ public:
     int remove(const QVariant &keyOrIndex);
     // Removes every image tagged so (ignoring case); whether any went.
     bool removeTagged(const QString &tag);
+    // Gives an image another key (an image's key changes only here); false
+    // for no such image or a key another image holds.
+    bool setKey(int index, const QString &key);
 
 private:
+    void reindex();
+
     int m_side;
     QList<Image> m_images;
+    QHash<QString, int> m_positions; // key to 0-based position
+
 };
 
 } // namespace hv::controls::shell

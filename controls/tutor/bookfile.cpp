@@ -67,14 +67,6 @@ void readPage(binaryfile::Reader &r, PageRecord &p)
     p.questionVisible = visible != 0;
 }
 
-template <typename T> void clampInto(T &index, qint32 count)
-{
-    if (index < 1)
-        index = 1;
-    if (qint32(index) > count)
-        index = T(count);
-}
-
 } // namespace
 
 QString BookFileFailure::message() const

@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QSaveFile>
 #include <QSet>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <memory>
@@ -106,9 +109,17 @@ qint64 sizeBelow(DIR *dir, const QByteArray &path, dev_t device, const std::func
     return total;
 }
 
+// A time as the local clock showed it then. The C library gives the offset
+// from the zone it has read; a local QDateTime asks the zone file anew for
+// every time, a status call each.
 QDateTime timeOf(const struct statx_timestamp &t)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
+    const qint64 ms = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    const time_t seconds = time_t(t.tv_sec);
+    struct tm local;
+    if (!::localtime_r(&seconds, &local))
+        return QDateTime::fromMSecsSinceEpoch(ms);
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, int(local.tm_gmtoff));
 }
 
 // An entry from its own status (not a link's target), as FileEntry::of reads it.
@@ -261,27 +272,48 @@ FileEntry FileEntry::of(const QString &path)
     return e;
 }
 
+namespace {
+
+// A type's description, looked up once per type and language: the type
+// itself searches its languages anew on every call.
+QString described(const QMimeType &type)
+{
+    if (!type.isValid())
+        return {};
+    thread_local QHash<QString, QString> descriptions;
+    thread_local QString language;
+    const QString now = QLocale().name();
+    if (now != language) {
+        descriptions.clear();
+        language = now;
+    }
+    auto it = descriptions.constFind(type.name());
+    if (it == descriptions.constEnd())
+        it = descriptions.insert(type.name(), type.comment());
+    return *it;
+}
+
+} // namespace
+
 QString typeName(const QString &path)
 {
     const QFileInfo fi(path);
     if (fi.isDir())
-        return QStringLiteral("File Folder");
+        return FolderType;
     static const QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(fi);
-    return type.isValid() ? type.comment() : QString();
+    return described(db.mimeTypeForFile(fi));
 }
 
 QString typeName(const FileEntry &entry)
 {
     if (entry.isFolder)
-        return QStringLiteral("File Folder");
+        return FolderType;
     if (entry.isLink || !entry.exists || (entry.attributes & attr::System))
         return typeName(entry.path);
     // What the path form does for a regular file, without its two status calls.
     static const QMimeDatabase db;
     QFile file(entry.path);
-    const QMimeType type = db.mimeTypeForFileNameAndData(entry.path, &file);
-    return type.isValid() ? type.comment() : QString();
+    return described(db.mimeTypeForFileNameAndData(entry.path, &file));
 }
 
 bool isRealFolder(const QString &path)

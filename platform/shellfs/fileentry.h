@@ -46,6 +46,9 @@ Q_DECLARE_TYPEINFO(hv::shellfs::FileEntry, Q_RELOCATABLE_TYPE);
 
 namespace hv::shellfs {
 
+// The type every real folder has.
+inline const QString FolderType = QStringLiteral("File Folder");
+
 // The entries of one folder in one pass ("." and ".." left out), in the file
 // system's order: one status call per entry, the `.hidden` list read once.
 // Each is as `FileEntry::of` describes it. A name that is not valid in the

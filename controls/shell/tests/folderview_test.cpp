@@ -20,12 +20,15 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace hv::controls::shell::test {
 namespace {
@@ -391,6 +394,49 @@ TEST_F(FolderViewTest, DeletedFolderExpandedOrClicked)
     EXPECT_EQ(childTexts(path("tree/Beta")), QStringList{"Sub"});
     EXPECT_TRUE(eventsLike("ChangedFolder").isEmpty());
     EXPECT_EQ(eventsLike("NodeClick"), (QStringList{"NodeClick Beta", "NodeClick Beta"}));
+}
+
+// Guards against an expansion that yields to the window and then ends short,
+// twice over, out of order or with the selection lost.
+TEST_F(FolderViewTest, ExpansionThatYieldsEndsWhole)
+{
+    QStringList names;
+    for (int i = 0; i < 1200; ++i) {
+        const int n = (i * 7919) % 1200; // made out of order
+        names << QStringLiteral("folder %1").arg(n, 4, 10, QLatin1Char('0'));
+        mkdir("tree/Big/" + names.last());
+    }
+    std::sort(names.begin(), names.end());
+    showAt(path("tree"));
+    QTreeWidgetItem *big = view->nodeByKey(path("tree/Big"));
+    ASSERT_NE(big, nullptr);
+    selectKey(path("tree/Big"));
+    const int selected = view->selectedItem();
+
+    // The first node is slow, so the fill lets the loop run; a change check
+    // then walks the half-filled tree.
+    bool slowed = false;
+    QObject::connect(view.get(), &FolderView::beforeAddItem, [&](bool &) {
+        if (!std::exchange(slowed, true))
+            QThread::msleep(40);
+    });
+    int seenMidway = -1;
+    QTimer::singleShot(0, view.get(), [&] {
+        seenMidway = big->childCount();
+        view->refresh();
+    });
+    big->setExpanded(true);
+
+    EXPECT_GE(seenMidway, 0) << "the fill never let the loop run";
+    EXPECT_LT(seenMidway, names.size());
+    QStringList shown;
+    for (int i = 0; i < big->childCount(); ++i)
+        shown << big->child(i)->text(0);
+    EXPECT_EQ(shown.join(u','), names.join(u','));
+    EXPECT_EQ(view->tree()->currentItem(), big);
+    EXPECT_TRUE(big->isSelected());
+    EXPECT_EQ(view->selectedItem(), selected);
+    EXPECT_EQ(view->nodeByKey(path("tree/Big/") + names.last())->parent(), big);
 }
 
 // ---- members ------------------------------------------------------------------

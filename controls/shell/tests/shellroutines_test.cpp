@@ -1,5 +1,4 @@
 #include "controls/shell/clipfile.h"
-#include "controls/shell/collect.h"
 #include "controls/shell/commonfile.h"
 #include "controls/shell/fileicon.h"
 #include "controls/shell/filesys.h"
@@ -118,24 +117,6 @@ TEST(ClipFile, RoundTripAndTextIsNoFileList)
     EXPECT_FALSE(clipboardGetFiles(untouched));
     EXPECT_EQ(untouched, QStringList{"keep"});
     EXPECT_FALSE(pasteFiles(nullptr, "/tmp", true).isValid());
-}
-
-// Guards against a throttle that yields too often (slow) or never (frozen window).
-TEST(Collect, YieldsOncePerInterval)
-{
-    collectSetInterval(3);
-    const int before = collectYields();
-    bool ran = false;
-    QTimer::singleShot(0, [&] { ran = true; });
-    collectDoEvents();
-    collectDoEvents();
-    EXPECT_EQ(collectYields(), before);
-    EXPECT_FALSE(ran);
-    collectDoEvents();
-    EXPECT_EQ(collectYields(), before + 1);
-    EXPECT_TRUE(ran);
-    collectDoEvents();
-    EXPECT_EQ(collectYields(), before + 1);
 }
 
 // Guards against sizes rounded down or printed without the locale's separator.

@@ -3,12 +3,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 using namespace hv::shellfs;
 
@@ -116,6 +119,41 @@ TEST(FileEntry, TypeOfAnEntryIsTheTypeOfItsPath)
     ASSERT_EQ(entries.size(), 13);
     for (const FileEntry &e : entries)
         EXPECT_EQ(typeName(e), typeName(e.path)) << qPrintable(e.name);
+}
+
+// Guards against listed times that show another wall clock than the file's
+// own status in a zone with summer time (winter and summer dates, both
+// sides of a change).
+TEST(FileEntry, ListedTimesShowTheLocalClock)
+{
+    const QByteArray kept = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    ::tzset();
+    QTemporaryDir t;
+    const QList<QDateTime> times = {
+        QDateTime(QDate(2024, 1, 15), QTime(12, 0, 7), Qt::UTC),
+        QDateTime(QDate(2024, 7, 15), QTime(23, 30, 0), Qt::UTC),  // the next day in Berlin
+        QDateTime(QDate(2024, 3, 31), QTime(0, 59, 59), Qt::UTC),  // the last second of winter time
+        QDateTime(QDate(2024, 3, 31), QTime(1, 0, 0), Qt::UTC),    // the first of summer time
+        QDateTime(QDate(2024, 10, 27), QTime(0, 30, 0), Qt::UTC),  // the hour that happens twice, first
+        QDateTime(QDate(2024, 10, 27), QTime(1, 30, 0), Qt::UTC),  // and second time
+    };
+    for (int i = 0; i < times.size(); ++i) {
+        const QString name = t.filePath(QStringLiteral("f%1").arg(i));
+        write(name);
+        const qint64 s = times[i].toSecsSinceEpoch();
+        const struct timespec both[2] = {{time_t(s), 0}, {time_t(s), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(name).constData(), both, 0), 0);
+    }
+    for (const FileEntry &e : folderEntries(t.path())) {
+        const QDateTime own = QFileInfo(e.path).lastModified();
+        EXPECT_EQ(e.modified, own) << qPrintable(e.name);
+        EXPECT_EQ(e.modified.date(), own.date()) << qPrintable(e.name);
+        EXPECT_EQ(e.modified.time(), own.time()) << qPrintable(e.name);
+        EXPECT_EQ(e.accessed.time(), QFileInfo(e.path).lastRead().time()) << qPrintable(e.name);
+    }
+    qputenv("TZ", kept);
+    ::tzset();
 }
 
 // Guards against special folder names matched with case, or virtual folders given a path.

@@ -1,4 +1,4 @@
-#include "controls/shell/collect.h"
+#include "controls/shell/eventthrottle.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,7 +18,7 @@ thread_local Throttle t_throttle;
 
 } // namespace
 
-void collectSetInterval(int interval)
+void collectDoEvents(int interval)
 {
     t_throttle.interval = interval;
     t_throttle.counter = 0;
@@ -45,11 +45,11 @@ qint64 nowMs()
 
 } // namespace
 
-CollectClock::CollectClock(int ms) : m_interval(ms), m_next(nowMs() + ms)
+ThrottleClock::ThrottleClock(int ms) : m_interval(ms), m_next(nowMs() + ms)
 {
 }
 
-void CollectClock::doEvents()
+void ThrottleClock::doEvents()
 {
     const qint64 now = nowMs();
     if (now < m_next)
@@ -59,7 +59,7 @@ void CollectClock::doEvents()
     m_next = nowMs() + m_interval;
 }
 
-int collectYields()
+int eventLoopYields()
 {
     return t_throttle.yields;
 }
