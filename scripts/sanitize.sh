@@ -17,6 +17,10 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_afte
 export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# A sanitized frame is several times the size of a plain one: the deep
+# recursions the report formulas allow need the stack room they have there.
+ulimit -s 65536
+
 "$ROOT/scripts/install.sh"
 "$ROOT/scripts/build.sh" -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \

@@ -143,7 +143,12 @@ DocumentDialog::DocumentDialog(DetailsContext &context, QWidget *parent) : QDial
     SetupLists();
 }
 
-DocumentDialog::~DocumentDialog() = default;
+// Taking down a shown dialog moves the focus out of the file name, whose
+// refresh would then run on a dialog already half destroyed.
+DocumentDialog::~DocumentDialog()
+{
+    disconnect(m_filename, nullptr, this, nullptr);
+}
 
 void DocumentDialog::SetupLists()
 {

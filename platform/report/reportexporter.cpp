@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QPdfWriter>
+#include <QBuffer>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -123,15 +124,21 @@ ReportError failed(const QString &what, const QString &fileName)
     return {rpterr::ExportFailed, what, fileName};
 }
 
-ReportError writeText(const QString &fileName, const QString &text)
+// The whole file or none of it.
+ReportError writeBytes(const QString &fileName, const QByteArray &bytes)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString(), fileName);
-    file.write(text.toUtf8());
+    file.write(bytes);
     if (!file.commit())
         return failed(file.errorString(), fileName);
     return {};
+}
+
+ReportError writeText(const QString &fileName, const QString &text)
+{
+    return writeBytes(fileName, text.toUtf8());
 }
 
 ReportError writeSeparated(const ReportExporter::Table &table, const QString &fileName, QChar separator, bool quote)
@@ -467,20 +474,18 @@ ReportError ReportExporter::exportTo(const RenderedReport &report, const ReportD
         QTextDocument document;
         document.setHtml(html(report, false));
         document.setMetaInformation(QTextDocument::DocumentTitle, report.title);
-        QTextDocumentWriter writer(fileName, QByteArrayLiteral("odf"));
+        // Made in memory first: the writer leaks its zip streams when the
+        // file cannot be opened, and a failed file is then never half written.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QTextDocumentWriter writer(&buffer, QByteArrayLiteral("odf"));
         if (!writer.write(&document))
             return failed(QStringLiteral("The document cannot be written"), fileName);
-        return {};
+        return writeBytes(fileName, buffer.data());
     }
     case 1:
     case 34: {
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return failed(file.errorString(), fileName);
-        file.write(definition.source);
-        if (!file.commit())
-            return failed(file.errorString(), fileName);
-        return {};
+        return writeBytes(fileName, definition.source);
     }
     default:
         break;

@@ -744,7 +744,8 @@ TEST_P(DetailsTest, MarkingMinutesAsksAsTheEditorDoesAndShowsWhatIsStored)
         return RecordArray<MinuteRecord>::fromVariant(business().GetProjectMinutes(db().dsn(), f.projectId));
     };
     const auto storedItem = [&](qint32 id) {
-        for (const MinuteRecord &m : stored().rows())
+        const auto minutes = stored();
+        for (const MinuteRecord &m : minutes.rows())
             if (m.MinuteID == id)
                 return m;
         return MinuteRecord();
