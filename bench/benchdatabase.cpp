@@ -64,6 +64,27 @@ void closeKeptFloorConnections()
     keptSqlite.clear();
 }
 
+namespace {
+// Five programmes, groups and units for the projects to spread over.
+void addLookupRows(hv::odbc::OdbcConnection &c)
+{
+    for (int i = 1; i <= 5; ++i)
+        for (const char *table : {"ListProgrammes", "ListGroups", "ListUnits"})
+            c.execute(QStringLiteral("INSERT INTO %1 VALUES (%2, 'Name %2', 1)")
+                          .arg(hv::odbc::Dialect::quoteIdentifier(QLatin1String(table)))
+                          .arg(i));
+}
+
+// A server gathers its statistics, and marks the pages it may skip, a minute
+// or so after a bulk load; measured before that, a list would measure the
+// load and a plan made without statistics, not a database in use.
+void settle(hv::odbc::OdbcConnection &c, hv::test::TestEngine engine)
+{
+    if (engine == hv::test::TestEngine::PostgreSQL)
+        c.execute(QStringLiteral("VACUUM ANALYZE"));
+}
+} // namespace
+
 TestDatabase &benchDatabase(int projects, hv::test::TestEngine engine)
 {
     auto &database = databases[engine];
@@ -72,12 +93,7 @@ TestDatabase &benchDatabase(int projects, hv::test::TestEngine engine)
     database = std::make_unique<TestDatabase>(engine);
     auto c = database->connect();
     hv::odbc::Transaction t(*c);
-    for (int i = 1; i <= 5; ++i) {
-        for (const char *table : {"ListProgrammes", "ListGroups", "ListUnits"})
-            c->execute(QStringLiteral("INSERT INTO %1 VALUES (%2, 'Name %2', 1)")
-                           .arg(hv::odbc::Dialect::quoteIdentifier(QLatin1String(table)))
-                           .arg(i));
-    }
+    addLookupRows(*c);
     const QDateTime when(QDate(2026, 1, 1), QTime(9, 0));
     for (int id = 1; id <= projects; ++id) {
         hv::odbc::OdbcStatement s(*c);
@@ -90,6 +106,7 @@ TestDatabase &benchDatabase(int projects, hv::test::TestEngine engine)
                    {1000.0 * id}, {when.addDays(id % 365)}, {qint64(id % 10)}});
     }
     t.commit();
+    settle(*c, engine);
     return *database;
 }
 
@@ -150,11 +167,7 @@ TestDatabase &fullBenchDatabase(int projects, hv::test::TestEngine engine)
     database = std::make_unique<TestDatabase>(engine);
     auto c = database->connect();
     hv::odbc::Transaction t(*c);
-    for (int i = 1; i <= 5; ++i)
-        for (const char *table : {"ListProgrammes", "ListGroups", "ListUnits"})
-            c->execute(QStringLiteral("INSERT INTO %1 VALUES (%2, 'Name %2', 1)")
-                           .arg(hv::odbc::Dialect::quoteIdentifier(QLatin1String(table)))
-                           .arg(i));
+    addLookupRows(*c);
     std::vector<hv::odbc::ColumnDescription> columns;
     {
         hv::odbc::OdbcStatement d(*c);
@@ -193,6 +206,7 @@ TestDatabase &fullBenchDatabase(int projects, hv::test::TestEngine engine)
                        .arg(names.join(u','), copies.join(u',').arg(copy * seed).arg(copy), QString::number(rows)));
     }
     t.commit();
+    settle(*c, engine);
     return *database;
 }
 

@@ -14,6 +14,7 @@
 // Everything runs inside the event loop, as the window's work runs for a
 // person, so that the timer sees every moment the loop is held.
 #include "bench/benchdatabase.h"
+#include "bench/listmemory.h"
 #include "bench/loggedon.h"
 
 #include "app/shell/projectlistwindow.h"
@@ -26,9 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QPixmap>
-#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -160,68 +159,6 @@ ListRun runList(const QString &dsn, int view, bool switches)
     return run;
 }
 
-// The peak resident size since the last resetPeak(), in KiB.
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
-// One measurement in a process of its own: the list window open and
-// painted, "empty" or "filled" (the whole list in details view).
-int measureMemory(const QString &mode, const QString &dsn)
-{
-    LoggedOn program(dsn);
-    hv::shell::ProjectListWindow list(*program.state);
-    list.resize(1000, 700);
-    const QPixmap before = list.grab();
-    if (!resetPeak())
-        return 1;
-    if (mode == u"filled") {
-        list.load();
-        list.setView(3);
-        while (list.readingList())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    const QPixmap painted = list.grab();
-    std::printf("%ld %d\n", peakKiB(), list.model().rowCount());
-    return painted.isNull() || before.isNull() ? 1 : 0;
-}
-
-long peakOf(const QString &mode, const QString &dsn)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--memory=%1").arg(mode), QStringLiteral("--dsn=%1").arg(dsn)});
-    if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        return -1;
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 2 || (mode != u"empty" && figures[1].toInt() != g_projects))
-        return -1;
-    return figures[0].toLong();
-}
-
-QString option(int argc, char **argv, const char *name)
-{
-    const QByteArray prefix = QByteArray("--") + name + '=';
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith(prefix))
-            return QString::fromUtf8(argv[i] + prefix.size());
-    return {};
-}
-
 // The test command's server, or one of the benchmark's own when the server
 // programs are at hand; null when there is neither.
 std::unique_ptr<hv::test::PgServer> ensurePostgres()
@@ -255,8 +192,8 @@ const char *over(double value, double goal)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString memory = option(argc, argv, "memory");
-    const QString projects = option(argc, argv, "projects");
+    const QString memory = benchOption(argc, argv, "memory");
+    const QString projects = benchOption(argc, argv, "projects");
     if (!projects.isEmpty())
         g_projects = projects.toInt();
     if (!memory.isEmpty()) {
@@ -264,7 +201,7 @@ int main(int argc, char **argv)
         QApplication app(argc, argv);
         hv::gui::ScriptedDesktop desktop;
         hv::gui::Desktop::install(&desktop);
-        const int status = measureMemory(memory, option(argc, argv, "dsn"));
+        const int status = measureListMemory(memory, benchOption(argc, argv, "dsn"));
         hv::gui::Desktop::install(nullptr);
         return status;
     }
@@ -317,8 +254,9 @@ int main(int argc, char **argv)
                             over(run.switchLatenessMs[to], kLatenessGoalMs));
             }
         }
-        const long empty = peakOf(QStringLiteral("empty"), db.dsn());
-        const long filled = peakOf(QStringLiteral("filled"), db.dsn());
+        const QStringList source{QStringLiteral("--dsn=%1").arg(db.dsn())};
+        const long empty = peakOf(QStringLiteral("empty"), source, g_projects);
+        const long filled = peakOf(QStringLiteral("filled"), source, g_projects);
         if (empty < 0 || filled < 0) {
             std::printf("  memory: a measuring process failed\n");
             withinGoals = false;

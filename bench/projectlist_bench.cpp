@@ -1,5 +1,5 @@
-// From the logon to the painted project list, at 10,000 and 100,000 projects,
-// against the floor: the native read of the same rows into a plain table model,
+// From the logon to the painted project list, at 10,000 and 100,000 projects
+// with every column filled, against the floor: the native read of the same rows into a plain table model,
 // shown in the same kind of view and painted. Both do the whole work each time:
 // the project starts without a kept connection (as a program just logged on)
 // and the floor opens its own; the floor reads every column of the summary
@@ -10,6 +10,7 @@
 // Without --projects the program runs at 10,000 and then starts itself at
 // 100,000.
 #include "bench/benchdatabase.h"
+#include "bench/listmemory.h"
 #include "bench/loggedon.h"
 
 #include "app/session/session.h"
@@ -23,7 +24,6 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QFile>
 #include <QPixmap>
 #include <QProcess>
 #include <QTreeView>
@@ -122,13 +122,6 @@ void BM_NativeIntoTableModel(benchmark::State &state)
     }
 }
 
-// Lets the rest of a long list arrive and shows it.
-void waitForTheWholeList(hv::shell::ProjectListWindow &list)
-{
-    while (list.readingList())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 // Lets the first projects arrive: the list never waits for them.
 void waitForTheFirstScreen(hv::shell::ProjectListWindow &list)
 {
@@ -180,70 +173,28 @@ void BM_LogonToFirstScreen(benchmark::State &state)
     }
 }
 
-// The peak resident size since the last resetPeak(), in KiB.
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Starts the peak afresh at the present size (Linux: 5 to clear_refs).
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
-// One measurement in a process of its own: the program logged on with the
-// list window open and painted, "empty" or "filled" (loaded in details view),
-// or the "floor" alone. The peak counts from the moment the window exists, so
-// start-up (fonts, drivers, code lists) weighs in neither figure.
+// One measurement in a process of its own: the list window "empty" or
+// "filled" (as measureListMemory), or the "floor" alone.
 int measureMemory(const QString &mode)
 {
-    if (mode == u"floor") {
-        if (!resetPeak())
-            return 1;
-        QPixmap painted;
-        const FloorWork work = nativeIntoTableModel(&painted);
-        std::printf("%ld %d\n", peakKiB(), work.rows);
-        return 0;
-    }
-    LoggedOn program(g_dsn);
-    hv::shell::ProjectListWindow list(*program.state);
-    list.resize(1000, 700);
-    const QPixmap before = list.grab();
+    if (mode != u"floor")
+        return measureListMemory(mode, g_dsn);
     if (!resetPeak())
         return 1;
-    if (mode == u"filled") {
-        list.load();
-        list.setView(3);
-        waitForTheWholeList(list);
-    }
-    const QPixmap painted = list.grab();
-    std::printf("%ld %d\n", peakKiB(), list.model().rowCount());
-    return painted.isNull() || before.isNull() ? 1 : 0;
+    QPixmap painted;
+    const FloorWork work = nativeIntoTableModel(&painted);
+    std::printf("%ld %d\n", peakKiB(), work.rows);
+    return 0;
 }
 
 // Starts this program again for one measurement, in the same sandbox.
 long peakOf(const QString &mode)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--memory=%1").arg(mode), QStringLiteral("--projects=%1").arg(g_projects),
-                 QStringLiteral("--dsn=%1").arg(g_dsn), QStringLiteral("--database=%1").arg(QString::fromUtf8(g_path)),
-                 QStringLiteral("--statement=%1").arg(QString::fromUtf8(g_statement))});
-    if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        return -1;
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 2 || (mode != u"empty" && figures[1].toInt() != g_projects))
-        return -1;
-    return figures[0].toLong();
+    return peakOf(mode,
+                  {QStringLiteral("--projects=%1").arg(g_projects), QStringLiteral("--dsn=%1").arg(g_dsn),
+                   QStringLiteral("--database=%1").arg(QString::fromUtf8(g_path)),
+                   QStringLiteral("--statement=%1").arg(QString::fromUtf8(g_statement))},
+                  g_projects);
 }
 
 void printMemory()
@@ -262,30 +213,21 @@ void printMemory()
                 perProject <= 2048 ? "(goal <= 2048)" : "OVER the goal of 2048");
 }
 
-QString option(int argc, char **argv, const char *name)
-{
-    const QByteArray prefix = QByteArray("--") + name + '=';
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith(prefix))
-            return QString::fromUtf8(argv[i] + prefix.size());
-    return {};
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString memory = option(argc, argv, "memory");
-    const QString projects = option(argc, argv, "projects");
+    const QString memory = benchOption(argc, argv, "memory");
+    const QString projects = benchOption(argc, argv, "projects");
     if (!projects.isEmpty())
         g_projects = projects.toInt();
     if (!memory.isEmpty()) {
         // A measuring process: the sandbox and database are its parent's.
         QApplication app(argc, argv);
-        g_dsn = option(argc, argv, "dsn");
-        g_path = option(argc, argv, "database").toUtf8();
-        g_statement = option(argc, argv, "statement").toUtf8();
+        g_dsn = benchOption(argc, argv, "dsn");
+        g_path = benchOption(argc, argv, "database").toUtf8();
+        g_statement = benchOption(argc, argv, "statement").toUtf8();
         hv::gui::ScriptedDesktop desktop;
         hv::gui::Desktop::install(&desktop);
         const int status = measureMemory(memory);
@@ -301,7 +243,7 @@ int main(int argc, char **argv)
                args.end());
     int benchArgc = int(args.size());
     benchmark::Initialize(&benchArgc, args.data());
-    auto &db = benchDatabase(g_projects);
+    auto &db = fullBenchDatabase(g_projects);
     g_dsn = db.dsn();
     g_path = hv::odbc::OdbcInstaller::dataSourceAttribute(db.dsn(), "Database").toUtf8();
     {

@@ -13,19 +13,29 @@ namespace {
 
 // The project summary over its view, with the criteria's condition. Ordered:
 // projects without a programme first, as the empty name sorts; one
-// programme's projects in the order of their keys.
-QString summaryStatement(const QString &condition, bool ordered, const QString &columns = QStringLiteral("*"))
+// programme's projects in the order of their keys. The order is made on the
+// narrow keys alone, which the index "ProjectsProgramme" holds, and the wide
+// rows are joined to it: the server then hands over the first rows without
+// first reading and sorting every wide row of the list.
+QString summaryStatement(const QString &condition, bool ordered, const QString &columns = {})
 {
-    QString sql = QStringLiteral("SELECT ") + columns + odbc::sql(" FROM {ReportProjects}");
+    const QString all = ordered ? QStringLiteral("r.*") : QStringLiteral("*");
+    QString sql = QStringLiteral("SELECT ") + (columns.isEmpty() ? all : columns);
+    if (ordered)
+        sql += odbc::sql(" FROM (SELECT p.{ProjectID} AS {ListOrderID}, COALESCE(lp.{Name}, '') AS {ListOrderName}"
+                         " FROM {Projects} p LEFT JOIN {ListProgrammes} lp ON lp.{ProgrammeID} = p.{ProgrammeID}"
+                         " ORDER BY {ListOrderName}, {ListOrderID}) o JOIN {ReportProjects} r ON r.{ProjectID} = o.{ListOrderID}");
+    else
+        sql += odbc::sql(" FROM {ReportProjects}");
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     if (ordered)
-        sql += odbc::sql(" ORDER BY COALESCE({ProgrammeName}, ''), {ProjectID}");
+        sql += odbc::sql(" ORDER BY o.{ListOrderName}, o.{ListOrderID}");
     return sql;
 }
 
 // The columns of the summary record alone: the view's other columns (long
-// texts among them) would be read, and on a server sorted, for nothing.
+// texts among them) would be read for nothing.
 const QString &recordColumns()
 {
     static const QString columns = [] {
@@ -54,7 +64,7 @@ Variant DataRules::summaryRecords(const QString &ThisDatabase,
 {
     if (!condition)
         return RecordArray<ProjectSummaryRecord>().toVariant();
-    return readRecords<ProjectSummaryRecord>(ThisDatabase, summaryStatement(condition->sql, true),
+    return readRecords<ProjectSummaryRecord>(ThisDatabase, summaryStatement(condition->sql, true, recordColumns()),
                                              condition->parameters, true);
 }
 

@@ -112,6 +112,9 @@ CREATE TABLE "Projects" (
   "FinishSlip"              REAL,
   "StartSlip"               REAL
 );
+-- The project list's order: a programme's projects by key. The list sorts
+-- these narrow keys, never its wide rows.
+CREATE INDEX "ProjectsProgramme" ON "Projects" ("ProgrammeID", "ProjectID");
 
 -- History: one snapshot of a project row per refresh; same columns, keyed by HistoryID.
 CREATE TABLE "History" (

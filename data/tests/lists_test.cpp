@@ -192,7 +192,8 @@ TEST_P(ListsTest, RefusedCriteriaReachNoDatabase)
     }
     EXPECT_EQ(traceText(), "");
     tracing.GetProjectSummary(db().dsn(), "StatusID = 1");
-    EXPECT_TRUE(traceText().contains("  SQLstring=SELECT * FROM \"ReportProjects\" WHERE \"StatusID\" = ?"));
+    EXPECT_TRUE(traceText().contains("  SQLstring=SELECT \"ProjectID\", \"Name\", "));
+    EXPECT_TRUE(traceText().contains(" r ON r.\"ProjectID\" = o.\"ListOrderID\" WHERE \"StatusID\" = ? ORDER BY"));
 }
 
 // Takes the streamed list as it comes; may stop after some batches.
@@ -282,6 +283,60 @@ TEST_P(ListsTest, SummaryArrayIsOrderedByProgrammeAndFillsEveryField)
     EXPECT_EQ(RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), "ProjectID = 5"))
                   .upperBound(),
               0);
+}
+
+// Guards against a list order that walks programmes by key instead of by
+// name (two programmes of one name interleave their projects by key), or
+// that parts the projects whose programme name is empty, missing or gone.
+TEST_P(ListsTest, EveryReadOrdersByProgrammeNameThenKey)
+{
+    {
+        auto c = db().connect();
+        c->execute("INSERT INTO \"ListProgrammes\" VALUES (5, 'Estates', 1), (6, '', 1)");
+        // Programmes: 1 and 5 "Estates", 2 "Digital", 4 no name, 6 empty, 99 none.
+        const char *const rows[] = {"38, 5", "30, 1", "35, NULL", "36, 2", "33, 6",
+                                    "31, 5", "34, 99", "37, 1", "32, 4"};
+        for (const char *row : rows)
+            c->execute(QStringLiteral("INSERT INTO \"Projects\" (\"ProjectID\", \"ProgrammeID\", \"StatusID\") "
+                                      "VALUES (%1, 1)").arg(QLatin1String(row)));
+    }
+    const QList<qint32> everyProject{32, 33, 34, 35, 36, 30, 31, 37, 38};
+    const SearchCriteria current{{QStringLiteral("StatusID"), SearchComparison::EqualTo, Variant(1)}};
+    const struct
+    {
+        const char *read;
+        std::function<QList<qint32>()> ids;
+    } reads[] = {
+        {"array",
+         [&] {
+             QList<qint32> out;
+             for (const auto &p :
+                  RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), current)).rows())
+                 out << p.ProjectID;
+             return out;
+         }},
+        {"array of a criteria text",
+         [&] {
+             QList<qint32> out;
+             for (const auto &p :
+                  RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), "StatusID = 1"))
+                      .rows())
+                 out << p.ProjectID;
+             return out;
+         }},
+        {"batches",
+         [&] {
+             StreamedList streamed;
+             rules->GetProjectSummary(db().dsn(), current, streamed);
+             QList<qint32> out;
+             for (const auto &p : streamed.projects)
+                 out << p.ProjectID;
+             return out;
+         }},
+        {"recordset", [&] { return ids(rules->GetProjectSummaryRS(db().dsn(), current)); }},
+    };
+    for (const auto &read : reads)
+        EXPECT_EQ(read.ids(), everyProject) << read.read;
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(ListsTest);

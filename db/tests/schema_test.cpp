@@ -213,6 +213,24 @@ TEST_P(SchemaTest, ReportProjectsJoinsNamesAndKeepsUnmatchedProjects)
     EXPECT_FALSE(statement.fetch());
 }
 
+// Guards against the project list's index missing on one engine: the list
+// would then sort every wide row before it shows its first screen.
+TEST_P(SchemaTest, TheProjectListsOrderHasItsIndexOnBothEngines)
+{
+    auto connection = db().connect();
+    const bool sqlite = db().engine() == hv::test::TestEngine::SQLite;
+    OdbcStatement statement(*connection);
+    statement.executeDirect(sqlite ? QStringLiteral("SELECT name FROM pragma_index_info('ProjectsProgramme') ORDER BY seqno")
+                                   : QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                                                    "CROSS JOIN generate_subscripts(i.indkey, 1) k JOIN pg_attribute a ON "
+                                                    "a.attrelid = i.indrelid AND a.attnum = i.indkey[k] "
+                                                    "WHERE c.relname = 'ProjectsProgramme' ORDER BY k"));
+    QStringList columns;
+    while (statement.fetch())
+        columns << statement.text(1).value_or(QString());
+    EXPECT_EQ(columns, QStringList({"ProgrammeID", "ProjectID"}));
+}
+
 // A second run of the creation step must not touch a database that has the tables.
 TEST_P(SchemaTest, CreatingTwiceIsRefusedAndChangesNothing)
 {
