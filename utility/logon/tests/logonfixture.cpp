@@ -49,6 +49,13 @@ LogonSource::~LogonSource()
     L::setExpiredPasswordPrompt({});
 }
 
+odbc::OdbcConnection &LogonSource::connection() const
+{
+    if (!m_connection)
+        m_connection = m_db->connect();
+    return *m_connection;
+}
+
 qint32 LogonSource::addUser(const QString &name, const QString &password, const std::map<QString, QVariant> &columns)
 {
     std::map<QString, QVariant> row = columns;
@@ -65,8 +72,7 @@ qint32 LogonSource::addUser(const QString &name, const QString &password, const 
         marks.append(QStringLiteral("?"));
         values.append(parameterOf(value));
     }
-    auto connection = m_db->connect();
-    odbc::OdbcStatement statement(*connection);
+    odbc::OdbcStatement statement(connection());
     statement.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(odbc::Dialect::quoteIdentifier(QStringLiteral("Users")), names.join(u','),
                                marks.join(u',')),
@@ -77,8 +83,7 @@ qint32 LogonSource::addUser(const QString &name, const QString &password, const 
 void LogonSource::addHistory(qint32 userId, const QString &password, const Date &when)
 {
     static qint64 nextId = 1000;
-    auto connection = m_db->connect();
-    odbc::OdbcStatement statement(*connection);
+    odbc::OdbcStatement statement(connection());
     statement.execute(odbc::sql("INSERT INTO {PasswordHistory} ({PasswordID}, {UserID}, {Password}, {PasswordDate}) "
                                 "VALUES (?, ?, ?, ?)"),
                       {{nextId++},
@@ -90,16 +95,14 @@ void LogonSource::addHistory(qint32 userId, const QString &password, const Date 
 void LogonSource::setOption(const QString &item, const QString &value)
 {
     static qint64 nextId = 1;
-    auto connection = m_db->connect();
-    odbc::OdbcStatement statement(*connection);
+    odbc::OdbcStatement statement(connection());
     statement.execute(odbc::sql("INSERT INTO {Options} ({OptionID}, {Category}, {Item}, {Value}) VALUES (?, ?, ?, ?)"),
                       {{nextId++}, {QStringLiteral("Logon")}, {item}, {value}});
 }
 
 QString LogonSource::value(const QString &name, const QString &column) const
 {
-    auto connection = m_db->connect();
-    odbc::OdbcStatement statement(*connection);
+    odbc::OdbcStatement statement(connection());
     statement.execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                           .arg(odbc::Dialect::quoteIdentifier(column),
                                odbc::Dialect::quoteIdentifier(QStringLiteral("Users")),
@@ -116,8 +119,7 @@ QString LogonSource::value(const QString &name, const QString &column) const
 
 QStringList LogonSource::userNames() const
 {
-    auto connection = m_db->connect();
-    odbc::OdbcStatement statement(*connection);
+    odbc::OdbcStatement statement(connection());
     statement.execute(odbc::sql("SELECT {Name} FROM {Users} ORDER BY {UserID}"));
     QStringList out;
     while (statement.fetch())
@@ -127,8 +129,7 @@ QStringList LogonSource::userNames() const
 
 QList<LogonSource::Event> LogonSource::events() const
 {
-    auto connection = m_db->connect();
-    odbc::OdbcStatement statement(*connection);
+    odbc::OdbcStatement statement(connection());
     statement.execute(odbc::sql("SELECT {Type}, {Code}, {Text} FROM {Events} ORDER BY {EventID}"));
     QList<Event> out;
     while (statement.fetch())
@@ -139,8 +140,7 @@ QList<LogonSource::Event> LogonSource::events() const
 
 int LogonSource::historyRows(qint32 userId) const
 {
-    auto connection = m_db->connect();
-    odbc::OdbcStatement statement(*connection);
+    odbc::OdbcStatement statement(connection());
     statement.execute(odbc::sql("SELECT COUNT(*) FROM {PasswordHistory} WHERE {UserID} = ?"), {{qint64(userId)}});
     statement.fetch();
     return statement.text(1).value_or(QString()).toInt();

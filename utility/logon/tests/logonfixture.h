@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/odbc/odbcconnection.h"
 #include "platform/values/dates.h"
 #include "testsupport/testdatabase.h"
 #include "utility/tokens/tests/tokenfixture.h"
@@ -48,8 +49,13 @@ public:
     int historyRows(qint32 userId) const;
 
 private:
+    // One connection for the fixture's own reads and writes: on a server each
+    // new one is a new backend, and tests add a hundred users.
+    odbc::OdbcConnection &connection() const;
+
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<KeptCredentialsSource> m_source;
+    mutable std::unique_ptr<odbc::OdbcConnection> m_connection; // goes before the database
     qint32 m_nextId = 1000; // clear of the counter the data object draws keys from
 };
 
