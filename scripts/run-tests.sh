@@ -46,4 +46,14 @@ export HV_TEST_PG_PASSWORD="$pgpassword" HV_TEST_REQUIRE_PG=1
 # The server programs, for a test that stops and starts a server of its own.
 export HV_TEST_PG_BIN="$pgbin"
 
+# ctest starts the tests that took longest last time first; a new build
+# folder has no such record and would start them in file order, leaving the
+# slowest for the end. test-costs.txt holds the tests over two seconds as one
+# run on eight cores measured them; ctest keeps its own record from then on.
+costs="$BUILD_DIR/Testing/Temporary/CTestCostData.txt"
+if [ ! -f "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  cp "$ROOT/scripts/test-costs.txt" "$costs"
+fi
+
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${HV_JOBS:-$(nproc)}" "$@"
