@@ -44,9 +44,11 @@ public:
         m_items.resize(static_cast<size_t>(upperBound) + 1);
     }
 
-    // Elements 1 to n.
-    std::span<T> rows() { return std::span<T>(m_items).subspan(1); }
-    std::span<const T> rows() const { return std::span<const T>(m_items).subspan(1); }
+    // Elements 1 to n. Not of a temporary: a loop over fromVariant(...).rows()
+    // would read an array already freed.
+    std::span<T> rows() & { return std::span<T>(m_items).subspan(1); }
+    std::span<const T> rows() const & { return std::span<const T>(m_items).subspan(1); }
+    void rows() && = delete;
 
     // A Variant holding an array of records, element 0 included.
     Variant toVariant() const &

@@ -310,17 +310,18 @@ TEST_P(ListsTest, EveryReadOrdersByProgrammeNameThenKey)
         {"array",
          [&] {
              QList<qint32> out;
-             for (const auto &p :
-                  RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), current)).rows())
+             const auto list =
+                 RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), current));
+             for (const auto &p : list.rows())
                  out << p.ProjectID;
              return out;
          }},
         {"array of a criteria text",
          [&] {
              QList<qint32> out;
-             for (const auto &p :
-                  RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), "StatusID = 1"))
-                      .rows())
+             const auto list =
+                 RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), "StatusID = 1"));
+             for (const auto &p : list.rows())
                  out << p.ProjectID;
              return out;
          }},
