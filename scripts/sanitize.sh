@@ -13,7 +13,11 @@ flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recove
 # comes from them alone is named in this file.
 suppressions="$ROOT/scripts/sanitize.supp"
 # The build runs the test programs too (to list their tests).
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+# The leak checker misreads the dynamic thread-local blocks of libraries
+# loaded at run time (the components) under this C library and faults as the
+# process ends ("Tracer caught signal 11"); it leaves them alone without the
+# __tls_get_addr hook.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -27,7 +31,4 @@ ulimit -s 65536
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
   "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
   "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined"
-# Under a full machine the leak checker's own tracer at times faults as a
-# test process ends ("Tracer caught signal 11"), though the test passed: such
-# a test runs again. A finding that is ours fails every run.
-exec "$ROOT/scripts/run-tests.sh" --repeat until-pass:3 "$@"
+exec "$ROOT/scripts/run-tests.sh" "$@"
