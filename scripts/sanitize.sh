@@ -12,7 +12,6 @@ flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recove
 # The ODBC driver manager and drivers are not built with the sanitizers; what
 # comes from them alone is named in this file.
 suppressions="$ROOT/scripts/sanitize.supp"
-# The build runs the test programs too (to list their tests).
 # The leak checker misreads the dynamic thread-local blocks of libraries
 # loaded at run time (the components) under this C library and faults as the
 # process ends ("Tracer caught signal 11"); it leaves them alone without the
@@ -20,6 +19,7 @@ suppressions="$ROOT/scripts/sanitize.supp"
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# (The build runs the test programs too, to list their tests.)
 
 # A sanitized frame is several times the size of a plain one: the deep
 # recursions the report formulas allow need the stack room they have there.
