@@ -3,15 +3,16 @@
 #include "db/schema.h"
 #include "platform/odbc/connectionpool.h"
 #include "platform/odbc/connectionstring.h"
+#include "platform/odbc/dialect.h"
 #include "platform/odbc/odbcinstaller.h"
 #include "platform/odbc/odbcstatement.h"
 #include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
-#include "platform/odbc/dialect.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
 
 #include <atomic>
 
@@ -38,27 +39,53 @@ QString pgAdminConnectionString(const PgServerAddress &server, const QString &da
     return cs.toString();
 }
 
+// The server's "postgres" database, for making and dropping test databases:
+// one connection a program keeps, since each new one is a new server backend
+// and a test program makes and drops a database for each of its tests. A kept
+// connection that was lost (a server restarted meanwhile) is made again. Kept
+// to the end of the process on purpose: the ODBC environment may be gone
+// before a static's destructor would close it.
+odbc::OdbcConnection &adminConnection(const PgServerAddress &server)
+{
+    static QHash<QString, odbc::OdbcConnection *> connections;
+    odbc::OdbcConnection *&connection = connections[server.host + u':' + server.port + u':' + server.user];
+    if (connection) {
+        try {
+            connection->execute(QStringLiteral("SELECT 1"));
+            return *connection;
+        } catch (const std::exception &) {
+            if (connection->alive())
+                throw;
+        }
+        delete connection;
+        connection = nullptr;
+    }
+    connection = new odbc::OdbcConnection(pgAdminConnectionString(server, QStringLiteral("postgres")));
+    return *connection;
+}
+
 // A database with the schema, made once on a server and copied for each test
 // that wants one: making the schema took most of a PostgreSQL test's time.
 // Named by the schema's text, so a changed schema never meets an old copy;
-// the first test process to need it makes it while the others wait.
+// the first test process to need it makes it while the others wait. Looked
+// for each time: a program may meet more than one server (a test that starts
+// one of its own).
 QString schemaTemplate(odbc::OdbcConnection &admin, const PgServerAddress &server)
 {
-    static const QString name = QStringLiteral("hvt_schema_")
+    static const QString name =
+        QStringLiteral("hvt_schema_")
         + QString::fromLatin1(
-              QCryptographicHash::hash(db::Schema::sqlText().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
-    static bool made = false;
-    if (made)
+            QCryptographicHash::hash(db::Schema::sqlText().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    const auto there = [&] {
+        odbc::OdbcStatement exists(admin);
+        exists.executeDirect(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(name));
+        return exists.fetch();
+    };
+    if (there())
         return name;
     admin.execute(QStringLiteral("SELECT pg_advisory_lock(48151623)"));
     try {
-        bool there = false;
-        {
-            odbc::OdbcStatement exists(admin);
-            exists.executeDirect(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(name));
-            there = exists.fetch();
-        }
-        if (!there) {
+        if (!there()) {
             const QString building = name + QStringLiteral("_new");
             admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building));
             admin.execute(QStringLiteral("CREATE DATABASE %1").arg(building));
@@ -74,7 +101,6 @@ QString schemaTemplate(odbc::OdbcConnection &admin, const PgServerAddress &serve
         throw;
     }
     admin.execute(QStringLiteral("SELECT pg_advisory_unlock(48151623)"));
-    made = true;
     return name;
 }
 
@@ -125,20 +151,20 @@ void TestDatabase::create(bool withSchema)
             file.add(QStringLiteral("Database"), m_databaseName);
             odbc::OdbcConnection make(file.toString());
         }
-        odbc::OdbcInstaller::addDataSource(QStringLiteral("SQLite3"), m_dsn,
-                                           {{QStringLiteral("Database"), m_databaseName},
-                                            {QStringLiteral("Timeout"), QStringLiteral("30000")}});
+        odbc::OdbcInstaller::addDataSource(
+            QStringLiteral("SQLite3"), m_dsn,
+            {{QStringLiteral("Database"), m_databaseName}, {QStringLiteral("Timeout"), QStringLiteral("30000")}});
     } else {
         m_uid = m_server.user;
         m_pwd = m_server.password;
         m_databaseName = QStringLiteral("hvt_") + tag;
-        // One connection for both steps: each new one is a new server backend.
-        odbc::OdbcConnection admin(pgAdminConnectionString(m_server, QStringLiteral("postgres")));
+        odbc::OdbcConnection &admin = adminConnection(m_server);
         const QString copied = withSchema ? schemaTemplate(admin, m_server) : QString();
-        admin.execute(copied.isEmpty()
-                          ? QStringLiteral("CREATE DATABASE %1").arg(odbc::Dialect::quoteIdentifier(m_databaseName))
-                          : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
-                                .arg(odbc::Dialect::quoteIdentifier(m_databaseName), copied));
+        // Copied file by file: the default copies the template through the
+        // write-ahead log, several times slower for a database this small.
+        admin.execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                          .arg(odbc::Dialect::quoteIdentifier(m_databaseName),
+                               copied.isEmpty() ? QStringLiteral("template1") : copied));
         odbc::OdbcInstaller::addDataSource(QStringLiteral("PostgreSQL Unicode"), m_dsn,
                                            {{QStringLiteral("Servername"), m_server.host},
                                             {QStringLiteral("Port"), m_server.port},
@@ -161,9 +187,8 @@ TestDatabase::~TestDatabase()
             // The server would wait a tenth of a second for each backend that
             // a connection of ours still holds open in the pool.
             odbc::ConnectionPool::clear();
-            odbc::OdbcConnection admin(pgAdminConnectionString(m_server, QStringLiteral("postgres")));
-            admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                              .arg(odbc::Dialect::quoteIdentifier(m_databaseName)));
+            adminConnection(m_server).execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                                                  .arg(odbc::Dialect::quoteIdentifier(m_databaseName)));
         }
     } catch (const std::exception &e) {
         ADD_FAILURE() << "cleaning up the test database failed: " << e.what();
@@ -201,8 +226,10 @@ void useDatabaseSettings(const QString &application, const TestDatabase &db)
 
 void useLogonTierSettings(const TestDatabase &db)
 {
-    SettingsStore::saveSetting(QStringLiteral("HVLogonDB"), QStringLiteral("Database"), QStringLiteral("UID"), db.uid());
-    SettingsStore::saveSetting(QStringLiteral("HVLogonDB"), QStringLiteral("Database"), QStringLiteral("PWD"), db.pwd());
+    SettingsStore::saveSetting(QStringLiteral("HVLogonDB"), QStringLiteral("Database"), QStringLiteral("UID"),
+                               db.uid());
+    SettingsStore::saveSetting(QStringLiteral("HVLogonDB"), QStringLiteral("Database"), QStringLiteral("PWD"),
+                               db.pwd());
     useCheapPasswordHashes();
 }
 
