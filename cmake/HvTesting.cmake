@@ -1,40 +1,60 @@
-# hv_add_test(<name> [UNITY] SOURCES <files...> [SEPARATE <files...>] [LIBS <targets...>])
-# One GoogleTest executable per module; its tests are registered with CTest.
-# Every test program links hvtestsupport, whose main() pins time zone and
-# locale and points ODBC and the settings store at temporary files first.
+# hv_add_test(<name> [UNITY] [BATCHES <n>] SOURCES <files...> [SEPARATE <files...>] [LIBS <targets...>])
+# One GoogleTest executable per module. Every test program links
+# hvtestsupport, whose main() pins time zone and locale and points ODBC and
+# the settings store at temporary files first.
 # UNITY compiles the sources together, a batch of them per unit: the
 # GoogleTest and Qt templates they share are then instantiated once. A file
 # whose helpers clash with another's by name is named under SEPARATE and
 # compiled on its own.
+# Its tests are registered with CTest twice (see hv_register_tests).
 function(hv_add_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "UNITY" "" "SOURCES;SEPARATE;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "BATCHES" "SOURCES;SEPARATE;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_SEPARATE})
   hv_test_unity(${name} ${ARG_UNITY} "${ARG_SEPARATE}")
   target_link_libraries(${name} PRIVATE hvtestmain hvtestsupport GTest::gtest GTest::gmock ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY HV_TEST_PROGRAMS ${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  hv_register_tests(${name} "${ARG_BATCHES}")
 endfunction()
 
-# hv_add_gui_test(<name> [UNITY] SOURCES <files...> [SEPARATE <files...>] [LIBS <targets...>])
+# hv_add_gui_test(<name> [UNITY] [BATCHES <n>] SOURCES <files...> [SEPARATE <files...>] [LIBS <targets...>])
 # As hv_add_test, for tests that build widgets: a QApplication on the
 # offscreen platform.
 function(hv_add_gui_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "UNITY" "" "SOURCES;SEPARATE;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "BATCHES" "SOURCES;SEPARATE;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_SEPARATE})
   hv_test_unity(${name} ${ARG_UNITY} "${ARG_SEPARATE}")
   target_link_libraries(${name} PRIVATE hvtestguimain hvtestsupport GTest::gtest GTest::gmock Qt6::Test ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY HV_GUI_TEST_PROGRAMS ${name})
+  hv_register_tests(${name} "${ARG_BATCHES}")
+endfunction()
+
+# Each test alone, in a process of its own, under its GoogleTest name and
+# labelled "each": what a filter (-R) picks. And the program's tests in
+# <batches> processes (GoogleTest's shards, 1 by default), named
+# <program>:<i>/<batches> and labelled "batch": what the whole run takes.
+# Starting a process (loading its libraries, a server backend for each
+# connection) cost more than most tests; a batch of five seconds or so keeps
+# the run's tail short on eight cores.
+function(hv_register_tests name batches)
+  if(NOT batches)
+    set(batches 1)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS each)
+  math(EXPR last "${batches} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    add_test(NAME ${name}:${number}/${batches} COMMAND ${name})
+    set_tests_properties(${name}:${number}/${batches} PROPERTIES LABELS batch
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${batches};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 function(hv_test_unity name unity separate)

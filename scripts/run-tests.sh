@@ -48,12 +48,26 @@ export HV_TEST_PG_BIN="$pgbin"
 
 # ctest starts the tests that took longest last time first; a new build
 # folder has no such record and would start them in file order, leaving the
-# slowest for the end. test-costs.txt holds the tests over two seconds as one
-# run on eight cores measured them; ctest keeps its own record from then on.
+# slowest for the end. test-costs.txt holds the batches and the other tests of
+# the whole run as one run measured them; ctest keeps its own record from then
+# on.
 costs="$BUILD_DIR/Testing/Temporary/CTestCostData.txt"
 if [ ! -f "$costs" ]; then
   mkdir -p "$(dirname "$costs")"
   cp "$ROOT/scripts/test-costs.txt" "$costs"
 fi
 
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${HV_JOBS:-$(nproc)}" "$@"
+# The whole run takes each test program's tests in a few processes
+# (labelled "batch"); a filter such as -R runs what it picks one by one
+# (labelled "each"). See hv_register_tests in cmake/HvTesting.cmake.
+labels=(-LE batch)
+if [ $# -eq 0 ]; then
+  labels=(-LE each)
+fi
+for argument in "$@"; do
+  case "$argument" in
+    -L | -LE | --label-regex | --label-exclude | --label-regex=* | --label-exclude=*) labels=() ;;
+  esac
+done
+
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${HV_JOBS:-$(nproc)}" "${labels[@]}" "$@"
