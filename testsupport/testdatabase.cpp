@@ -47,8 +47,8 @@ QString pgAdminConnectionString(const PgServerAddress &server, const QString &da
 // before a static's destructor would close it.
 odbc::OdbcConnection &adminConnection(const PgServerAddress &server)
 {
-    static QHash<QString, odbc::OdbcConnection *> connections;
-    odbc::OdbcConnection *&connection = connections[server.host + u':' + server.port + u':' + server.user];
+    static auto *connections = new QHash<QString, odbc::OdbcConnection *>;
+    odbc::OdbcConnection *&connection = (*connections)[server.host + u':' + server.port + u':' + server.user];
     if (connection) {
         try {
             connection->execute(QStringLiteral("SELECT 1"));
