@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <iterator>
 
 namespace hv::shell {
 
@@ -112,8 +113,11 @@ ProjectListWindow::ProjectListWindow(ProgramState &state, QWidget *parent)
     m_model->setIconLookup(&gui::Icons::icon);
     m_sorted->setSourceModel(m_model);
     m_logic.setListedProjects(&m_model->projects());
+    m_restTurn.setSingleShot(true);
+    m_restTurn.setInterval(0);
+    connect(&m_restTurn, &QTimer::timeout, this, &ProjectListWindow::appendRestSlice);
     connect(m_sorted, &ProjectListSortModel::sorted, this, [this] {
-        if (m_reader && m_reader->reading())
+        if ((m_reader && m_reader->reading()) || m_rest)
             return;
         // The chosen project is where the new order put it.
         const QModelIndex current = m_list->icons()->selectionModel()->currentIndex();
@@ -428,6 +432,8 @@ void ProjectListWindow::GenerateSQL()
     for (UpDownBox *spin : m_spins)
         spin->interpretText();
     m_state.LastSearchCriteria = ProjectListLogic::buildCriteria(searchValues());
+    // The rest of an earlier read never follows this search's projects.
+    dropRest();
     session::SummaryReader *reader = summaryReader();
     if (!reader) {
         // No business object: nothing can be listed.
@@ -456,7 +462,7 @@ void ProjectListWindow::showFirstScreen()
 
 bool ProjectListWindow::readingList() const
 {
-    return (m_reader && m_reader->reading()) || m_sorted->sorting();
+    return (m_reader && m_reader->reading()) || m_rest || m_sorted->sorting();
 }
 
 session::SummaryReader *ProjectListWindow::summaryReader()
@@ -473,7 +479,7 @@ session::SummaryReader *ProjectListWindow::summaryReader()
         m_count->setText(QStringLiteral("%1 projects read...").arg(read));
     });
     connect(m_reader, &session::SummaryReader::firstScreen, this, &ProjectListWindow::showFirstScreen);
-    connect(m_reader, &session::SummaryReader::finished, this, &ProjectListWindow::completeRead);
+    connect(m_reader, &session::SummaryReader::finished, this, &ProjectListWindow::takeRest);
     return m_reader;
 }
 
@@ -486,18 +492,77 @@ void ProjectListWindow::showReading(bool reading)
         m_count->setText(QStringLiteral("reading..."));
 }
 
-void ProjectListWindow::completeRead()
+void ProjectListWindow::takeRest()
 {
     if (!m_reader || !m_reader->reading())
         return;
-    gui::BusyPointer busy;
-    // A project the user chose meanwhile stays chosen; else the last listed one is.
-    const qint32 chosen = m_logic.SelectedProjectID != m_filledSelection ? m_logic.SelectedProjectID : 0;
     session::SummaryReader::Rest rest = m_reader->finish();
     if (rest.replacesFirst)
         m_model->clear();
-    // Inserted after the first screen: what the view shows and the user chose stays.
-    m_model->appendProjects(std::move(rest.batches), std::move(rest.room));
+    m_rest = std::make_unique<Rest>();
+    std::move(rest.batches.begin(), rest.batches.end(), std::back_inserter(m_rest->batches));
+    m_rest->room = std::move(rest.room);
+    if (m_restByTurns)
+        m_restTurn.start();
+}
+
+void ProjectListWindow::dropRest()
+{
+    m_rest.reset();
+    m_restTurn.stop();
+}
+
+void ProjectListWindow::setRestSlices(int rows, bool byTurns)
+{
+    m_restSliceRows = std::max(rows, 1);
+    m_restByTurns = byTurns;
+}
+
+bool ProjectListWindow::appendRestSlice()
+{
+    if (!m_rest)
+        return false;
+    if (m_rest->batches.empty()) {
+        dropRest();
+        restIn();
+        return true;
+    }
+    // Inserted after what is shown: what the view shows and the user chose stays.
+    std::vector<std::vector<ProjectSummaryRecord>> slice;
+    size_t rows = 0;
+    while (!m_rest->batches.empty() && rows < size_t(m_restSliceRows)) {
+        rows += m_rest->batches.front().size();
+        slice.push_back(std::move(m_rest->batches.front()));
+        m_rest->batches.pop_front();
+    }
+    m_model->appendProjects(std::move(slice), std::move(m_rest->room));
+    m_rest->room = {};
+    m_logic.ListedCount = m_model->rowCount();
+    if (m_restByTurns)
+        m_restTurn.start();
+    return true;
+}
+
+void ProjectListWindow::completeRead()
+{
+    if (m_reader && m_reader->reading()) {
+        gui::BusyPointer busy;
+        takeRest();
+    }
+    if (!m_rest)
+        return;
+    gui::BusyPointer busy;
+    std::vector<std::vector<ProjectSummaryRecord>> all(std::make_move_iterator(m_rest->batches.begin()),
+                                                       std::make_move_iterator(m_rest->batches.end()));
+    m_model->appendProjects(std::move(all), std::move(m_rest->room));
+    dropRest();
+    restIn();
+}
+
+void ProjectListWindow::restIn()
+{
+    // A project the user chose meanwhile stays chosen; else the last listed one is.
+    const qint32 chosen = m_logic.SelectedProjectID != m_filledSelection ? m_logic.SelectedProjectID : 0;
     m_logic.ListedCount = m_model->rowCount();
     applySort();
     const int row = chosen ? m_model->rowOf(chosen) : -1;
@@ -927,8 +992,10 @@ void ProjectListWindow::SaveListSettings()
 
 void ProjectListWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_reader && m_reader->reading()) {
-        m_reader->stop();
+    if ((m_reader && m_reader->reading()) || m_rest) {
+        if (m_reader)
+            m_reader->stop();
+        dropRest();
         showReading(false);
     }
     if (m_loaded)

@@ -6,10 +6,13 @@
 #include "records/projectrecord.h"
 
 #include <QSpinBox>
+#include <QTimer>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -97,9 +100,19 @@ public:
     void GenerateSQL();
     // Whether a long list is still arriving, or being put in its order.
     bool readingList() const;
-    // Waits for the rest of the list and shows it; a long list takes its
-    // order on a thread, shown when made.
+    // Waits for the rest of the list and shows it, with what is still
+    // waiting to go in; a long list takes its order on a thread, shown when
+    // made.
     void completeRead();
+    // The rest of a long list goes in at least this many projects per turn
+    // of the event loop (the reader's batches are not split), and the
+    // selection in a turn after the last; by hand, one appendRestSlice() a
+    // turn, when not byTurns.
+    void setRestSlices(int rows, bool byTurns = true);
+    // One turn's work of the rest: a slice of its projects, or at last the
+    // list's order and selection. False when nothing is waiting.
+    bool appendRestSlice();
+    static constexpr int RestSliceRows = 20000;
     void WizardNewProject();
 
     // Commands by toolbar key ("New", "Remove", "ViewDetails", ...).
@@ -137,6 +150,11 @@ private:
     session::SummaryReader *summaryReader();
     void showFirstScreen();
     void showReading(bool reading);
+    // The read ended: its rest waits to go in, a slice per turn.
+    void takeRest();
+    void dropRest();
+    // The whole list is in: its order and selection.
+    void restIn();
     // The whole list is in and in its order.
     void listComplete();
     void fitNames();
@@ -164,6 +182,16 @@ private:
     QProgressBar *m_reading = nullptr;
     QAction *m_readingAction = nullptr;
     session::SummaryReader *m_reader = nullptr;
+    // The rest of a read, taken when the read ended and not yet in the list.
+    struct Rest
+    {
+        std::deque<std::vector<ProjectSummaryRecord>> batches;
+        RecordArray<ProjectSummaryRecord> room;
+    };
+    std::unique_ptr<Rest> m_rest;
+    QTimer m_restTurn;
+    int m_restSliceRows = RestSliceRows;
+    bool m_restByTurns = true;
     // The project the fill selected: another one was chosen by the user.
     qint32 m_filledSelection = 0;
     QMenu *m_reportMenu = nullptr;

@@ -69,7 +69,6 @@ ItemListView::ItemListView(QAbstractItemModel *model, const QString &name, QWidg
     m_icons->setBatchSize(LayoutBatch);
     m_details->setRootIsDecorated(false);
     m_details->setUniformRowHeights(true);
-    m_details->setAllColumnsShowFocus(true);
     m_details->setSortingEnabled(false);
     m_details->header()->setSectionsClickable(true);
     m_details->header()->setSortIndicatorShown(false);
@@ -118,6 +117,9 @@ QAbstractItemView *ItemListView::currentView() const
 void ItemListView::setView(int view)
 {
     m_view = view >= LargeIcons && view <= Details ? view : LargeIcons;
+    // The whole row shows the focus; only while shown, as the details view
+    // would otherwise lay out every row for each new current item.
+    m_details->setAllColumnsShowFocus(m_view == Details);
     if (m_view == Details) {
         setCurrentWidget(m_details);
         return;

@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSortFilterProxyModel>
@@ -364,6 +365,155 @@ TEST_P(SummaryWindowTest, ALongListShowsItsFirstScreenAndThenTheRest)
     list->GenerateSQL();
     ASSERT_TRUE(list->readingList());
     list.reset();
+}
+
+// Guards against the rest of a long list, going in a slice per turn, that loses or repeats projects,
+// overwrites a change made meanwhile, brings back a removed project, finds or chooses a project not yet
+// in, follows a new search, or takes the selection from the project the user chose meanwhile.
+TEST_P(SummaryWindowTest, TheRestOfALongListGoesInByTurnsAndCommandsSeeItWhole)
+{
+    {
+        auto c = db().connect();
+        odbc::Transaction t(*c);
+        for (int id = 100; id < 2600; ++id)
+            c->execute(QStringLiteral("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\", \"StatusID\", "
+                                      "\"Manager\") VALUES (%1, 'Bulk %1', 1, 'ann')")
+                           .arg(id));
+        t.commit();
+    }
+    QSet<qint32> everyId{alpha, beta, gamma, obrien};
+    for (qint32 id = 100; id < 2600; ++id)
+        everyId.insert(id);
+    const int total = int(everyId.size());
+
+    enum class Meanwhile { Nothing, UserChooses, Update, Remove, Find, Show, Click, NewSearch };
+    struct Case
+    {
+        const char *name;
+        Meanwhile meanwhile;
+    };
+    const Case cases[] = {
+        {"the turns run to the end", Meanwhile::Nothing},
+        {"the user chooses a project", Meanwhile::UserChooses},
+        {"a project saved meanwhile", Meanwhile::Update},
+        {"a project removed meanwhile", Meanwhile::Remove},
+        {"a project found", Meanwhile::Find},
+        {"a project shown", Meanwhile::Show},
+        {"a project clicked", Meanwhile::Click},
+        {"a new search", Meanwhile::NewSearch},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = std::make_unique<ProjectListWindow>(*state);
+        QAbstractItemModelTester tester(&list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        auto *progress = list->findChild<QAction *>("ReadProgress");
+        auto *count = list->findChild<QLineEdit *>("txtProjectCount");
+        // A slice is one of the reader's batches (a thousand projects), each turn run here.
+        list->setRestSlices(1, false);
+        list->load();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->appendRestSlice(); }, 20000));
+        const auto &m = list->model();
+        ASSERT_EQ(m.rowCount(), 2000);
+        EXPECT_TRUE(list->readingList());
+        EXPECT_TRUE(progress->isVisible());
+        // A project whose row is still waiting to go in.
+        qint32 waiting = 0;
+        for (const qint32 id : everyId)
+            if (m.rowOf(id) < 0 && id != alpha) {
+                waiting = id;
+                break;
+            }
+        ASSERT_NE(waiting, 0);
+        qint32 expectedSelection = 0;
+        int expectedRows = total;
+        QString expectedName;
+        switch (c.meanwhile) {
+        case Meanwhile::Nothing:
+            EXPECT_TRUE(list->appendRestSlice());
+            EXPECT_EQ(m.rowCount(), total);
+            EXPECT_TRUE(list->readingList()) << "the selection comes in a turn of its own";
+            EXPECT_TRUE(list->appendRestSlice());
+            expectedSelection = m.projectId(m.rowCount() - 1);
+            break;
+        case Meanwhile::UserChooses: {
+            auto *view = list->findChild<QListView *>();
+            ASSERT_TRUE(view);
+            expectedSelection = m.projectId(5);
+            view->selectionModel()->setCurrentIndex(list->sortedModel().mapFromSource(m.index(5, 0)),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            while (list->appendRestSlice()) {
+            }
+            break;
+        }
+        case Meanwhile::Update: {
+            ProjectRecord renamed;
+            renamed.ProjectID = waiting;
+            renamed.Name = "Renamed meanwhile";
+            renamed.StatusID = 1;
+            list->UpdateProjectSummary(renamed);
+            expectedSelection = waiting;
+            expectedName = renamed.Name;
+            break;
+        }
+        case Meanwhile::Remove:
+            list->RemoveProjectFromList(waiting);
+            expectedRows = total - 1;
+            break;
+        case Meanwhile::Find:
+            list->FindProjectInList(waiting);
+            expectedSelection = waiting;
+            break;
+        case Meanwhile::Show: {
+            ProjectSummaryRecord shownNow;
+            shownNow.ProjectID = waiting;
+            shownNow.Name = "Shown meanwhile";
+            list->ShowThisProject(shownNow);
+            expectedSelection = waiting;
+            expectedName = shownNow.Name;
+            break;
+        }
+        case Meanwhile::Click:
+            EXPECT_TRUE(list->clickProject(waiting));
+            expectedSelection = waiting;
+            break;
+        case Meanwhile::NewSearch: {
+            SearchPanelValues alphaOnly;
+            alphaOnly.texts[0] = "Alpha";
+            list->setSearchValues(alphaOnly);
+            list->GenerateSQL();
+            waitForList(*list);
+            EXPECT_FALSE(list->appendRestSlice()) << "the earlier read's rest is gone";
+            QTest::qWait(100);
+            EXPECT_EQ(shown(*list), QStringList({"Alpha"}));
+            EXPECT_EQ(list->logic().SelectedProjectID, alpha);
+            EXPECT_EQ(count->text(), "Showing 1 project");
+            continue;
+        }
+        }
+        // The whole list, at once, and nothing left to come.
+        EXPECT_FALSE(list->readingList());
+        EXPECT_FALSE(list->appendRestSlice());
+        QTest::qWait(50);
+        EXPECT_EQ(m.rowCount(), expectedRows);
+        QSet<qint32> ids;
+        for (int r = 0; r < m.rowCount(); ++r)
+            ids.insert(m.projectId(r));
+        EXPECT_EQ(int(ids.size()), expectedRows) << "no project twice";
+        EXPECT_EQ(ids.contains(waiting), c.meanwhile != Meanwhile::Remove);
+        EXPECT_EQ(count->text(), QStringLiteral("Showing %1 projects").arg(expectedRows));
+        EXPECT_FALSE(progress->isVisible());
+        if (!expectedName.isEmpty()) {
+            EXPECT_EQ(m.project(m.rowOf(waiting)).Name, expectedName);
+        }
+        if (expectedSelection != 0) {
+            EXPECT_EQ(list->logic().SelectedProjectID, expectedSelection);
+            const QModelIndex current = list->findChild<QListView *>()->selectionModel()->currentIndex();
+            EXPECT_EQ(m.projectId(list->sortedModel().mapToSource(current).row()), expectedSelection);
+        }
+        if (c.meanwhile == Meanwhile::Remove) {
+            EXPECT_NE(list->logic().SelectedProjectID, waiting);
+        }
+    }
 }
 
 // Guards against numbers, dates and percentages sorted as text, and a second click that does not reverse.
