@@ -545,10 +545,8 @@ bool ProjectListWindow::appendRestSlice()
 
 void ProjectListWindow::completeRead()
 {
-    if (m_reader && m_reader->reading()) {
-        gui::BusyPointer busy;
+    if (m_reader && m_reader->reading())
         takeRest();
-    }
     if (!m_rest)
         return;
     gui::BusyPointer busy;

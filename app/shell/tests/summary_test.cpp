@@ -199,6 +199,18 @@ protected:
 
     business::ProjectBusiness &business() { return *session.businessObject(); }
 
+    // Projects 100 to 2599 ("Bulk <id>"), in one transaction: a list longer than its first screen.
+    void insertBulkProjects()
+    {
+        auto c = db().connect();
+        odbc::Transaction t(*c);
+        for (int id = 100; id < 2600; ++id)
+            c->execute(QStringLiteral("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\", \"StatusID\", "
+                                      "\"Manager\") VALUES (%1, 'Bulk %1', 1, 'ann')")
+                           .arg(id));
+        t.commit();
+    }
+
     qint32 store(const char *name, const char *manager, const char *editors, qint32 status, qint32 priority,
                  float confidence, const QDate &created)
     {
@@ -287,15 +299,7 @@ TEST_P(SummaryWindowTest, LoadsEveryProjectWithCountAndIcons)
 // lets an abandoned read's projects arrive after a new search.
 TEST_P(SummaryWindowTest, ALongListShowsItsFirstScreenAndThenTheRest)
 {
-    {
-        auto c = db().connect();
-        odbc::Transaction t(*c);
-        for (int id = 100; id < 2600; ++id)
-            c->execute(QStringLiteral("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\", \"StatusID\", "
-                                      "\"Manager\") VALUES (%1, 'Bulk %1', 1, 'ann')")
-                           .arg(id));
-        t.commit();
-    }
+    insertBulkProjects();
     const int total = 2504;
     auto list = std::make_unique<ProjectListWindow>(*state);
     QAbstractItemModelTester tester(&list->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -372,15 +376,7 @@ TEST_P(SummaryWindowTest, ALongListShowsItsFirstScreenAndThenTheRest)
 // in, follows a new search, or takes the selection from the project the user chose meanwhile.
 TEST_P(SummaryWindowTest, TheRestOfALongListGoesInByTurnsAndCommandsSeeItWhole)
 {
-    {
-        auto c = db().connect();
-        odbc::Transaction t(*c);
-        for (int id = 100; id < 2600; ++id)
-            c->execute(QStringLiteral("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\", \"StatusID\", "
-                                      "\"Manager\") VALUES (%1, 'Bulk %1', 1, 'ann')")
-                           .arg(id));
-        t.commit();
-    }
+    insertBulkProjects();
     QSet<qint32> everyId{alpha, beta, gamma, obrien};
     for (qint32 id = 100; id < 2600; ++id)
         everyId.insert(id);
