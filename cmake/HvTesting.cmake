@@ -6,7 +6,8 @@
 # GoogleTest and Qt templates they share are then instantiated once. A file
 # whose helpers clash with another's by name is named under SEPARATE and
 # compiled on its own.
-# Its tests are registered with CTest twice (see hv_register_tests).
+# Its tests are registered with CTest in batches, and one by one for
+# "ctest -C each" (see hv_register_tests).
 function(hv_add_test name)
   if(NOT BUILD_TESTING)
     return()
@@ -34,27 +35,49 @@ function(hv_add_gui_test name)
   hv_register_tests(${name} "${ARG_BATCHES}")
 endfunction()
 
+# A program's tests in <batches> processes (GoogleTest's shards, 1 by
+# default), named <program>:<i>/<batches> and labelled "batch": what a plain
+# ctest runs. Starting a process (loading its libraries, a server backend for
+# each connection) cost more than most tests; a batch of five seconds or so
+# keeps the run's tail short on eight cores.
 # Each test alone, in a process of its own, under its GoogleTest name and
-# labelled "each": what a filter (-R) picks. And the program's tests in
-# <batches> processes (GoogleTest's shards, 1 by default), named
-# <program>:<i>/<batches> and labelled "batch": what the whole run takes.
-# Starting a process (loading its libraries, a server backend for each
-# connection) cost more than most tests; a batch of five seconds or so keeps
-# the run's tail short on eight cores.
+# labelled "each", is there when ctest is given the configuration "each"
+# (ctest -C each -R <name>). Registering both always made a plain ctest run
+# every test twice.
 function(hv_register_tests name batches)
   if(NOT batches)
     set(batches 1)
   endif()
+  get_property(kept DIRECTORY PROPERTY TEST_INCLUDE_FILES)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS each)
+  # The discovered tests' include file is taken back and read only under "each".
+  get_property(discovered DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  if(kept)
+    list(REMOVE_ITEM discovered ${kept})
+  endif()
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${kept})
+
+  set(content "if(CTEST_CONFIGURATION_TYPE MATCHES \"^[Ee][Aa][Cc][Hh]$\")\n")
+  foreach(file IN LISTS discovered)
+    string(APPEND content "  include(\"${file}\")\n")
+  endforeach()
+  string(APPEND content "else()\n")
   math(EXPR last "${batches} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
-    add_test(NAME ${name}:${number}/${batches} COMMAND ${name})
-    set_tests_properties(${name}:${number}/${batches} PROPERTIES LABELS batch
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${batches};GTEST_SHARD_INDEX=${index}")
+    set(test "[=[${name}:${number}/${batches}]=]")
+    string(APPEND content
+      "  add_test(${test} \"$<TARGET_FILE:${name}>\")\n"
+      "  set_tests_properties(${test} PROPERTIES LABELS batch"
+      " WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\""
+      " ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${batches};GTEST_SHARD_INDEX=${index}\")\n")
   endforeach()
+  string(APPEND content "endif()\n")
+  set(register ${CMAKE_CURRENT_BINARY_DIR}/${name}_register.cmake)
+  file(GENERATE OUTPUT ${register} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${register})
 endfunction()
 
 function(hv_test_unity name unity separate)

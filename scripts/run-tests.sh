@@ -57,17 +57,19 @@ if [ ! -f "$costs" ]; then
   cp "$ROOT/scripts/test-costs.txt" "$costs"
 fi
 
-# The whole run takes each test program's tests in a few processes
-# (labelled "batch"); a filter such as -R runs what it picks one by one
-# (labelled "each"). See hv_register_tests in cmake/HvTesting.cmake.
-labels=(-LE batch)
-if [ $# -eq 0 ]; then
-  labels=(-LE each)
+# Without arguments ctest runs each test program's tests in a few processes
+# (labelled "batch"). With arguments, such as a filter (-R), it runs the
+# single tests it picks (configuration "each", labelled "each"), unless the
+# arguments name a configuration of their own. See hv_register_tests in
+# cmake/HvTesting.cmake.
+config=()
+if [ $# -gt 0 ]; then
+  config=(-C each)
+  for argument in "$@"; do
+    case "$argument" in
+      -C | --build-config | --build-config=*) config=() ;;
+    esac
+  done
 fi
-for argument in "$@"; do
-  case "$argument" in
-    -L | -LE | --label-regex | --label-exclude | --label-regex=* | --label-exclude=*) labels=() ;;
-  esac
-done
 
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${HV_JOBS:-$(nproc)}" "${labels[@]}" "$@"
+ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "${HV_JOBS:-$(nproc)}" "${config[@]}" "$@"

@@ -15,6 +15,18 @@ namespace hv::test {
 
 namespace {
 
+// Sanitized code runs several times slower, and its allocator keeps freed
+// blocks in quarantine and pads each block: bounds made for a plain build
+// would stop a sound read there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int Slowdown = 6;
+constexpr rlim_t Headroom = rlim_t(3) << 30;
+#else
+constexpr int Slowdown = 1;
+// Enough for any bounded read, far from the machine's memory.
+constexpr rlim_t Headroom = rlim_t(512) << 20;
+#endif
+
 // The address space the child already uses, from /proc.
 rlim_t addressSpaceInUse()
 {
@@ -47,15 +59,14 @@ std::optional<QString> inChild(const std::function<QString()> &work, int seconds
         return std::nullopt;
     if (pid == 0) {
         ::close(pipeFds[0]);
-        // 512 MiB more than it holds: enough for any bounded read, far from the machine's memory.
-        const rlimit limit{addressSpaceInUse() + (rlim_t(512) << 20), RLIM_INFINITY};
+        const rlimit limit{addressSpaceInUse() + Headroom, RLIM_INFINITY};
         ::setrlimit(RLIMIT_AS, &limit);
-        ::alarm(unsigned(seconds) + 1);
+        ::alarm(unsigned(seconds * Slowdown) + 1);
         writeAll(pipeFds[1], work().toUtf8());
         ::_exit(0); // no destructors: the parent's temporary folders are the parent's
     }
     ::close(pipeFds[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds * Slowdown);
     int status = 0;
     pid_t done = 0;
     while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
