@@ -1160,6 +1160,35 @@ TEST_P(DetailsTest, CtrlTabSwitchesTabsInsideTheFrame)
     window->setParent(nullptr);
 }
 
+// Guards against a project window closed by key that leaves the keyboard nowhere, so that no key of the window
+// below (the project list) works until the mouse is used.
+TEST_P(DetailsTest, ClosingByKeyHandsTheKeyboardToTheWindowBelow)
+{
+    const auto f = addBare();
+    QMdiArea area;
+    area.resize(1000, 680);
+    auto *below = new QLineEdit;
+    QMdiSubWindow *belowHost = area.addSubWindow(below);
+    belowHost->show();
+    open(f.projectId);
+    QMdiSubWindow *host = area.addSubWindow(window.get());
+    host->show();
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(host);
+    window->showWindow(true);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), window->textBox(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(host->isVisible());
+    EXPECT_EQ(area.activeSubWindow(), belowHost);
+    EXPECT_EQ(QApplication::focusWidget(), below);
+    host->setWidget(nullptr);
+    window->setParent(nullptr);
+}
+
 // Guards against a user who may not edit being asked to save what cannot be saved.
 TEST_P(DetailsTest, ReadOnlyUserIsNeverAskedToSave)
 {
