@@ -221,6 +221,7 @@ void ProjectListWindow::buildToolbar()
             return;
         QWidget *button = m_toolbar->widgetForAction(command(QStringLiteral("Report")));
         m_reportMenu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : mapToGlobal(QPoint()));
+        m_reportMenu->setActiveAction(m_reportMenu->actions().value(0)); // Enter takes the first at once
     });
     addAction(reports);
     m_toolbar->addSeparator();

@@ -889,7 +889,7 @@ TEST_P(SummaryWindowTest, EveryToolbarCommandHasAKeyAndTabComesRound)
     auto *menu = list->findChild<QMenu *>("ReportMenu");
     QTest::keyClick(focused(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
-    EXPECT_EQ(menu->actions().value(0) ? menu->actions().value(0)->text() : QString(), "Minutes");
+    EXPECT_EQ(menu->activeAction() ? menu->activeAction()->text() : QString(), "Minutes") << "the first report, lit";
     menu->close();
 }
 
