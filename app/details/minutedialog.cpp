@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -147,6 +148,14 @@ MinuteDialog::MinuteDialog(DetailsContext &context, QWidget *parent) : QDialog(p
     // The kind and the due date are part of the item too: changing them must not be lost unasked.
     connect(kinds, &QButtonGroup::buttonClicked, this, mark);
     connect(m_dueBy, &QDateTimeEdit::dateTimeChanged, this, mark);
+
+    // Save on the key KDE programs give it, wherever the focus is in the editor; a disabled Save (a read-only
+    // item) stays unreachable by key too.
+    auto *save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, [this] {
+        if (m_buttons["Save"]->isEnabled())
+            command(QStringLiteral("Save"));
+    });
 }
 
 bool MinuteDialog::eventFilter(QObject *watched, QEvent *event)
@@ -278,7 +287,8 @@ void MinuteDialog::ClearMinute()
     m_description->clear();
     m_who->clear();
     m_dueBy->setDisplayFormat(pickerFormat(dateFormat()));
-    m_started->setText(dateText(m_item.StartDate));
+    // A new item's start reads in full ("14-December-2026"); a stored item's in the user's format.
+    m_started->setText(format(Variant(m_item.StartDate), QStringLiteral("dd-mmmm-yyyy")));
     const QString db = m_context.database();
     auto option = m_context.state.session().call([&](business::ProjectBusiness &b) {
         return b.GetDBoption(Variant(db), Variant(QStringLiteral("Minutes")), Variant(QStringLiteral("DueByTimeDefault")),
@@ -295,7 +305,7 @@ void MinuteDialog::ClearMinute()
     m_changed = false;
 }
 
-// Every date of the editor in one format, the user's (a medium date when none is set).
+// The editor's dates in the user's format (a medium date when none is set), but for a new item's start.
 QString MinuteDialog::dateFormat() const
 {
     const QString myFormat = m_context.state.UserOptions.MyDateFormat.trimmed();

@@ -719,7 +719,13 @@ void ProjectWindow::fitIntoFrame()
 
 void ProjectWindow::hideWindow()
 {
+    auto *sub = qobject_cast<QMdiSubWindow *>(window());
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    const bool wasActive = area && area->activeSubWindow() == sub;
     window()->hide();
+    // The keyboard goes back to the window below (the project list); a hidden window would leave it nowhere.
+    if (wasActive)
+        area->activatePreviousSubWindow();
 }
 
 bool ProjectWindow::queryProgramEnd()

@@ -306,6 +306,9 @@ void WizardDialog::showAnswer()
         if (const auto pressed = m_logic.buttonPressed())
             group->button(*pressed)->setChecked(true);
         bar->show();
+        // The pressed answer takes the keyboard: arrows choose another, and a Space meant for the
+        // answer never presses a command.
+        focus = group->checkedButton();
         break;
     }
     case Kind::None:

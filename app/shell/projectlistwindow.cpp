@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -41,6 +42,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -183,16 +185,45 @@ void ProjectListWindow::buildToolbar()
         }
         connect(action, &QAction::triggered, this, [this, key] { runCommand(key); });
     }
-    // The commands a keyboard needs, on the keys KDE programs give them, wherever the focus is in this
-    // window; Remove (Delete) is the list's own key, so that Delete in a search field never removes a project.
-    const std::pair<const char *, QKeySequence::StandardKey> keys[] = {
-        {"New", QKeySequence::New}, {"Open", QKeySequence::Open}, {"Refresh", QKeySequence::Refresh}};
-    for (const auto &[key, sequence] : keys) {
+    // Every command on a key, wherever the focus is in this window: New, Open and Refresh on the keys KDE
+    // programs give them, the others on keys that no field of the window takes for itself (a line edit keeps
+    // Ctrl+E, Ctrl+K, Ctrl+U). Remove (Delete) is the list's own key, so that Delete in a search field never
+    // removes a project.
+    const std::pair<const char *, QList<QKeySequence>> keys[] = {
+        {"New", QKeySequence::keyBindings(QKeySequence::New)},
+        {"Wizard", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}},
+        {"Details", {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)}},
+        {"Open", QKeySequence::keyBindings(QKeySequence::Open)},
+        {"Refresh", QKeySequence::keyBindings(QKeySequence::Refresh)},
+        {"RefreshAll", {QKeySequence(Qt::SHIFT | Qt::Key_F5)}},
+        {"Outline", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)}},
+        {"BostonGrid", {QKeySequence(Qt::CTRL | Qt::Key_B)}},
+        {"ViewLarge", {QKeySequence(Qt::CTRL | Qt::Key_1)}},
+        {"ViewSmall", {QKeySequence(Qt::CTRL | Qt::Key_2)}},
+        {"ViewList", {QKeySequence(Qt::CTRL | Qt::Key_3)}},
+        {"ViewDetails", {QKeySequence(Qt::CTRL | Qt::Key_4)}},
+        {"Search", QKeySequence::keyBindings(QKeySequence::Find)},
+        {"Report", QKeySequence::keyBindings(QKeySequence::Print)},
+    };
+    for (const auto &[key, sequences] : keys) {
         QAction *action = command(QString::fromLatin1(key));
-        action->setShortcuts(sequence);
+        action->setShortcuts(sequences);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
+    // The standard reports of the Report button's menu, chosen by arrows and Enter.
+    auto *reports = new QAction(this);
+    reports->setObjectName(QStringLiteral("ReportMenuKey"));
+    reports->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    reports->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(reports, &QAction::triggered, this, [this] {
+        if (m_reportMenu->isEmpty())
+            return;
+        QWidget *button = m_toolbar->widgetForAction(command(QStringLiteral("Report")));
+        m_reportMenu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : mapToGlobal(QPoint()));
+        m_reportMenu->setActiveAction(m_reportMenu->actions().value(0)); // Enter takes the first at once
+    });
+    addAction(reports);
     m_toolbar->addSeparator();
     m_count = new QLineEdit(QStringLiteral("Showing 0000 projects"), m_toolbar);
     m_count->setObjectName(QStringLiteral("txtProjectCount"));
@@ -293,9 +324,11 @@ void ProjectListWindow::buildSearchPanel()
         });
     }
     grid->setColumnStretch(14, 1);
-    // Tab order runs down the columns.
-    QWidget *order[] = {now, clear, m_texts[0], m_texts[3], m_texts[2], m_texts[1], m_filters[0], m_filters[1],
-                        m_filters[3], m_filters[4], m_filters[2], m_texts[4], m_issues, m_spins[0], m_spins[1]};
+    // Tab reads the panel as it reads, row by row; the list follows it, and after the list Tab comes back round.
+    QWidget *order[] = {now,        m_texts[0],  m_texts[2], m_filters[0], m_filters[3], m_filters[2],
+                        m_spins[0], clear,       m_texts[3], m_texts[1],   m_filters[1], m_filters[4],
+                        m_texts[4], m_issues,    m_spins[1]};
+    m_tabStops.assign(std::begin(order), std::end(order));
     // A lookup filter takes the keyboard in its drop-down list: that list is what stands in the order
     // (ordering the control around it leaves its list where it was made, and a filter could be skipped).
     for (QWidget *&w : order)
@@ -324,7 +357,41 @@ void ProjectListWindow::buildList()
     // After the search panel, Tab reaches the list; Down in the panel's last field goes there too.
     setTabOrder(m_lastSearchField, m_list->icons());
     setTabOrder(m_list->icons(), m_list->details());
+    m_tabStops.push_back(m_list);
     m_lastSearchField->installEventFilter(this);
+}
+
+bool ProjectListWindow::focusNextPrevChild(bool next)
+{
+    // Within this window Tab goes round its own stops; the focus chain alone would leave the list for a
+    // field in the middle of the panel, or for another window.
+    QWidget *focus = QApplication::focusWidget();
+    const auto at = std::find_if(m_tabStops.begin(), m_tabStops.end(),
+                                 [focus](QWidget *w) { return focus && (w == focus || w->isAncestorOf(focus)); });
+    if (at == m_tabStops.end())
+        return QWidget::focusNextPrevChild(next);
+    const auto reachable = [this](QWidget *w) {
+        if (!w->isVisible() || !w->isEnabled())
+            return false;
+        if (w == m_list)
+            return m_list->currentView()->isEnabled();
+        while (w->focusProxy())
+            w = w->focusProxy();
+        return w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0;
+    };
+    const int count = int(m_tabStops.size());
+    const int from = int(at - m_tabStops.begin());
+    for (int step = 1; step < count; ++step) {
+        QWidget *w = m_tabStops[size_t((from + (next ? step : count - step)) % count)];
+        if (!reachable(w))
+            continue;
+        if (w == m_list)
+            focusList();
+        else
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return true;
 }
 
 void ProjectListWindow::focusList()
@@ -836,11 +903,23 @@ void ProjectListWindow::runCommand(const QString &key)
         if (hooks.ChooseReport)
             hooks.ChooseReport(ListRecordset);
     } else if (key == u"Search") {
+        const bool inPanel = m_searchFrame->isAncestorOf(QApplication::focusWidget());
         ArrangeSearchPanel();
+        // The keyboard follows: into the shown panel's first field, or out of the hidden panel into the list.
+        if (m_searchFrame->isVisible())
+            m_texts[0]->setFocus(Qt::ShortcutFocusReason);
+        else if (inPanel)
+            focusList();
     } else {
         for (int v = 0; v < 4; ++v)
-            if (key == QLatin1String(kViewKeys[v]))
+            if (key == QLatin1String(kViewKeys[v])) {
+                const QAbstractItemView *was = m_list->currentView();
+                const bool listHadFocus = was->hasFocus();
                 setView(v);
+                // The keyboard stays in the list as its view changes.
+                if (listHadFocus && m_list->currentView() != was)
+                    focusList();
+            }
     }
 }
 

@@ -137,6 +137,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildToolbar();
@@ -202,6 +203,8 @@ private:
     QCheckBox *m_issues = nullptr;
     UpDownBox *m_spins[2]{};
     QWidget *m_lastSearchField = nullptr;
+    // What Tab visits, in order: the panel's fields as they read, then the list.
+    std::vector<QWidget *> m_tabStops;
     gui::ItemListView *m_list = nullptr;
     int m_view = 0;
     bool m_searchReady = false;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QUrl>
@@ -34,6 +35,22 @@ constexpr int MeasuredNames = 500;
 // Items laid out per turn of the event loop: a long list never holds the window.
 constexpr int LayoutBatch = 2000;
 
+// The current item of a list that has the keyboard: a dotted frame, dark dots on a light line so that it shows
+// on the selection and beside it alike, which the styles' own focus mark (an outline in the selection's colour)
+// does not.
+void drawFocusFrame(QPainter *painter, const QRect &rect, const QPalette &palette)
+{
+    const QRect frame = rect.adjusted(1, 1, -2, -2);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(palette.color(QPalette::Base), 1));
+    painter->drawRect(frame);
+    painter->setPen(QPen(palette.color(QPalette::Text), 1, Qt::DotLine));
+    painter->drawRect(frame);
+    painter->restore();
+}
+
 // Every item of the icon views takes its whole cell: the view asks for one
 // size instead of measuring each of a long list's items, and each name has
 // the cell's width.
@@ -46,12 +63,35 @@ public:
     {
         return cell.isValid() ? cell : QStyledItemDelegate::sizeHint(option, index);
     }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (option.state & QStyle::State_HasFocus)
+            drawFocusFrame(painter, option.rect, option.palette);
+    }
+};
+
+// The details view marks its current row across every column while it has the keyboard.
+class DetailsTree : public QTreeView
+{
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QTreeView::drawRow(painter, option, index);
+        if (!hasFocus() || index.row() != currentIndex().row() || index.parent() != currentIndex().parent())
+            return;
+        const QRect row(-header()->offset(), option.rect.top(), header()->length(), option.rect.height());
+        drawFocusFrame(painter, row, option.palette);
+    }
 };
 
 } // namespace
 
 ItemListView::ItemListView(QAbstractItemModel *model, const QString &name, QWidget *parent)
-    : QStackedWidget(parent), m_icons(new QListView(this)), m_details(new QTreeView(this))
+    : QStackedWidget(parent), m_icons(new QListView(this)), m_details(new DetailsTree(this))
 {
     setObjectName(name);
     m_icons->setObjectName(name + QStringLiteral("Icons"));

@@ -557,6 +557,7 @@ TEST_P(DetailsTest, SaveAndCloseHaveTheirKeys)
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     ASSERT_EQ(QApplication::focusWidget(), window->textBox(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End); // after the selected name
     QTest::keyClicks(QApplication::focusWidget(), " renamed");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(fetch(f.projectId).Name, f.stored.Name + " renamed") << "Ctrl+S saves (and leaves, as Save does)";
@@ -570,6 +571,70 @@ TEST_P(DetailsTest, SaveAndCloseHaveTheirKeys)
     ASSERT_EQ(desktop.messages().size(), 1) << "Ctrl+W closes, asking first";
     EXPECT_EQ(desktop.messages().last().text, "Do you want to save your changes");
     EXPECT_FALSE(window->isVisible());
+}
+
+// Guards against a pre-filled first field that keeps its text when the person starts typing ("New projectAlpha").
+TEST_P(DetailsTest, TypingReplacesAPreFilledFirstField)
+{
+    const auto f = addBare();
+    const auto typeName = [&](const char *text) {
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_EQ(QApplication::focusWidget(), window->textBox(0));
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        return qobject_cast<QLineEdit *>(window->textBox(0))->text();
+    };
+    window = std::make_unique<ProjectWindow>(*context);
+    window->NewProject();
+    EXPECT_EQ(typeName("Alpha Rollout"), "Alpha Rollout") << "a new project";
+    desktop.answer(gui::Answer::No);
+    window->logic().queryClose(false);
+    window->hide();
+    open(f.projectId);
+    EXPECT_EQ(typeName("Beta"), "Beta") << "a stored project, in the window used before";
+    desktop.answer(gui::Answer::No);
+    window->logic().queryClose(false);
+    window->NewProject();
+    EXPECT_EQ(typeName("Gamma"), "Gamma") << "a new project in the window still shown";
+}
+
+// Guards against a minute editor that only a mouse can save, and a key that saves a read-only or empty item.
+TEST_P(DetailsTest, TheMinuteEditorSavesOnCtrlS)
+{
+    const auto f = addBare();
+    open(f.projectId);
+    const auto activate = [](details::MinuteDialog &editor) {
+        QApplication::setActiveWindow(&editor);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
+    };
+    bool stillShown = false;
+    details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+        activate(editor);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(editor.isVisible()) << "nothing to store yet";
+        QTest::keyClicks(QApplication::focusWidget(), "Order the scaffold");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "Before the frost");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        stillShown = editor.isVisible();
+    });
+    window->logic().NewMinute();
+    EXPECT_FALSE(stillShown) << "Ctrl+S from the description saves and leaves";
+    EXPECT_EQ(desktop.transcript(), "Enter the minute item's name or its description before saving.");
+    auto minutes = RecordArray<MinuteRecord>::fromVariant(business().GetProjectMinutes(db().dsn(), f.projectId));
+    ASSERT_EQ(minutes.upperBound(), 1);
+    EXPECT_EQ(minutes[1].Name, "Order the scaffold");
+    EXPECT_EQ(minutes[1].Description, "Before the frost");
+
+    MinuteRecord item = minutes[1];
+    details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+        activate(editor);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        stillShown = editor.isVisible();
+        editor.command("Quit");
+    });
+    EXPECT_FALSE(context->minutes().EditItem(item, false));
+    EXPECT_TRUE(stillShown) << "a read-only item is not saved by key";
 }
 
 // Guards against commands offered against the rights or the project's state.
@@ -1095,6 +1160,35 @@ TEST_P(DetailsTest, CtrlTabSwitchesTabsInsideTheFrame)
     window->setParent(nullptr);
 }
 
+// Guards against a project window closed by key that leaves the keyboard nowhere, so that no key of the window
+// below (the project list) works until the mouse is used.
+TEST_P(DetailsTest, ClosingByKeyHandsTheKeyboardToTheWindowBelow)
+{
+    const auto f = addBare();
+    QMdiArea area;
+    area.resize(1000, 680);
+    auto *below = new QLineEdit;
+    QMdiSubWindow *belowHost = area.addSubWindow(below);
+    belowHost->show();
+    open(f.projectId);
+    QMdiSubWindow *host = area.addSubWindow(window.get());
+    host->show();
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(host);
+    window->showWindow(true);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), window->textBox(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(host->isVisible());
+    EXPECT_EQ(area.activeSubWindow(), belowHost);
+    EXPECT_EQ(QApplication::focusWidget(), below);
+    host->setWidget(nullptr);
+    window->setParent(nullptr);
+}
+
 // Guards against a user who may not edit being asked to save what cannot be saved.
 TEST_P(DetailsTest, ReadOnlyUserIsNeverAskedToSave)
 {
@@ -1204,9 +1298,9 @@ TEST_P(DetailsTest, MinuteEditorAsksBeforeQuittingAndRespectsRights)
     EXPECT_EQ(item, before);
 }
 
-// Guards against a minute editor that shows its dates in two formats side by
-// side (a fixed one for a new item's start, the user's elsewhere).
-TEST_P(DetailsTest, MinuteEditorShowsEveryDateInTheUsersFormat)
+// Guards against a new minute item whose start is not read in full, and a stored item whose dates leave the
+// user's format.
+TEST_P(DetailsTest, MinuteEditorShowsANewStartInFullAndStoredDatesInTheUsersFormat)
 {
     const auto f = addBare();
     open(f.projectId);
@@ -1234,8 +1328,14 @@ TEST_P(DetailsTest, MinuteEditorShowsEveryDateInTheUsersFormat)
             editor.command("Save");
         });
         window->logic().NewMinute();
-        EXPECT_EQ(shown, QStringList({c.started, c.due, ""})) << "a new item";
+        EXPECT_EQ(shown, QStringList({"14-December-2026", c.due, ""})) << "a new item";
         MinuteRecord item = window->logic().minutes()[window->logic().minutes().upperBound()];
+        details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
+            dates(editor);
+            editor.command("Quit");
+        });
+        EXPECT_FALSE(context->minutes().EditItem(item, true));
+        EXPECT_EQ(shown, QStringList({c.started, c.due, ""})) << "the stored item";
         details::MinuteDialog::setModalRunner([&](details::MinuteDialog &editor) {
             editor.command("MarkAsDone");
             dates(editor);

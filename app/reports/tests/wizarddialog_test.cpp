@@ -7,6 +7,7 @@
 #include "platform/odbc/odbcconnection.h"
 #include "platform/odbc/odbcstatement.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -157,6 +158,62 @@ TEST_P(WizardDialogTest, ThreeStepsThroughNextBackAndFinish)
     EXPECT_EQ(p.Manager, "ann");
     EXPECT_FLOAT_EQ(p.CustomerKPI, 0.75f);
     EXPECT_EQ(p.ActualFinish, Date::fromParts(2026, 12, 21));
+}
+
+// Guards against a button-answer step that leaves the keyboard on the commands, where Space or an arrow meant
+// for the answer presses Next, Cancel or Finish and loses every answer.
+TEST_P(WizardDialogTest, ButtonAnswersTakeTheKeyboard)
+{
+    addSteps({{"Keys", 1, false, "Size", "LOWMEDIUMHIGH", "SAVE", "", "BenefitsKPI"},
+              {"Keys", 2, false, "Mood", "HAPPY", "SAVE", "", "CustomerKPI"},
+              {"Keys", 3, false, "Project name", "TEXT", "SAVE", "", "Name"}});
+    WizardDialog w(context);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.begin("Keys");
+    const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    // Tab from the answer reaches the command, whose Space presses it.
+    const auto pressByTab = [&](int command) {
+        for (int i = 0; i < 12 && focused() != QStringLiteral("Commands%1").arg(command); ++i)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("Commands%1").arg(command));
+        key(Qt::Key_Space);
+    };
+
+    EXPECT_EQ(focused(), "Low") << "the pressed answer";
+    key(Qt::Key_Space);
+    key(Qt::Key_Right);
+    key(Qt::Key_Space);
+    EXPECT_TRUE(w.isVisible()) << "Space and an arrow stay in the answer";
+    EXPECT_EQ(stepCaption(w), "Step 1 of 3: Size");
+    EXPECT_TRUE(child<QToolButton>(w, "Medium")->isChecked());
+    EXPECT_EQ(focused(), "Medium");
+    pressByTab(1);
+
+    EXPECT_EQ(stepCaption(w), "Step 2 of 3: Mood");
+    EXPECT_EQ(focused(), "Happy1");
+    for (int i = 0; i < 3; ++i)
+        key(Qt::Key_Right);
+    EXPECT_TRUE(child<QToolButton>(w, "Happy4")->isChecked());
+    pressByTab(0);
+    EXPECT_EQ(stepCaption(w), "Step 1 of 3: Size");
+    EXPECT_EQ(focused(), "Medium") << "back on a step, its kept answer";
+    pressByTab(1);
+    EXPECT_EQ(focused(), "Happy4");
+    pressByTab(1);
+
+    EXPECT_EQ(stepCaption(w), "Step 3 of 3: Project name");
+    EXPECT_EQ(focused(), "txtAnswer");
+    QTest::keyClicks(QApplication::focusWidget(), "Roof");
+    pressByTab(3);
+    EXPECT_EQ(w.logic().result(), 1);
+    ProjectRecord p;
+    w.ProcessAnswers(p);
+    EXPECT_FLOAT_EQ(p.BenefitsKPI, 0.5f);
+    EXPECT_FLOAT_EQ(p.CustomerKPI, 0.75f);
+    EXPECT_EQ(p.Name, "Roof");
 }
 
 // Guards against a missing group that can be finished, and a Cancel, Escape

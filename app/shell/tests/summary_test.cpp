@@ -31,6 +31,7 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTreeView>
@@ -757,10 +758,10 @@ TEST_P(SummaryWindowTest, TheKeyboardReachesTheListAndItsCommands)
     }
     ASSERT_TRUE(inList()) << "Tab never reached the list: " << visited.join(", ").toStdString();
     visited.removeLast();
-    EXPECT_EQ(visited, QStringList({"SearchText3", "SearchText2", "SearchText1", "FilterList0", "FilterList1",
-                                    "FilterList3", "FilterList4", "FilterList2", "SearchText4", "chkSearch0",
-                                    "TextUpDown0", "TextUpDown1"}))
-        << "down the panel's columns, each field once";
+    EXPECT_EQ(visited, QStringList({"SearchText2", "FilterList0", "FilterList3", "FilterList2", "TextUpDown0",
+                                    "ClearSearch", "SearchText3", "SearchText1", "FilterList1", "FilterList4",
+                                    "SearchText4", "chkSearch0", "TextUpDown1"}))
+        << "the panel row by row, as it reads, each field once";
     QTest::keyClick(focused(), Qt::Key_Return);
     EXPECT_EQ(opened, QList<qint32>{alpha}) << "Enter opens the selected project";
 
@@ -792,6 +793,104 @@ TEST_P(SummaryWindowTest, TheKeyboardReachesTheListAndItsCommands)
     QTest::keyClick(focused(), Qt::Key_Delete);
     EXPECT_EQ(name->text(), "lp");
     EXPECT_EQ(desktop.messages().size(), asked);
+}
+
+// Guards against toolbar commands that only a mouse reaches, keys that a search field swallows, a view change
+// that drops the keyboard, and Tab that leaves the list for the middle of the panel instead of coming round.
+TEST_P(SummaryWindowTest, EveryToolbarCommandHasAKeyAndTabComesRound)
+{
+    business().SetDBoption(Variant(db().dsn()), Variant(QStringLiteral("Reports")),
+                           Variant(QStringLiteral("StandardReportName1")), Variant(QStringLiteral("Minutes")));
+    state->ThisUserSecurity = Variant(qint32(4)); // every command enabled
+    auto list = loaded();
+    QStringList ran;
+    list->hooks.WizardExecute = [&](const QString &) { ran << "Wizard"; return 2; };
+    list->hooks.EditProject = [&](qint32 id, bool) { ran << QStringLiteral("Details %1").arg(id); };
+    list->hooks.RefreshExecute = [&](const RecordArray<ProjectSummaryRecord> &p) {
+        ran << QStringLiteral("Refresh %1").arg(p.rowCount());
+    };
+    list->hooks.ExportOutline = [&](const RecordArray<ProjectSummaryRecord> &p) {
+        ran << QStringLiteral("Outline %1").arg(p.rowCount());
+    };
+    list->hooks.BostonAnalyse = [&](const std::shared_ptr<Recordset> &) { ran << "Boston"; return false; };
+    list->hooks.ChooseReport = [&](const std::shared_ptr<Recordset> &) { ran << "Report"; };
+    list->resize(1000, 600);
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto inList = [&] { return qobject_cast<QAbstractItemView *>(focused()) && list->isAncestorOf(focused()); };
+    auto *name = list->findChild<QLineEdit *>("SearchText0");
+    ASSERT_TRUE(list->clickProject(beta));
+    ASSERT_EQ(list->logic().SelectedProjectID, beta);
+    list->findChild<QAbstractItemView *>("ListView1Icons")->setFocus();
+    ASSERT_TRUE(inList());
+
+    // Round: from the list Tab comes back to the panel's first field, Shift+Tab goes back to the list.
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    EXPECT_EQ(focused()->objectName(), "SearchNow");
+    QTest::keyClick(focused(), Qt::Key_Backtab);
+    EXPECT_TRUE(inList());
+
+    struct Case
+    {
+        const char *command;
+        QKeyCombination key;
+        QString effect; // what ran, or the view then shown
+    };
+    const QString projects = QString::number(list->model().rowCount());
+    const Case cases[] = {
+        {"Wizard", Qt::CTRL | Qt::SHIFT | Qt::Key_N, "Wizard"},
+        {"Details", Qt::ALT | Qt::Key_Return, "Details %1"}, // the selected project
+        {"RefreshAll", Qt::SHIFT | Qt::Key_F5, "Refresh " + projects},
+        {"Outline", Qt::CTRL | Qt::SHIFT | Qt::Key_O, "Outline " + projects},
+        {"BostonGrid", Qt::CTRL | Qt::Key_B, "Boston"},
+        {"Report", Qt::CTRL | Qt::Key_P, "Report"},
+        {"ViewSmall", Qt::CTRL | Qt::Key_2, "view 1"},
+        {"ViewList", Qt::CTRL | Qt::Key_3, "view 2"},
+        {"ViewDetails", Qt::CTRL | Qt::Key_4, "view 3"},
+        {"ViewLarge", Qt::CTRL | Qt::Key_1, "view 0"},
+    };
+    // Each key works from the list and from a search field, which keeps its text.
+    for (QWidget *from : {static_cast<QWidget *>(nullptr), static_cast<QWidget *>(name)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.command) + (from ? " from the Name field" : " from the list"));
+            if (from)
+                from->setFocus();
+            else
+                list->findChild<QAbstractItemView *>(list->view() == 3 ? "ListView1Details" : "ListView1Icons")
+                    ->setFocus();
+            ran.clear();
+            const qint32 selected = list->logic().SelectedProjectID;
+            QTest::keyClick(focused(), c.key.key(), c.key.keyboardModifiers());
+            waitForList(*list);
+            if (QString(c.command).startsWith("View")) {
+                EXPECT_EQ(QStringLiteral("view %1").arg(list->view()), c.effect);
+                EXPECT_TRUE(from ? focused() == from : inList()) << "the keyboard stays where it was";
+            } else {
+                EXPECT_EQ(ran, QStringList{c.effect.contains(u'%') ? c.effect.arg(selected) : c.effect});
+            }
+            EXPECT_EQ(name->text(), "");
+        }
+    }
+
+    // Ctrl+F hides the panel (the keyboard going to the list) and shows it again, the keyboard in its first field.
+    name->setFocus();
+    QTest::keyClick(focused(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(list->findChild<QWidget *>("FrameSearch")->isVisible());
+    EXPECT_TRUE(inList());
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    EXPECT_TRUE(inList()) << "with the panel hidden the list is the only stop";
+    QTest::keyClick(focused(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(list->findChild<QWidget *>("FrameSearch")->isVisible());
+    EXPECT_EQ(focused(), name);
+
+    // Ctrl+Shift+P opens the Report button's menu of standard reports.
+    auto *menu = list->findChild<QMenu *>("ReportMenu");
+    QTest::keyClick(focused(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    EXPECT_EQ(menu->activeAction() ? menu->activeAction()->text() : QString(), "Minutes") << "the first report, lit";
+    menu->close();
 }
 
 // Guards against the wizard's project not being made, priced or shown, and a cancel that creates one.

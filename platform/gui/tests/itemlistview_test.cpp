@@ -5,15 +5,20 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTest>
 #include <QTreeView>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using hv::gui::ItemListView;
 
@@ -219,4 +224,48 @@ TEST(ItemListView, OneSelectionKeysAndDrops)
     // A refused drag never drops; the taken one hands on its local files only.
     ASSERT_EQ(dropped.count(), 1);
     EXPECT_EQ(dropped.at(0).at(0).toStringList(), QStringList{QStringLiteral("/tmp/plan.odt")});
+}
+
+// Guards against a list whose current item looks the same whether or not the list has the keyboard, in each view.
+TEST(ItemListView, TheCurrentItemShowsTheKeyboardInEveryView)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *elsewhere = new QLineEdit(&window);
+    auto *list = new ItemListView(names(&window), QStringLiteral("Things"), &window);
+    layout->addWidget(elsewhere);
+    layout->addWidget(list);
+    window.resize(600, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QAbstractItemModel *model = list->icons()->model();
+    for (int view = ItemListView::LargeIcons; view <= ItemListView::Details; ++view) {
+        SCOPED_TRACE(view);
+        list->setView(view);
+        list->setCurrent(model->index(1, 0));
+        QAbstractItemView *shown = list->currentView();
+        QTest::qWait(1); // the view lays out its items
+        QRect item = shown->visualRect(model->index(1, 0));
+        if (view == ItemListView::Details)
+            item = item.united(shown->visualRect(model->index(1, 1)));
+        ASSERT_TRUE(item.isValid());
+        elsewhere->setFocus();
+        const QImage without = shown->viewport()->grab().toImage();
+        shown->setFocus();
+        ASSERT_TRUE(shown->hasFocus());
+        const QImage with = shown->viewport()->grab().toImage();
+        // Pixels on the item's edge that stand out from the selection as drawn without the keyboard (a dotted
+        // line marks one in three).
+        int marked = 0, edge = 0;
+        const QRect ring = item.adjusted(1, 1, -2, -2);
+        for (int x = ring.left(); x <= ring.right(); ++x)
+            for (int y : {ring.top(), ring.bottom()}) {
+                const QColor a = without.pixelColor(x, y), b = with.pixelColor(x, y);
+                ++edge;
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 150)
+                    ++marked;
+            }
+        EXPECT_GT(marked, edge / 5) << marked << " of " << edge << " edge pixels";
+    }
 }
