@@ -75,15 +75,16 @@ void addLookupRows(hv::odbc::OdbcConnection &c)
                           .arg(i));
 }
 
+} // namespace
+
 // A server gathers its statistics, and marks the pages it may skip, a minute
 // or so after a bulk load; measured before that, a list would measure the
 // load and a plan made without statistics, not a database in use.
-void settle(hv::odbc::OdbcConnection &c, hv::test::TestEngine engine)
+void analyseBenchDatabase(hv::odbc::OdbcConnection &c, hv::test::TestEngine engine)
 {
     if (engine == hv::test::TestEngine::PostgreSQL)
         c.execute(QStringLiteral("VACUUM ANALYZE"));
 }
-} // namespace
 
 TestDatabase &benchDatabase(int projects, hv::test::TestEngine engine)
 {
@@ -106,7 +107,7 @@ TestDatabase &benchDatabase(int projects, hv::test::TestEngine engine)
                    {1000.0 * id}, {when.addDays(id % 365)}, {qint64(id % 10)}});
     }
     t.commit();
-    settle(*c, engine);
+    analyseBenchDatabase(*c, engine);
     return *database;
 }
 
@@ -159,18 +160,15 @@ hv::odbc::Parameter fullValue(const hv::odbc::ColumnDescription &column, int id)
 }
 } // namespace
 
-TestDatabase &fullBenchDatabase(int projects, hv::test::TestEngine engine)
+namespace {
+// Every column of every project filled, in one transaction.
+void fillEveryColumn(hv::odbc::OdbcConnection &c, int projects)
 {
-    auto &database = fullDatabases[engine];
-    if (database)
-        return *database;
-    database = std::make_unique<TestDatabase>(engine);
-    auto c = database->connect();
-    hv::odbc::Transaction t(*c);
-    addLookupRows(*c);
+    hv::odbc::Transaction t(c);
+    addLookupRows(c);
     std::vector<hv::odbc::ColumnDescription> columns;
     {
-        hv::odbc::OdbcStatement d(*c);
+        hv::odbc::OdbcStatement d(c);
         d.executeDirect(QStringLiteral("SELECT * FROM \"Projects\" WHERE 1 = 0"));
         for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(d.columnCount()); ++i)
             columns.push_back(d.describe(i, false));
@@ -197,17 +195,44 @@ TestDatabase &fullBenchDatabase(int projects, hv::test::TestEngine engine)
         for (const auto &column : columns)
             values.push_back(fullValue(column, ((id * 7919) % seed) + 1));
         values[0] = {qint64(id)};
-        hv::odbc::OdbcStatement s(*c);
+        hv::odbc::OdbcStatement s(c);
         s.execute(insert, values);
     }
     for (int copy = 1; copy * seed < projects; ++copy) {
         const int rows = std::min(seed, projects - copy * seed);
-        c->execute(QStringLiteral("INSERT INTO \"Projects\" (%1) SELECT %2 FROM \"Projects\" WHERE \"ProjectID\" <= %3")
+        c.execute(QStringLiteral("INSERT INTO \"Projects\" (%1) SELECT %2 FROM \"Projects\" WHERE \"ProjectID\" <= %3")
                        .arg(names.join(u','), copies.join(u',').arg(copy * seed).arg(copy), QString::number(rows)));
     }
     t.commit();
-    settle(*c, engine);
+}
+} // namespace
+
+TestDatabase &fullBenchDatabase(int projects, hv::test::TestEngine engine)
+{
+    auto &database = fullDatabases[engine];
+    if (database)
+        return *database;
+    database = std::make_unique<TestDatabase>(engine);
+    auto c = database->connect();
+    fillEveryColumn(*c, projects);
+    analyseBenchDatabase(*c, engine);
     return *database;
+}
+
+namespace {
+std::unique_ptr<TestDatabase> unanalysedDatabase;
+} // namespace
+
+TestDatabase &unanalysedBenchDatabase(int projects)
+{
+    unanalysedDatabase = std::make_unique<TestDatabase>(hv::test::TestEngine::PostgreSQL);
+    auto c = unanalysedDatabase->connect();
+    // The server's own analyse would otherwise come a minute after the load.
+    for (const char *table : {"Projects", "ListProgrammes", "ListGroups", "ListUnits", "ListStatus", "ListPhases"})
+        c->execute(QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)")
+                       .arg(hv::odbc::Dialect::quoteIdentifier(QLatin1String(table))));
+    fillEveryColumn(*c, projects);
+    return *unanalysedDatabase;
 }
 
 void releaseBenchDatabase()
@@ -215,6 +240,7 @@ void releaseBenchDatabase()
     closeKeptFloorConnections();
     databases.clear();
     fullDatabases.clear();
+    unanalysedDatabase.reset();
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run> &runs)

@@ -14,6 +14,13 @@ hv::test::TestDatabase &benchDatabase(int projects, hv::test::TestEngine engine 
 // The same with every column of every project filled (texts of a line or
 // two, dates, figures), as an office's list meets it; one per engine.
 hv::test::TestDatabase &fullBenchDatabase(int projects, hv::test::TestEngine engine = hv::test::TestEngine::SQLite);
+// The same fill on a PostgreSQL database that has gathered no statistics yet
+// and gathers none until analyseBenchDatabase: a server just after a bulk
+// load, before its first analyse. One such database at a time.
+hv::test::TestDatabase &unanalysedBenchDatabase(int projects);
+// What a bulk load leaves for the server to do: gather the statistics its
+// plans rest on (and mark the pages it may skip). Nothing on SQLite.
+void analyseBenchDatabase(hv::odbc::OdbcConnection &connection, hv::test::TestEngine engine);
 void releaseBenchDatabase();
 
 // The floors: the same statement read with the bare ODBC API into C buffers

@@ -1,13 +1,20 @@
-// The project list's query: GetProjectSummary over 10,000 projects, with no
-// criteria and with a name search, against the same statement read with the
-// bare ODBC API (on every engine the run has) and, on SQLite, with the native
+// The project list's query: GetProjectSummary over 10,000 projects with every
+// column filled, with no criteria and with a name search, against the same
+// statement read with the bare ODBC API over the program's connection
+// settings (on every engine the run has) and, on SQLite, with the native
 // SQLite library, whose ratio has the goal of 1.5.
+//
+// On PostgreSQL also the whole list of 100,000 projects, streamed as the list
+// window reads it, on a server that has not analysed its tables since the
+// load, against the same once analysed. Goal: within 2 times.
 #include "bench/benchdatabase.h"
 
 #include "records/projectsummaryrecord.h"
 #include "records/recordarray.h"
 #include "data/datarules.h"
+#include "platform/odbc/odbcconnection.h"
 #include "platform/odbc/odbcinstaller.h"
+#include "records/projectsummaryreceiver.h"
 #include "testsupport/sandbox.h"
 
 #include <QCoreApplication>
@@ -22,6 +29,7 @@
 namespace {
 
 constexpr int kProjects = 10000;
+constexpr int kUnanalysedProjects = 100000;
 
 using hv::test::TestEngine;
 
@@ -39,7 +47,7 @@ struct Engine
     TestEngine engine;
     std::string name;
     hv::test::TestDatabase *db = nullptr;
-    Search searches[2] = {{"", nullptr, {}}, {"Name LIKE 'Project 1%'", "project 1%", {}}};
+    Search searches[2] = {{"", nullptr, {}}, {"Name LIKE 'Name of project 1%'", "name of project 1%", {}}};
 };
 
 std::vector<std::unique_ptr<Engine>> engines;
@@ -59,8 +67,11 @@ void GetProjectSummary(benchmark::State &state, Engine *e, int search)
 void SummaryBareOdbc(benchmark::State &state, Engine *e, int search, bool reconnecting)
 {
     const Search &s = e->searches[search];
-    // The data source with its user: what the project's connection hands the driver.
-    const QByteArray cs = QStringLiteral("DSN=%1;UID=%2;PWD=%3").arg(e->db->dsn(), e->db->uid(), e->db->pwd()).toUtf8();
+    // The data source with its user, and the settings the program's
+    // connections add (on PostgreSQL a cursor that fetches in parts).
+    const QByteArray cs = hv::odbc::OdbcConnection::driverConnectionString(
+                              QStringLiteral("DSN=%1;UID=%2;PWD=%3").arg(e->db->dsn(), e->db->uid(), e->db->pwd()))
+                              .toUtf8();
     SQLHENV env;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -86,6 +97,40 @@ void SummaryNativeSqlite(benchmark::State &state, Engine *e, int search)
     }
 }
 
+// Counts the list as the window takes it, a batch at a time.
+class CountingReceiver final : public hv::ProjectSummaryReceiver
+{
+public:
+    bool projectsRead(std::vector<hv::ProjectSummaryRecord> &&projects) override
+    {
+        rows += long(projects.size());
+        return true;
+    }
+    void startOver() override { rows = 0; }
+    long rows = 0;
+};
+
+struct WholeList
+{
+    hv::test::TestDatabase *db = nullptr;
+    bool analysed = false;
+};
+
+void WholeListRead(benchmark::State &state, WholeList *list, bool analyse)
+{
+    if (analyse && !list->analysed) {
+        analyseBenchDatabase(*list->db->connect(), TestEngine::PostgreSQL);
+        list->analysed = true;
+    }
+    hv::data::DataRules rules;
+    for (auto _ : state) {
+        CountingReceiver receiver;
+        rules.GetProjectSummary(list->db->dsn(), hv::SearchCriteria(), receiver);
+        if (receiver.rows != kUnanalysedProjects)
+            state.SkipWithError("wrong row count");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -99,7 +144,7 @@ int main(int argc, char **argv)
         auto e = std::make_unique<Engine>();
         e->engine = engine;
         e->name = hv::test::engineName(engine);
-        e->db = &benchDatabase(kProjects, engine);
+        e->db = &fullBenchDatabase(kProjects, engine);
         // The data component's user and password for this database (SQLite needs none).
         hv::test::useDatabaseSettings("HVCorvena", *e->db);
         // The statements and row counts the data component produces, for the floors.
@@ -135,6 +180,16 @@ int main(int argc, char **argv)
             }
             ratios.append({project, reconnecting, 0});
         }
+    }
+    WholeList wholeList;
+    if (hv::test::engineAvailable(TestEngine::PostgreSQL)) {
+        // Registered after the rest, so that it is measured before the analyse.
+        wholeList.db = &unanalysedBenchDatabase(kUnanalysedProjects);
+        benchmark::RegisterBenchmark("BM_WholeListUnanalysed/PostgreSQL", WholeListRead, &wholeList, false)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+        benchmark::RegisterBenchmark("BM_WholeListAnalysed/PostgreSQL", WholeListRead, &wholeList, true)
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+        ratios.append({QStringLiteral("BM_WholeListUnanalysed/PostgreSQL"), QStringLiteral("BM_WholeListAnalysed/PostgreSQL"), 2.0});
     }
     malloc_trim(0);
     RatioReporter reporter;

@@ -13,24 +13,17 @@ namespace {
 
 // The project summary over its view, with the criteria's condition. Ordered:
 // projects without a programme first, as the empty name sorts; one
-// programme's projects in the order of their keys. The order is made on the
-// narrow keys alone, which the index "ProjectsProgramme" holds, and the wide
-// rows are joined to it: the server then hands over the first rows without
-// first reading and sorting every wide row of the list.
-QString summaryStatement(const QString &condition, bool ordered, const QString &columns = {})
+// programme's projects in the order of their keys. The rows are read in one
+// pass and sorted: a server that has not yet gathered statistics on a freshly
+// loaded table takes it for a row or two, and a plan that joined sorted keys
+// back to the rows could then rescan the table for every project it lists.
+QString summaryStatement(const QString &condition, bool ordered, const QString &columns = QStringLiteral("*"))
 {
-    const QString all = ordered ? QStringLiteral("r.*") : QStringLiteral("*");
-    QString sql = QStringLiteral("SELECT ") + (columns.isEmpty() ? all : columns);
-    if (ordered)
-        sql += odbc::sql(" FROM (SELECT p.{ProjectID} AS {ListOrderID}, COALESCE(lp.{Name}, '') AS {ListOrderName}"
-                         " FROM {Projects} p LEFT JOIN {ListProgrammes} lp ON lp.{ProgrammeID} = p.{ProgrammeID}"
-                         " ORDER BY {ListOrderName}, {ListOrderID}) o JOIN {ReportProjects} r ON r.{ProjectID} = o.{ListOrderID}");
-    else
-        sql += odbc::sql(" FROM {ReportProjects}");
+    QString sql = QStringLiteral("SELECT ") + columns + odbc::sql(" FROM {ReportProjects}");
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     if (ordered)
-        sql += odbc::sql(" ORDER BY o.{ListOrderName}, o.{ListOrderID}");
+        sql += odbc::sql(" ORDER BY COALESCE({ProgrammeName}, ''), {ProjectID}");
     return sql;
 }
 

@@ -4,9 +4,12 @@
 #include "records/recordarray.h"
 #include "data/tests/datarulestest.h"
 #include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
 #include "platform/values/error.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -193,7 +196,7 @@ TEST_P(ListsTest, RefusedCriteriaReachNoDatabase)
     EXPECT_EQ(traceText(), "");
     tracing.GetProjectSummary(db().dsn(), "StatusID = 1");
     EXPECT_TRUE(traceText().contains("  SQLstring=SELECT \"ProjectID\", \"Name\", "));
-    EXPECT_TRUE(traceText().contains(" r ON r.\"ProjectID\" = o.\"ListOrderID\" WHERE \"StatusID\" = ? ORDER BY"));
+    EXPECT_TRUE(traceText().contains(" FROM \"ReportProjects\" WHERE \"StatusID\" = ? ORDER BY"));
 }
 
 // Takes the streamed list as it comes; may stop after some batches.
@@ -338,6 +341,60 @@ TEST_P(ListsTest, EveryReadOrdersByProgrammeNameThenKey)
     };
     for (const auto &read : reads)
         EXPECT_EQ(read.ids(), everyProject) << read.read;
+}
+
+// Guards against a list statement whose plan rests on statistics: a server
+// that has not yet analysed a freshly loaded table takes it for a row or two,
+// and a plan that joins the sorted keys back to the project rows then rescans
+// the table for every project it lists (a long list never arrives). Every
+// read of the list reads the project rows in one pass.
+TEST_P(ListsTest, WithoutStatisticsEveryListReadScansTheProjectsOnce)
+{
+    if (db().engine() != hv::test::TestEngine::PostgreSQL)
+        GTEST_SKIP() << "only the server plans from gathered statistics";
+    auto c = db().connect();
+    c->execute("ALTER TABLE \"Projects\" SET (autovacuum_enabled = false)");
+    c->execute("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\", \"ProgrammeID\", \"StatusID\", \"Manager\") "
+               "SELECT i, 'P' || i, i % 5, 1, 'ann' FROM generate_series(1, 3000) i");
+    const auto plan = [&](const QString &statement) {
+        odbc::OdbcStatement explain(*c);
+        explain.executeDirect(QStringLiteral("EXPLAIN ") + statement);
+        QStringList lines;
+        while (explain.fetch())
+            lines << explain.text(1).value_or(QString());
+        return lines;
+    };
+    // The state the list must cope with: far fewer rows planned than there are.
+    static const QRegularExpression estimate(QStringLiteral(R"(rows=(\d+))"));
+    const QStringList table = plan(QStringLiteral("SELECT * FROM \"Projects\""));
+    ASSERT_FALSE(table.isEmpty());
+    ASSERT_LT(estimate.match(table.first()).captured(1).toInt(), 100) << table.join(u'\n').toStdString();
+
+    const SearchCriteria current{{QStringLiteral("StatusID"), SearchComparison::EqualTo, Variant(1)}};
+    const struct
+    {
+        const char *read;
+        std::function<int()> rows;
+    } reads[] = {
+        {"array", [&] { return RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), SearchCriteria())).upperBound(); }},
+        {"array of a criteria text",
+         [&] { return RecordArray<ProjectSummaryRecord>::fromVariant(rules->GetProjectSummary(db().dsn(), "StatusID = 1")).upperBound(); }},
+        {"batches",
+         [&] {
+             StreamedList streamed;
+             rules->GetProjectSummary(db().dsn(), current, streamed);
+             return int(streamed.projects.size());
+         }},
+        {"recordset", [&] { return int(ids(rules->GetProjectSummaryRS(db().dsn(), current)).size()); }},
+    };
+    static const QRegularExpression scan(QStringLiteral(R"( on "Projects"( |$))"));
+    for (const auto &read : reads) {
+        EXPECT_EQ(read.rows(), 3000) << read.read;
+        const QString statement = rules->SQLstring();
+        // The criteria's parameter, bound as the read binds it.
+        const QStringList lines = plan(QString(statement).replace(u'?', u'1'));
+        EXPECT_EQ(lines.filter(scan).size(), 1) << read.read << "\n" << lines.join(u'\n').toStdString();
+    }
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(ListsTest);

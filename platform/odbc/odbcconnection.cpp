@@ -15,7 +15,7 @@ namespace hv::odbc {
 
 namespace {
 
-QString driverConnectionString(const QString &text, bool sqliteSource)
+QString completedConnectionString(const QString &text, bool sqliteSource)
 {
     // An empty item means "not given": the data source's own value stands
     // (the PostgreSQL driver would otherwise take an empty server name).
@@ -40,7 +40,18 @@ QString driverConnectionString(const QString &text, bool sqliteSource)
     return out.toString();
 }
 
+bool isSqliteSource(const ConnectionString &given)
+{
+    return given.value(QStringLiteral("Driver")).isEmpty()
+           && OdbcInstaller::isSqliteSource(given.value(QStringLiteral("DSN")));
+}
+
 } // namespace
+
+QString OdbcConnection::driverConnectionString(const QString &connectionString)
+{
+    return completedConnectionString(connectionString, isSqliteSource(ConnectionString::parse(connectionString)));
+}
 
 OdbcConnection::OdbcConnection(const QString &connectionString)
 {
@@ -52,7 +63,7 @@ OdbcConnection::OdbcConnection(const QString &connectionString)
     // A data source whose database file is gone is said so, by its file, before the driver is asked.
     const ConnectionString given = ConnectionString::parse(connectionString);
     const QString dsn = given.value(QStringLiteral("DSN"));
-    const bool sqliteSource = given.value(QStringLiteral("Driver")).isEmpty() && OdbcInstaller::isSqliteSource(dsn);
+    const bool sqliteSource = isSqliteSource(given);
     const QString missing = sqliteSource ? OdbcInstaller::missingDatabaseFile(connectionString) : QString();
     if (!missing.isEmpty())
         throw OdbcError(QStringLiteral("Connect"),
@@ -61,7 +72,7 @@ OdbcConnection::OdbcConnection(const QString &connectionString)
                               .arg(missing, dsn)}});
     OdbcError::check(SQLAllocHandle(SQL_HANDLE_DBC, env, &m_dbc), SQL_HANDLE_ENV, env,
                      QStringLiteral("SQLAllocHandle(DBC)"));
-    const QByteArray in = driverConnectionString(connectionString, sqliteSource).toUtf8();
+    const QByteArray in = completedConnectionString(connectionString, sqliteSource).toUtf8();
     SQLCHAR out[2048];
     SQLSMALLINT outLength = 0;
     const SQLRETURN rc = SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR *>(const_cast<char *>(in.constData())),

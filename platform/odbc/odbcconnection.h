@@ -15,6 +15,9 @@ class OdbcConnection
 public:
     // Throws OdbcError when the driver refuses the connection.
     explicit OdbcConnection(const QString &connectionString);
+    // What the driver is handed for connectionString: its items that have a
+    // value, and the settings every connection of the program adds.
+    static QString driverConnectionString(const QString &connectionString);
     ~OdbcConnection();
     OdbcConnection(const OdbcConnection &) = delete;
     OdbcConnection &operator=(const OdbcConnection &) = delete;
