@@ -112,8 +112,8 @@ CREATE TABLE "Projects" (
   "FinishSlip"              REAL,
   "StartSlip"               REAL
 );
--- The project list's order: a programme's projects by key. The list sorts
--- these narrow keys, never its wide rows.
+-- A programme's projects by key: a search of the list by programme reads
+-- only that programme's rows.
 CREATE INDEX "ProjectsProgramme" ON "Projects" ("ProgrammeID", "ProjectID");
 
 -- History: one snapshot of a project row per refresh; same columns, keyed by HistoryID.

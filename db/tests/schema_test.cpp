@@ -213,9 +213,9 @@ TEST_P(SchemaTest, ReportProjectsJoinsNamesAndKeepsUnmatchedProjects)
     EXPECT_FALSE(statement.fetch());
 }
 
-// Guards against the project list's index missing on one engine: the list
-// would then sort every wide row before it shows its first screen.
-TEST_P(SchemaTest, TheProjectListsOrderHasItsIndexOnBothEngines)
+// Guards against the index of a programme's projects missing on one engine:
+// a search of the list by programme would then read every project.
+TEST_P(SchemaTest, AProgrammesProjectsHaveTheirIndexOnBothEngines)
 {
     auto connection = db().connect();
     const bool sqlite = db().engine() == hv::test::TestEngine::SQLite;
