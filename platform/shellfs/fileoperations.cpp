@@ -24,10 +24,11 @@ QString absolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// Anything under that name, a link that leads nowhere too.
 bool existsEntry(const QString &path)
 {
-    const QFileInfo fi(path);
-    return fi.exists() || fi.isSymLink();
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 // The folder itself or anything below it.
@@ -277,8 +278,8 @@ QString removeEntry(const QString &path, const Progress &progress)
 {
     if (progress && !progress())
         return Cancelled;
-    const QFileInfo fi(path);
-    if (fi.isDir() && !fi.isSymLink()) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
         if (!progress) {
             if (!QDir(path).removeRecursively())
                 return QStringLiteral("Cannot delete the folder '%1'.").arg(path);

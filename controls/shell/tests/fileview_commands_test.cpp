@@ -210,6 +210,38 @@ TEST_F(FileViewTest, DeletingSelectedFilesRemovesTheirRowsInRuns)
     }
 }
 
+// Guards against the icon views, where a click selects one cell, whose selected files no command sees.
+TEST_F(FileViewTest, FilesSelectedByMouseInTheIconViewsAreDeleted)
+{
+    for (const char *name : {"a", "b", "c", "d"})
+        write(QStringLiteral("icons/%1").arg(name));
+    for (const qint16 look : {0, 1, 2}) {
+        SCOPED_TRACE(look);
+        view->setView(look);
+        view->setMultiSelect(true);
+        showAt(path("icons"));
+        QAbstractItemView *list = view->currentView();
+        const auto click = [&](const QString &name, Qt::KeyboardModifiers keys) {
+            const QModelIndex item = view->model().index(indexOf(name) - 1, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualRect(item).center());
+        };
+        click(names().first(), Qt::NoModifier);
+        const QString kept = names().at(1);
+        click(names().last(), Qt::ControlModifier);
+        const QStringList gone = {names().first(), names().last()};
+        desktop.answer(Answer::Yes);
+        view->deleteItems(true);
+        ASSERT_FALSE(desktop.messages().isEmpty());
+        EXPECT_EQ(desktop.messages().last().title, "Confirm Multiple File Delete");
+        for (const QString &name : gone)
+            EXPECT_FALSE(QFileInfo::exists(path("icons/" + name))) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path("icons/" + kept)));
+        EXPECT_FALSE(names().contains(gone.first()));
+        for (const QString &name : gone)
+            write("icons/" + name);
+    }
+}
+
 // Guards against open and print that skip the host's events, open folders while printing, or run nothing.
 TEST_F(FileViewTest, OpenAndPrintItems)
 {
