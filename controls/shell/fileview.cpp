@@ -139,7 +139,7 @@ FileView::FileView(QWidget *parent) : Control(parent)
     // Each item of the icon views is measured: a long list is laid out a
     // batch per turn, so that the window paints meanwhile.
     m_icons->setLayoutMode(QListView::Batched);
-    m_icons->setBatchSize(2000);
+    m_icons->setBatchSize(1000);
     for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_details), static_cast<QAbstractItemView *>(m_icons)}) {
         v->setModel(m_model);
         v->setSelectionModel(m_selection);
