@@ -11,36 +11,10 @@
 
 #include <cstdio>
 
-QString benchOption(int argc, char **argv, const char *name)
-{
-    const QByteArray prefix = QByteArray("--") + name + '=';
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith(prefix))
-            return QString::fromUtf8(argv[i] + prefix.size());
-    return {};
-}
-
 void waitForTheWholeList(hv::shell::ProjectListWindow &list)
 {
     while (list.readingList())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 int measureListMemory(const QString &mode, const QString &dsn)

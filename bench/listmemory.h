@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/peakmemory.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,16 +12,8 @@ class ProjectListWindow;
 // What the project list's benchmarks share: waiting for the list, and its
 // peak memory measured in a process of its own.
 
-// The value of --name=value among the arguments; empty when not given.
-QString benchOption(int argc, char **argv, const char *name);
-
 // Lets the rest of a long list arrive and shows it.
 void waitForTheWholeList(hv::shell::ProjectListWindow &list);
-
-// The peak resident size since the last resetPeak(), in KiB.
-long peakKiB();
-// Starts the peak afresh at the present size (Linux: 5 to clear_refs).
-bool resetPeak();
 
 // One measurement in the measuring process: the program logged on to dsn
 // with the list window open and painted, "empty" or "filled" (the whole list

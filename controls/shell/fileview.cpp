@@ -136,6 +136,10 @@ FileView::FileView(QWidget *parent) : Control(parent)
     m_details->setAllColumnsShowFocus(false);
     m_icons = new FileListIcons(this, m_listFiles);
     m_icons->setObjectName(QStringLiteral("ListFilesIcons"));
+    // Each item of the icon views is measured: a long list is laid out a
+    // batch per turn, so that the window paints meanwhile.
+    m_icons->setLayoutMode(QListView::Batched);
+    m_icons->setBatchSize(1000);
     for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_details), static_cast<QAbstractItemView *>(m_icons)}) {
         v->setModel(m_model);
         v->setSelectionModel(m_selection);
@@ -413,6 +417,8 @@ void FileView::applyListSettings()
         m_multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
     for (QAbstractItemView *v : {static_cast<QAbstractItemView *>(m_details), static_cast<QAbstractItemView *>(m_icons)}) {
         v->setSelectionMode(mode);
+        // Whole rows in every view: the file commands act on the rows selected.
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
         v->setFrameShape(m_borderStyle == 0 ? QFrame::NoFrame : QFrame::StyledPanel);
         v->setFrameShadow(m_appearance == 0 ? QFrame::Plain : QFrame::Sunken);
         v->setEditTriggers(m_allowLabelEdit ? QAbstractItemView::SelectedClicked : QAbstractItemView::NoEditTriggers);
@@ -420,7 +426,6 @@ void FileView::applyListSettings()
     }
     m_details->setHeaderHidden(m_hideColumnHeaders);
     m_details->header()->setSectionsMovable(m_allowColumnReorder);
-    m_details->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_details->setAllColumnsShowFocus(m_fullRowSelect);
     m_details->setStyleSheet(m_gridLines ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }")
                                          : QString());

@@ -284,6 +284,8 @@ private:
     void loadItemImage(const QString &path, QString &key);
     void purgeFileImages();
     void sortColumn(int index);
+    // The items a listing holds back reach the views in steps that double.
+    void showListingStep();
     bool raiseBeforeAddItem(const QString &path);
     int finishAdd(FileItem item);
     FileItem fileItemOf(const shellfs::FileEntry &entry) const;
@@ -310,6 +312,9 @@ private:
 
     // Commands.
     QStringList selectedFilePaths() const;
+    // Indexes of the rows whose every column is selected, ascending; `partly`
+    // tells whether some other row has only some columns selected.
+    QList<int> selectedIndexes(bool *partly = nullptr) const;
     void removeSelectedItems();
     int selectedCount() const;
     void deselectAll();

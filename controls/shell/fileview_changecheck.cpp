@@ -132,6 +132,8 @@ void FileView::addNewItems(int generation)
     const QDir::Filters entries = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     QPointer<FileView> self(this);
     const QSet<QString> listed = listedNames();
+    // Many new entries (a paste) reach the views in a few steps, as a listing's do.
+    m_model->hold(true);
     collectDoEvents(30);
     if (m_logic.settings.showFolders) {
         QDirIterator it(folder, QDir::Dirs | entries);
@@ -139,6 +141,7 @@ void FileView::addNewItems(int generation)
             it.next();
             if (!it.fileInfo().isSymLink() && matchesFilter(it.fileName(), m_logic.settings.filter) && !listed.contains(it.fileName()))
                 addFolderItem(it.filePath());
+            showListingStep();
             collectDoEvents();
             if (!self || stale(generation))
                 return;
@@ -154,11 +157,13 @@ void FileView::addNewItems(int generation)
         if (matchesFilter(files.fileName(), m_logic.settings.filter)) {
             if (!listed.contains(files.fileName()))
                 addFileItem(files.filePath());
+            showListingStep();
             collectDoEvents();
             if (!self || stale(generation))
                 return;
         }
     }
+    m_model->hold(false);
 }
 
 void FileView::updateColumn(int index, int column, const QString &text)

@@ -20,29 +20,66 @@ namespace hv::controls::shell {
 
 using namespace fileview_p;
 
+QList<int> FileView::selectedIndexes(bool *partly) const
+{
+    // From the selection's ranges at once: asking row by row costs the whole
+    // selection for every row.
+    const int rows = m_model->rowCount();
+    const quint32 whole = (1u << FileItem::ColumnCount) - 1;
+    std::vector<quint32> columns(rows);
+    for (const QItemSelectionRange &range : m_selection->selection()) {
+        const int left = std::max(range.left(), 0), right = std::min(range.right(), FileItem::ColumnCount - 1);
+        if (left > right)
+            continue;
+        const quint32 bits = (whole >> (FileItem::ColumnCount - 1 - right)) & ~((1u << left) - 1);
+        for (int row = std::max(range.top(), 0); row <= std::min(range.bottom(), rows - 1); ++row)
+            columns[row] |= bits;
+    }
+    QList<int> out;
+    bool some = false;
+    for (int row = 0; row < rows; ++row) {
+        if (columns[row] == whole)
+            out.append(row + 1);
+        else if (columns[row] != 0)
+            some = true;
+    }
+    if (partly)
+        *partly = some;
+    return out;
+}
+
 QStringList FileView::selectedFilePaths() const
 {
+    const QList<int> indexes = selectedIndexes();
     QStringList paths;
-    for (int i = m_model->count(); i >= 1; --i)
-        if (m_selection->isRowSelected(i - 1, {}))
-            paths << itemFullPath(i);
+    paths.reserve(indexes.size());
+    for (auto i = indexes.crbegin(); i != indexes.crend(); ++i)
+        paths << itemFullPath(*i);
     return paths;
 }
 
 void FileView::removeSelectedItems()
 {
-    for (int i = m_model->count(); i >= 1; --i)
-        if (m_selection->isRowSelected(i - 1, {}))
-            m_model->remove(i);
+    bool partly = false;
+    const QList<int> indexes = selectedIndexes(&partly);
+    if (indexes.isEmpty())
+        return;
+    // The selection goes first, in one change: a selection that shrinks with
+    // every removed run has the view lay out the whole list each time.
+    if (!partly) {
+        m_selection->clearSelection();
+    } else {
+        QItemSelection removed;
+        for (const int i : indexes)
+            removed.select(m_model->index(i - 1, 0), m_model->index(i - 1, FileItem::ColumnCount - 1));
+        m_selection->select(removed, QItemSelectionModel::Deselect);
+    }
+    m_model->removeIndexes(indexes);
 }
 
 int FileView::selectedCount() const
 {
-    int n = 0;
-    for (int i = 0; i < m_model->count(); ++i)
-        if (m_selection->isRowSelected(i, {}))
-            ++n;
-    return n;
+    return int(selectedIndexes().size());
 }
 
 void FileView::deselectAll()
@@ -54,6 +91,8 @@ void FileView::selectItem(int index, bool on)
 {
     if (!m_model->isValid(index))
         return;
+    if (index > m_model->rowCount())
+        m_model->showHeld(); // an item a listing still holds back from the views
     const QModelIndex i = m_model->index(index - 1, 0);
     if (on) {
         const auto flags = m_multiSelect ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect;

@@ -22,6 +22,9 @@ using namespace fileview_p;
 
 namespace {
 
+// About a screenful shows at once; each later step is as long as the list.
+constexpr int FirstListingStep = 256;
+
 const char *const HeaderTags[] = {"13", "8", "", "9", "10", "", "", "", "", "", "", "", ""};
 
 } // namespace
@@ -294,7 +297,12 @@ void FileView::listFolder(int generation)
     m_totalSize = shellfs::folderSize(folder, entries, going);
     if (!self || stale(generation))
         return;
-    for (const FileViewLogic::Listed &listed : m_logic.listingOrder(entries)) {
+    const QList<FileViewLogic::Listed> order = m_logic.listingOrder(entries);
+    m_model->reserve(int(order.size()));
+    // The views take the new items in steps that double: a long list is laid
+    // out a few times, not again at every turn.
+    m_model->hold(true);
+    for (const FileViewLogic::Listed &listed : order) {
         const shellfs::FileEntry &e = *listed.entry;
         if (listed.asFolder) {
             if (!raiseBeforeAddItem(e.path))
@@ -302,10 +310,18 @@ void FileView::listFolder(int generation)
         } else {
             addFileEntry(e, e.path);
         }
+        showListingStep();
         if (!going())
-            return;
+            return; // a newer listing or the end of the view: the items are not ours
     }
+    m_model->hold(false);
     m_listing = false;
+}
+
+void FileView::showListingStep()
+{
+    if (m_model->heldCount() >= std::max(m_model->rowCount(), FirstListingStep))
+        m_model->showHeld();
 }
 
 void FileView::listMyFolders()

@@ -24,10 +24,11 @@ QString absolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// Anything under that name, a link that leads nowhere too.
 bool existsEntry(const QString &path)
 {
-    const QFileInfo fi(path);
-    return fi.exists() || fi.isSymLink();
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 // The folder itself or anything below it.
@@ -103,6 +104,123 @@ QString freeCopyName(const QString &folder, const QString &name)
     }
 }
 
+namespace {
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// The rest of `in` onto `out`: by the kernel where it can, else read and written.
+bool copyBytes(int in, int out)
+{
+    bool byKernel = true;
+    qint64 copied = 0;
+    char buffer[64 * 1024];
+    for (;;) {
+        if (byKernel) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+            if (n > 0) {
+                copied += n;
+                continue;
+            }
+            if (n == 0 && copied > 0)
+                return true;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                return false;
+            // Between file systems the kernel cannot copy, or a file that tells
+            // no length (nothing copied yet): read it to its end.
+            byKernel = false;
+        }
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+    }
+}
+
+} // namespace
+
+Copied copyFileWhole(const QString &source, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    const Descriptor in(::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
+        return errno == ELOOP ? Copied::NotAFile : Copied::Failed;
+    if (!S_ISREG(st.st_mode))
+        return Copied::NotAFile;
+    const mode_t mode = st.st_mode & 0777;
+    const QByteArray folder = QFile::encodeName(parentPath(target));
+    // A file without a name is seen by no one until it is whole; it takes
+    // the target name by a link, which never replaces anything. No sync per
+    // file: that cost 25 times the copy.
+    Descriptor out(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (out.get() >= 0) {
+        if (!copyBytes(in.get(), out.get()) || ::fchmod(out.get(), mode) != 0)
+            return Copied::Failed;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(out.get());
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return Copied::Whole;
+        if (errno == EEXIST)
+            return Copied::TargetTaken;
+        // Without /proc the nameless file cannot be named: the way below.
+        if (::lseek(in.get(), 0, SEEK_SET) != 0)
+            return Copied::Failed;
+    }
+    // A file system without nameless files: a hidden temporary name beside
+    // the target, renamed to it without replacing once whole.
+    QByteArray temp = folder + "/.copy-XXXXXX";
+    out.reset(::mkostemp(temp.data(), O_CLOEXEC));
+    if (out.get() < 0)
+        return Copied::Failed;
+    Copied result = Copied::Whole;
+    if (!copyBytes(in.get(), out.get()) || ::fchmod(out.get(), mode) != 0) {
+        result = Copied::Failed;
+    } else if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST)
+            result = Copied::TargetTaken;
+        else
+            result = renameNoReplace(QFile::decodeName(temp), target).isEmpty() ? Copied::Whole : Copied::Failed;
+    }
+    if (result != Copied::Whole)
+        ::unlink(temp.constData());
+    return result;
+}
+
 static QString copyTree(const QString &source, const QString &target, const Progress &progress);
 
 QString copyEntry(const QString &source, const QString &target, const Progress &progress)
@@ -143,17 +261,25 @@ static QString copyTree(const QString &source, const QString &target, const Prog
     }
     if (!fi.isFile())
         return QStringLiteral("'%1' is not a file or folder and cannot be copied.").arg(source);
-    if (!QFile::copy(source, target))
-        return QStringLiteral("Cannot copy '%1' to '%2'.").arg(source, target);
-    return {};
+    switch (copyFileWhole(source, target)) {
+    case Copied::Whole:
+        return {};
+    case Copied::NotAFile:
+        return QStringLiteral("'%1' is not a file or folder and cannot be copied.").arg(source);
+    case Copied::TargetTaken:
+        return QStringLiteral("'%1' exists already.").arg(target);
+    case Copied::Failed:
+        break;
+    }
+    return QStringLiteral("Cannot copy '%1' to '%2'.").arg(source, target);
 }
 
 QString removeEntry(const QString &path, const Progress &progress)
 {
     if (progress && !progress())
         return Cancelled;
-    const QFileInfo fi(path);
-    if (fi.isDir() && !fi.isSymLink()) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
         if (!progress) {
             if (!QDir(path).removeRecursively())
                 return QStringLiteral("Cannot delete the folder '%1'.").arg(path);

@@ -47,6 +47,11 @@ QString freeCopyName(const QString &folder, const QString &name);
 // content), and one entry removed (folders with their content, links as
 // links).
 QString copyEntry(const QString &source, const QString &target, const Progress &progress = {});
+
+// One regular file's bytes and permissions to a target name that is never
+// seen holding a part of them, and never replaces what is there.
+enum class Copied { Whole, NotAFile, TargetTaken, Failed };
+Copied copyFileWhole(const QString &source, const QString &target);
 QString removeEntry(const QString &path, const Progress &progress = {});
 
 } // namespace hv::shellfs

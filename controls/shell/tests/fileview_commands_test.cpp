@@ -8,8 +8,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QTimer>
 
 using namespace hv::controls::shell;
@@ -159,6 +163,83 @@ TEST_F(FileViewTest, DeleteAsksAndFollowsTheHost)
     EXPECT_TRUE(desktop.messages().last().text.contains("permanently"));
     EXPECT_FALSE(QFile::exists(path("tree/b.txt")));
     EXPECT_FALSE(QFile::exists(path("Trash/files/b.txt")));
+}
+
+// Guards against a delete of many selected files that removes the wrong rows, signals row by row, or leaves the
+// selection or the current item on a row that is gone.
+TEST_F(FileViewTest, DeletingSelectedFilesRemovesTheirRowsInRuns)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> selected;
+        int current;
+        QString left;
+        QString currentAfter;
+        int runs;
+    };
+    const QList<Case> cases = {
+        {"a run, the current inside it", {4, 5, 6}, 5, "1 2 3 7 8 9", "3", 1},
+        {"scattered, the current in the first run", {1, 2, 5, 7, 8}, 1, "3 4 6 9", "3", 3},
+        {"the current not selected", {2, 3, 9}, 6, "1 4 5 6 7 8", "6", 2},
+        {"all", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 9, "", "", 1},
+    };
+    // In the order of their names, so that the runs are known.
+    emit view->findChild<QTreeView *>("ListFilesDetails")->header()->sectionClicked(0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("many")).removeRecursively();
+        for (int i = 1; i <= 9; ++i)
+            write(QStringLiteral("many/%1").arg(i));
+        showAt(path("many"));
+        QStringList chosen;
+        for (const int i : c.selected)
+            chosen << QString::number(i);
+        select(chosen);
+        QItemSelectionModel *selection = view->currentView()->selectionModel();
+        selection->setCurrentIndex(view->model().index(indexOf(QString::number(c.current)) - 1, 0), QItemSelectionModel::NoUpdate);
+        QSignalSpy removed(&view->model(), &QAbstractItemModel::rowsRemoved);
+        desktop.answer(Answer::Yes);
+        view->deleteItems(true);
+        EXPECT_EQ(names().join(u' '), c.left);
+        EXPECT_EQ(removed.size(), c.runs);
+        EXPECT_TRUE(selection->selectedIndexes().isEmpty());
+        EXPECT_EQ(selection->currentIndex().data().toString(), c.currentAfter);
+        for (int i = 1; i <= 9; ++i)
+            EXPECT_EQ(QFileInfo::exists(path(QStringLiteral("many/%1").arg(i))), !c.selected.contains(i)) << i;
+    }
+}
+
+// Guards against the icon views, where a click selects one cell, whose selected files no command sees.
+TEST_F(FileViewTest, FilesSelectedByMouseInTheIconViewsAreDeleted)
+{
+    for (const char *name : {"a", "b", "c", "d"})
+        write(QStringLiteral("icons/%1").arg(name));
+    for (const qint16 look : {0, 1, 2}) {
+        SCOPED_TRACE(look);
+        view->setView(look);
+        view->setMultiSelect(true);
+        showAt(path("icons"));
+        QAbstractItemView *list = view->currentView();
+        const auto click = [&](const QString &name, Qt::KeyboardModifiers keys) {
+            const QModelIndex item = view->model().index(indexOf(name) - 1, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualRect(item).center());
+        };
+        click(names().first(), Qt::NoModifier);
+        const QString kept = names().at(1);
+        click(names().last(), Qt::ControlModifier);
+        const QStringList gone = {names().first(), names().last()};
+        desktop.answer(Answer::Yes);
+        view->deleteItems(true);
+        ASSERT_FALSE(desktop.messages().isEmpty());
+        EXPECT_EQ(desktop.messages().last().title, "Confirm Multiple File Delete");
+        for (const QString &name : gone)
+            EXPECT_FALSE(QFileInfo::exists(path("icons/" + name))) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path("icons/" + kept)));
+        EXPECT_FALSE(names().contains(gone.first()));
+        for (const QString &name : gone)
+            write("icons/" + name);
+    }
 }
 
 // Guards against open and print that skip the host's events, open folders while printing, or run nothing.

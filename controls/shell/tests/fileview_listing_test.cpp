@@ -308,3 +308,44 @@ TEST_F(FileViewTest, HostileEntriesAreListedOnceEach)
     EXPECT_EQ(names().last(), "SubLink");
     ::unlink(latin1.constData());
 }
+
+// Guards against a long listing that the views lay out again at every turn, an added item the host cannot address at
+// once, or a sorted list whose late items miss their places.
+TEST_F(FileViewTest, ALongListingReachesTheViewsInAFewSteps)
+{
+    const int files = 1500;
+    for (int i = 0; i < files; ++i)
+        write(QStringLiteral("long/f%1.txt").arg(i, 4, 10, QLatin1Char('0')), 1 + (i * 37) % 500);
+    QString adding;
+    int misaddressed = 0;
+    QObject::connect(view.get(), &FileView::beforeAddItem, [&](bool &, QString &f) { adding = QFileInfo(f).fileName(); });
+    QObject::connect(view.get(), &FileView::afterAddItem, [&](qint32 &i) {
+        if (view->model().item(i).text[FileItem::Name] != adding)
+            ++misaddressed;
+    });
+    QSignalSpy inserted(&view->model(), &QAbstractItemModel::rowsInserted);
+    QAbstractItemModelTester tester(const_cast<FileListModel *>(&view->model()));
+    showAt(path("long"));
+    EXPECT_EQ(view->itemCount(), files);
+    EXPECT_EQ(view->currentView()->model()->rowCount(), files);
+    EXPECT_EQ(misaddressed, 0);
+    EXPECT_LE(inserted.size(), 4); // steps that double
+    QStringList listed = names();
+    listed.sort();
+    EXPECT_EQ(listed.first(), "f0000.txt");
+    EXPECT_EQ(listed.last(), "f1499.txt");
+    EXPECT_EQ(listed.removeDuplicates(), 0);
+
+    // Sorted by size, a new listing puts every item in its place.
+    emit view->findChild<QTreeView *>("ListFilesDetails")->header()->sectionClicked(1);
+    inserted.clear();
+    view->paintList();
+    ASSERT_EQ(view->itemCount(), files);
+    EXPECT_LE(inserted.size(), 4);
+    int outOfOrder = 0;
+    for (int i = 2; i <= files; ++i)
+        if (view->model().item(i - 1).text[FileItem::SortedSize] > view->model().item(i).text[FileItem::SortedSize])
+            ++outOfOrder;
+    EXPECT_EQ(outOfOrder, 0);
+    EXPECT_EQ(misaddressed, 0);
+}

@@ -1,6 +1,7 @@
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
 #include "platform/shellfs/trash.h"
+#include "testsupport/inchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,10 @@
 #include <atomic>
 #include <thread>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace hv::shellfs;
@@ -231,4 +235,44 @@ TEST(FileOperations, StoppedWorkLeavesEveryFileWhole)
     EXPECT_LT(left.size(), 20);
     for (const QString &name : left)
         EXPECT_EQ(read(t.filePath("tree/" + name)), QByteArray(1000, 'x'));
+}
+
+// Guards against a copy that shows a part of a file under the target name when cut short, leaves a temporary file
+// behind, replaces a file that took the name meanwhile, or loses the bytes or the permissions.
+TEST(FileOperations, ACopyTakesItsNameOnlyWhenWhole)
+{
+    QTemporaryDir t;
+    QByteArray bytes(3 << 20, 0);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 4096);
+    const QString big = t.filePath("src/big.bin"), empty = t.filePath("src/empty.txt");
+    write(big, bytes);
+    write(empty, "");
+    QFile::setPermissions(big, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup);
+    const auto everything = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    QDir().mkpath(t.filePath("out"));
+    EXPECT_EQ(copyFiles({big, empty}, t.filePath("out")), "");
+    EXPECT_EQ(read(t.filePath("out/big.bin")), bytes);
+    EXPECT_EQ(QFile::permissions(t.filePath("out/big.bin")), QFile::permissions(big));
+    EXPECT_TRUE(QFileInfo::exists(t.filePath("out/empty.txt")));
+    EXPECT_EQ(everything(t.filePath("out")), (QStringList{"big.bin", "empty.txt"}));
+
+    // A name taken between the check and the copy stays as it was.
+    EXPECT_EQ(copyFileWhole(big, t.filePath("out/empty.txt")), Copied::TargetTaken);
+    EXPECT_EQ(read(t.filePath("out/empty.txt")), "");
+    EXPECT_EQ(everything(t.filePath("out")), (QStringList{"big.bin", "empty.txt"}));
+
+    // Cut short half way (the file size limit stops the writing): no part under the name, nothing left behind.
+    QDir().mkpath(t.filePath("cut"));
+    const std::optional<QString> failure = hv::test::inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        return copyFiles({big}, t.filePath("cut"));
+    });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->startsWith("Cannot copy")) << failure->toStdString();
+    EXPECT_EQ(everything(t.filePath("cut")), QStringList());
 }
