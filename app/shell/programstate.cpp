@@ -95,16 +95,19 @@ QString ProgramState::creationFailureText(const QString &server, qint32 number, 
 
 bool ProgramState::CreateBusinessObjectAndLists(QWidget *parent)
 {
+    // The lists are read first, on a thread of their own through an object
+    // made there, while the windows paint: that also loads the components, so
+    // that making the program's own object below costs the window nothing.
+    const QString server = ThisServer, database = ThisDatabase, user = MyName();
+    const auto lists = session::whileEventsRun([&] { return session::Session::readCodeLists(server, database, user); });
+    // The program's own object is made on this thread: the component keeps
+    // its working state per thread.
     const auto created = m_session.createBusinessObject(ThisServer);
     if (created.failed()) {
         tell(creationFailureText(ThisServer, created.error, created.description), parent);
         return false;
     }
     m_session.init(ThisDatabase, MyName());
-    // The lists are read on a thread of their own, through an object made
-    // there, while the windows paint; they are plain rows once read.
-    const QString server = ThisServer, database = ThisDatabase, user = MyName();
-    const auto lists = session::whileEventsRun([&] { return session::Session::readCodeLists(server, database, user); });
     const QStringList &tables = session::CodeLists::tableNames();
     for (qsizetype i = 0; i < tables.size() && i < lists.size(); ++i)
         acceptList(tables.at(i), lists.at(i), parent);

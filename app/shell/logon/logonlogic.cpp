@@ -372,16 +372,34 @@ void LogonLogic::DoChangePassword()
         changeEnabled = false;
         return;
     }
-    const auto created = m_session.createLogonObject(server);
-    if (created.failed()) {
-        changeFailed(created.error, created.description, server);
+    // As the logon: the object lives on a thread of its own, where the old
+    // password is checked and the new one hashed, while the window paints.
+    struct Change
+    {
+        session::Result<session::Done> created;
+        session::Result<Variant> changed;
+        std::shared_ptr<Recordset> record;
+    };
+    gui::BusyPointer pointer;
+    setBusy(true);
+    const Change change = session::whileEventsRun([&, record = m_userRecord]() mutable {
+        Change out;
+        out.created = m_session.createLogonObject(server);
+        if (!out.created.failed()) {
+            out.changed = m_session.changePassword(database, record, oldPassword, newPassword);
+            out.record = record;
+        }
+        m_session.releaseLogonObject();
+        return out;
+    });
+    setBusy(false);
+    if (change.created.failed()) {
+        changeFailed(change.created.error, change.created.description, server);
         return;
     }
-    std::shared_ptr<Recordset> record = m_userRecord;
-    const auto changed = m_session.changePassword(database, record, oldPassword, newPassword);
-    m_session.releaseLogonObject();
-    if (record)
-        m_userRecord = record;
+    const auto &changed = change.changed;
+    if (change.record)
+        m_userRecord = change.record;
     if (changed.failed()) {
         changeFailed(changed.error, changed.description, server);
         return;

@@ -105,7 +105,7 @@ public:
     QString changeBoxes[3]; // old, new, verify
     bool credentialsEnabled = true;
     bool changeEnabled = false;
-    bool busy = false; // a logon attempt runs: the window shows that it works
+    bool busy = false; // a logon or a password change runs: the window shows that it works
     std::function<void()> busyChanged; // the view shows busy at once, not only after the call
     bool hidden = true;
     Focus focus = Focus::None;

@@ -45,7 +45,11 @@ LogonWindow::LogonWindow(session::Session &session, LogonConfig config, QWidget 
 {
     setObjectName(QStringLiteral("LogonDB"));
     m_logic.setMessageParent(this);
-    m_logic.busyChanged = [this] { showWorking(m_logic.busy ? QStringLiteral("Logging on ...") : QString()); };
+    m_logic.busyChanged = [this] {
+        const QString text = m_logic.page == LogonLogic::Page::Change ? QStringLiteral("Changing the password ...")
+                                                                       : QStringLiteral("Logging on ...");
+        showWorking(m_logic.busy ? text : QString());
+    };
     build();
     m_logic.load();
     refresh();
@@ -492,10 +496,14 @@ void LogonWindow::showWorking(const QString &text)
     m_working = working;
     for (QWidget *page : {static_cast<QWidget *>(m_frameLogon), static_cast<QWidget *>(m_frameChange)})
         page->setEnabled(!working);
-    if (working)
+    // The message stands in for the panels; the window keeps its width meanwhile.
+    if (working) {
+        m_status->setMinimumWidth(m_status->width());
         m_status->showMessage(text);
-    else
+    } else {
         m_status->clearMessage();
+        m_status->setMinimumWidth(0);
+    }
     m_status->repaint();
 }
 

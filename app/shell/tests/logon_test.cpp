@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace hv;
 using hv::shell::LogonLogic;
 
@@ -311,8 +313,9 @@ TEST_P(LogonWindowTest, ViewShowsThePagesAndEmptiesPasswordBoxes)
         EXPECT_TRUE(window.findChild<QLineEdit *>(QStringLiteral("ChangePassword%1").arg(i))->text().isEmpty());
 }
 
-// Guards against the password check holding the window: while it runs the
-// event loop goes on, the window says that it works, and a close is refused.
+// Guards against the password check holding the window: while a logon or a
+// change runs, the event loop goes on, the window says that it works, and a
+// close is refused.
 TEST_P(LogonWindowTest, TheCheckRunsWhileTheWindowPaints)
 {
     // A check that costs as a person's does, so the loop has time to turn.
@@ -322,36 +325,61 @@ TEST_P(LogonWindowTest, TheCheckRunsWhileTheWindowPaints)
     session.releaseLogonObject();
     ASSERT_TRUE(made);
     shell::LogonWindow window(session, config(), nullptr, [](const QString &) { return false; });
+    struct Case
+    {
+        const char *name, *working, *answer;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"logon", "Logging on ...", "Logon failed - invalid username/password",
+         [&] {
+             window.prepareLogon();
+             window.logic().username = made->value("Name").toString();
+             window.logic().password = "wrong";
+             window.logic().DoLogon();
+         }},
+        {"change", "Changing the password ...", "Invalid password",
+         [&] {
+             window.prepareChange(made);
+             window.logic().firstPaint();
+             window.refresh();
+             window.logic().changeBoxes[0] = "wrong";
+             window.logic().changeBoxes[1] = window.logic().changeBoxes[2] = "another";
+             window.logic().changeKeyReleased();
+             window.logic().DoChangePassword();
+         }},
+    };
     window.prepareLogon();
     window.show();
     auto *status = window.findChild<QStatusBar *>("StatusBar1");
-    auto *frame = window.findChild<QGroupBox *>("FrameLogon");
-    ASSERT_TRUE(status && frame);
-    int ticks = 0;
-    bool shownWorking = true;
-    QTimer tick;
-    tick.setInterval(0);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!window.logic().busy)
-            return;
-        ++ticks;
-        shownWorking = shownWorking && status->currentMessage() == "Logging on ..." && !frame->isEnabled();
-        if (ticks == 1)
-            window.close(); // the close box while it works
-    });
-    tick.start();
-    window.logic().username = made->value("Name").toString();
-    window.logic().password = "wrong";
-    window.logic().DoLogon();
-    tick.stop();
-    EXPECT_GT(ticks, 0) << "the event loop ran while the password was checked";
-    EXPECT_TRUE(shownWorking);
-    ASSERT_FALSE(desktop.messages().isEmpty());
-    EXPECT_EQ(desktop.messages().last().text, "Logon failed - invalid username/password");
-    EXPECT_TRUE(status->currentMessage().isEmpty());
-    EXPECT_TRUE(frame->isEnabled());
-    EXPECT_FALSE(window.logic().hidden) << "the close while it worked was refused";
-    EXPECT_FALSE(session.hasLogonObject());
+    ASSERT_TRUE(status);
+    for (const Case &c : cases) {
+        int ticks = 0;
+        bool shownWorking = true;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!window.logic().busy)
+                return;
+            ++ticks;
+            const bool pagesOff = !window.findChild<QGroupBox *>("FrameLogon")->isEnabled()
+                                  && !window.findChild<QGroupBox *>("FrameChange")->isEnabled();
+            shownWorking = shownWorking && status->currentMessage() == QLatin1String(c.working) && pagesOff;
+            if (ticks == 1)
+                window.close(); // the close box while it works
+        });
+        tick.start();
+        c.run();
+        tick.stop();
+        EXPECT_GT(ticks, 0) << c.name << ": the event loop ran while the password was checked";
+        EXPECT_TRUE(shownWorking) << c.name;
+        ASSERT_FALSE(desktop.messages().isEmpty());
+        EXPECT_EQ(desktop.messages().last().text, QLatin1String(c.answer)) << c.name;
+        EXPECT_TRUE(status->currentMessage().isEmpty()) << c.name;
+        EXPECT_TRUE(window.isVisible()) << c.name << ": the close while it worked was refused";
+        EXPECT_FALSE(window.logic().hidden) << c.name;
+        EXPECT_FALSE(session.hasLogonObject()) << c.name;
+    }
 }
 
 // Guards against a logon error that opens with its number and place, so the
