@@ -51,6 +51,8 @@ struct StartRun
     double logonLatenessMs = -1; // worst, from the click to the logon window gone
     double worstAtMs = -1;       // when the worst lateness ended, from the click
     QString worstWhile;          // what the logon window said before and after it
+    double mainWindowMs = -1;    // the main window made and shown, in one turn
+    double listWindowMs = -1;    // the list window made and its read started, in one turn
     int rows = 0;
     bool loggedOn = false;
 };
@@ -142,14 +144,22 @@ StartRun runStart(const QString &dsn, const QString &user)
             return;
         }
         run.loggedOn = true;
+        QElapsedTimer made;
+        made.start();
         window = std::make_unique<hv::shell::MainWindow>(state, &logon);
         windows = std::make_unique<hv::shell::ProgramWindows>(state, *window);
         windows->install();
         window->resize(1000, 700);
         window->show();
+        run.mainWindowMs = made.nsecsElapsed() / 1e6;
         // The window manager activates a new window once it is mapped, as an
         // event of its own; the list opens then.
-        QTimer::singleShot(0, window.get(), [&] { QApplication::setActiveWindow(window.get()); });
+        QTimer::singleShot(0, window.get(), [&] {
+            QElapsedTimer opened;
+            opened.start();
+            QApplication::setActiveWindow(window.get());
+            run.listWindowMs = opened.nsecsElapsed() / 1e6;
+        });
         probe.onTick = [&] {
             if (probe.lastTickWasWorst())
                 run.worstWhile = windows->summary() ? QStringLiteral("the list window") : QStringLiteral("the main window");
@@ -220,8 +230,9 @@ int main(int argc, char **argv)
                         round, run.logonMs, run.firstScreenMs, run.rows, run.latenessMs, run.logonLatenessMs,
                         kLatenessGoalMs,
                         run.loggedOn ? over(run.latenessMs, kLatenessGoalMs) : "  the logon failed");
-            std::printf("         the worst ended %.0f ms after the click, from %s\n", run.worstAtMs,
-                        qPrintable(run.worstWhile));
+            std::printf("         the worst ended %.0f ms after the click, from %s; main window made in %.0f ms, "
+                        "list window in %.0f ms\n",
+                        run.worstAtMs, qPrintable(run.worstWhile), run.mainWindowMs, run.listWindowMs);
             if (!desktop.messages().isEmpty())
                 std::printf("  messages shown: %s\n", qPrintable(desktop.transcript()));
         }
