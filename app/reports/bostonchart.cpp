@@ -149,8 +149,13 @@ QImage BostonChart::draw(const BostonMatrix &matrix, const BostonLayout &layout,
     const QFontMetrics im(itemFont);
     QList<QPointF> points;
     QStringList labels;
+    const double drawReach = kPointRadius + 2;
     for (const BostonMatrix::Item &item : matrix.items()) {
-        const QPointF at = BostonMatrix::place(grid, item.npv, item.complexity, matrix.smallestNpv(), matrix.npvRange());
+        // A complexity far beyond 0..1 lands far off the picture: it is drawn
+        // just past the edge, so the painter never meets a coordinate out of range.
+        const QPointF placed = BostonMatrix::place(grid, item.npv, item.complexity, matrix.smallestNpv(), matrix.npvRange());
+        const QPointF at(std::clamp(placed.x(), -drawReach, size.width() + drawReach),
+                         std::clamp(placed.y(), -drawReach, size.height() + drawReach));
         p.setPen(QPen(colour(BostonLayout::GridLines), 1));
         p.setBrush(colour(BostonLayout::ItemPoints));
         p.drawEllipse(at, kPointRadius, kPointRadius);

@@ -39,8 +39,9 @@ float numberOrZero(Recordset &set, const QString &field)
 }
 
 // A stored value may lie far outside what the chart shows (a REAL column holds
-// 1e9 or 3e38): complexity is held to the grid's 0 to 1, a value to half the
-// float range so that the largest minus the smallest still has a range.
+// 1e9 or 3e38): a value is held to half the float range so that the largest
+// minus the smallest still has a range. Complexity is kept as stored (above 1
+// lies above the grid, with a priority below 0); only the drawing clips it.
 constexpr float kNpvLimit = std::numeric_limits<float>::max() / 2;
 
 float clampedNpv(float npv)
@@ -48,9 +49,10 @@ float clampedNpv(float npv)
     return std::isnan(npv) ? 0.0f : std::clamp(npv, -kNpvLimit, kNpvLimit);
 }
 
-float clampedComplexity(float complexity)
+float complexityOrZero(float complexity)
 {
-    return std::isnan(complexity) ? 0.0f : std::clamp(complexity, 0.0f, 1.0f);
+    const float limit = std::numeric_limits<float>::max();
+    return std::isnan(complexity) ? 0.0f : std::clamp(complexity, -limit, limit);
 }
 
 } // namespace
@@ -73,7 +75,7 @@ void BostonMatrix::scan()
         for (int i = 0; i < m_items.size(); ++i) {
             Item &item = m_items[i];
             item.npv = clampedNpv(item.npv);
-            item.complexity = clampedComplexity(item.complexity);
+            item.complexity = complexityOrZero(item.complexity);
             const float v = item.npv;
             m_smallest = i == 0 ? v : std::min(m_smallest, v);
             m_largest = i == 0 ? v : std::max(m_largest, v);
@@ -94,7 +96,7 @@ void BostonMatrix::scan()
         item.projectID = session::trapped([&] { return clng(set.value(QStringLiteral("ProjectID"))); }).value;
         item.name = session::trapped([&] { return cstr(set.value(QStringLiteral("Name"))); }).value;
         item.npv = clampedNpv(numberOrZero(set, kNpv));
-        item.complexity = clampedComplexity(numberOrZero(set, kComplexity));
+        item.complexity = complexityOrZero(numberOrZero(set, kComplexity));
         item.priority = session::trapped([&] {
             const Variant p = set.value(kPriority);
             return p.isNull() ? 0 : clng(p);

@@ -174,6 +174,28 @@ Result<std::shared_ptr<Recordset>> Session::getListForRead(const QString &databa
     return trapped([&] { return requireBusiness().GetListForRead(database, table).objectAs<Recordset>(); });
 }
 
+QList<Result<std::shared_ptr<Recordset>>> Session::readCodeLists(const QString &server, const QString &database,
+                                                                 const QString &userName)
+{
+    QList<Result<std::shared_ptr<Recordset>>> lists;
+    std::shared_ptr<business::ProjectBusiness> reader;
+    const Result<Done> created = create(BusinessProgId, server, reader);
+    if (reader && dataSourceNameProblem(database).isEmpty())
+        trapped([&] { reader->Init(database, userName); });
+    for (const QString &table : CodeLists::tableNames()) {
+        if (!reader) {
+            Result<std::shared_ptr<Recordset>> failed;
+            failed.raised = true;
+            failed.error = created.error != 0 ? created.error : qint32(errnum::ObjectNotSet);
+            failed.description = created.description;
+            lists.append(failed);
+            continue;
+        }
+        lists.append(trapped([&] { return reader->GetListForRead(database, table).objectAs<Recordset>(); }));
+    }
+    return lists;
+}
+
 bool Session::dataSourceExists(const QString &name)
 {
     // Asked of the utility component, which reads the ODBC configuration:

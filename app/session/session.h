@@ -86,6 +86,12 @@ public:
     // The same calls for a window's context that keeps the object.
     BusinessCall businessCall() const { return BusinessCall(m_business); }
 
+    // The code lists (CodeLists::tableNames() order), read through a business
+    // object made on the server for this call and released before it returns:
+    // a reading thread of its own leaves nothing of the component behind.
+    static QList<Result<std::shared_ptr<Recordset>>> readCodeLists(const QString &server, const QString &database,
+                                                                   const QString &userName);
+
     CodeLists &codeLists() { return m_codeLists; }
     const CodeLists &codeLists() const { return m_codeLists; }
 

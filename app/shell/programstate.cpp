@@ -1,5 +1,6 @@
 #include "app/shell/programstate.h"
 
+#include "app/session/offthread.h"
 #include "app/session/result.h"
 #include "platform/gui/desktop.h"
 #include "platform/values/conversion.h"
@@ -94,20 +95,33 @@ QString ProgramState::creationFailureText(const QString &server, qint32 number, 
 
 bool ProgramState::CreateBusinessObjectAndLists(QWidget *parent)
 {
+    // The lists are read first, on a thread of their own through an object
+    // made there, while the windows paint: that also loads the components, so
+    // that making the program's own object below costs the window nothing.
+    const QString server = ThisServer, database = ThisDatabase, user = MyName();
+    const auto lists = session::whileEventsRun([&] { return session::Session::readCodeLists(server, database, user); });
+    // The program's own object is made on this thread: the component keeps
+    // its working state per thread.
     const auto created = m_session.createBusinessObject(ThisServer);
     if (created.failed()) {
         tell(creationFailureText(ThisServer, created.error, created.description), parent);
         return false;
     }
     m_session.init(ThisDatabase, MyName());
-    for (const QString &table : session::CodeLists::tableNames())
-        SetupList(table, parent);
+    const QStringList &tables = session::CodeLists::tableNames();
+    for (qsizetype i = 0; i < tables.size() && i < lists.size(); ++i)
+        acceptList(tables.at(i), lists.at(i), parent);
     return true;
 }
 
 bool ProgramState::SetupList(const QString &table, QWidget *parent)
 {
-    const auto read = m_session.getListForRead(ThisDatabase, table);
+    return acceptList(table, m_session.getListForRead(ThisDatabase, table), parent);
+}
+
+bool ProgramState::acceptList(const QString &table, const session::Result<std::shared_ptr<Recordset>> &read,
+                              QWidget *parent)
+{
     // The list keeps whatever came back, usable or not.
     m_session.codeLists().setList(table, read.value);
     if (read.failed()) {

@@ -93,6 +93,8 @@ public:
     static QString creationFailureText(const QString &server, qint32 number, const QString &description);
 
 private:
+    bool acceptList(const QString &table, const session::Result<std::shared_ptr<Recordset>> &read, QWidget *parent);
+
     session::Session &m_session;
     UserSettings m_settings;
 };

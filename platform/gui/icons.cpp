@@ -7,6 +7,9 @@
 #include <QPixmap>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <map>
+
 namespace hv::gui {
 
 namespace {
@@ -145,36 +148,53 @@ bool themeInstalled(const QString &name)
     return false;
 }
 
+// A theme's folders of one size, largest first; listed once per run, since
+// the folders do not change while the program runs and listing them for
+// every icon held the window.
+struct SizedFolder
+{
+    int size = 0;
+    QString path;
+};
+
+const QList<SizedFolder> &themeFolders(const QString &theme)
+{
+    static std::map<QString, QList<SizedFolder>> listed; // kept in place as themes are added
+    if (const auto it = listed.find(theme); it != listed.end())
+        return it->second;
+    QList<SizedFolder> folders;
+    for (const QString &path : QIcon::themeSearchPaths()) {
+        const QDir root(QDir(path).filePath(theme));
+        if (!root.exists())
+            continue;
+        // Theme folders are context/size or size/context ("actions/22", "48x48/legacy").
+        for (const QString &first : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QString &second : QDir(root.filePath(first)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const int size = std::max(QStringView(first).split(u'x').first().toInt(),
+                                          QStringView(second).split(u'x').first().toInt());
+                if (size > 0)
+                    folders.append({size, root.filePath(first + u'/' + second + u'/')});
+            }
+    }
+    // Among folders of one size the first listed wins, as a walk in order would find it.
+    std::stable_sort(folders.begin(), folders.end(),
+                     [](const SizedFolder &a, const SizedFolder &b) { return a.size > b.size; });
+    return listed.emplace(theme, std::move(folders)).first->second;
+}
+
 // The drawing of a theme icon in its largest folder: a scalable file, or a
 // picture of at least 48 pixels; empty when there is none.
 QString largestDrawing(const QString &name)
 {
-    QString best;
-    int bestSize = 0;
     for (const QString &theme : {QIcon::themeName(), QIcon::fallbackThemeName()}) {
-        for (const QString &path : QIcon::themeSearchPaths()) {
-            const QDir root(QDir(path).filePath(theme));
-            if (!root.exists())
-                continue;
-            // Theme folders are context/size or size/context ("actions/22", "48x48/legacy").
-            for (const QString &first : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                for (const QString &second : QDir(root.filePath(first)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                    const int size = std::max(QStringView(first).split(u'x').first().toInt(),
-                                              QStringView(second).split(u'x').first().toInt());
-                    const QString stem = root.filePath(first + u'/' + second + u'/' + name);
-                    for (const auto &[suffix, smallest] : {std::pair{".svg", 0}, std::pair{".png", 48}}) {
-                        const QString file = stem + QLatin1String(suffix);
-                        if (size > bestSize && size >= smallest && QFileInfo::exists(file)) {
-                            bestSize = size;
-                            best = file;
-                        }
-                    }
-                }
-            if (!best.isEmpty())
-                return best;
-        }
+        for (const SizedFolder &folder : themeFolders(theme))
+            for (const auto &[suffix, smallest] : {std::pair{".svg", 0}, std::pair{".png", 48}}) {
+                const QString file = folder.path + name + QLatin1String(suffix);
+                if (folder.size >= smallest && QFileInfo::exists(file))
+                    return file;
+            }
     }
-    return best;
+    return {};
 }
 
 // A theme icon that only comes small (a toolbar's 16 and 22 pixels) looks

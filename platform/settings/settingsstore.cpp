@@ -83,6 +83,12 @@ bool SettingsStore::saveSetting(const QString &application, const QString &secti
 {
     QDir().mkpath(folder());
     QSettings settings(fileOf(application), QSettings::IniFormat);
+    // The components write back every setting they read at start-up: a value
+    // already stored as given is not written again, since each write
+    // rewrites and syncs the whole file.
+    const QVariant stored = settings.value(path(section, key));
+    if (stored.isValid() && stored.typeId() == QMetaType::QString && stored.toString() == value)
+        return settings.status() == QSettings::NoError;
     settings.setValue(path(section, key), value);
     settings.sync();
     return settings.status() == QSettings::NoError;

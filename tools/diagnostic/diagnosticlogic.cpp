@@ -13,6 +13,10 @@
 #include "hvversion.h"
 
 #include <QLocale>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace hv::diagnostic {
 
@@ -391,9 +395,14 @@ void DiagnosticLogic::ShowTable(const QString &tableName, bool showRecords)
     AddText(QString());
 }
 
-QString DiagnosticLogic::mailSubject(const QString &organisation)
+QString DiagnosticLogic::mailSubject(const QString &organisation, const QString &user, const QString &computer)
 {
-    return QStringLiteral("Diagnostic results from ") + organisation;
+    const QString from = QStringLiteral("Diagnostic results from ");
+    if (!organisation.trimmed().isEmpty())
+        return from + organisation;
+    if (user.isEmpty())
+        return from + computer;
+    return from + user + QStringLiteral(" on ") + computer;
 }
 
 QString DiagnosticLogic::supportAddress()
@@ -439,7 +448,9 @@ bool DiagnosticLogic::PostResults()
         settings.password = m_mailPassword;
     mail::MailMessage message;
     message.to = QStringList{to};
-    message.subject = mailSubject(organisationName());
+    const passwd *account = getpwuid(geteuid());
+    message.subject = mailSubject(organisationName(), account ? QString::fromLocal8Bit(account->pw_name) : QString(),
+                                  QSysInfo::machineHostName());
     message.body = m_report;
     const mail::MailResult result = mail::SmtpMailer::send(settings, message);
     gui::Message m;

@@ -60,7 +60,9 @@ public:
     // not set up. Nothing happens with an empty report or during a run. The
     // mail password is asked at the first send and kept in memory.
     bool PostResults();
-    static QString mailSubject(const QString &organisation);
+    // "Diagnostic results from " and the organisation; without one, the user
+    // and the computer, so that support can tell the mails apart.
+    static QString mailSubject(const QString &organisation, const QString &user, const QString &computer);
 
     // Settings of the program (section "Mail" besides the mail layer's own).
     static QString supportAddress();

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -16,7 +17,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace hv::diagnostic {
@@ -54,7 +57,9 @@ DiagnosticWindow::DiagnosticWindow(QWidget *parent) : QWidget(parent)
     auto *frameLayout = new QVBoxLayout(m_frame);
     m_results = new QPlainTextEdit;
     m_results->setReadOnly(true);
-    m_results->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line (a file's path) wraps in the box; the report keeps its lines.
+    m_results->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_results->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_results->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_results->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     frameLayout->addWidget(m_results);
@@ -137,8 +142,10 @@ void DiagnosticWindow::loadSettings()
 {
     m_dsn->setText(SettingsStore::getSetting(App, QStringLiteral("Input"), QStringLiteral("DSN"), QStringLiteral("HVCorvena")));
     m_server->setText(SettingsStore::getSetting(App, QStringLiteral("Input"), QStringLiteral("ServerUsed"), QString()));
-    const int left = qMax(0, SettingsStore::getSetting(App, QStringLiteral("Form"), QStringLiteral("Left"), QStringLiteral("0")).toInt());
-    const int top = qMax(0, SettingsStore::getSetting(App, QStringLiteral("Form"), QStringLiteral("Top"), QStringLiteral("0")).toInt());
+    const QString storedLeft = SettingsStore::getSetting(App, QStringLiteral("Form"), QStringLiteral("Left"), QString());
+    const QString storedTop = SettingsStore::getSetting(App, QStringLiteral("Form"), QStringLiteral("Top"), QString());
+    const int left = qMax(0, storedLeft.toInt());
+    const int top = qMax(0, storedTop.toInt());
     int width = SettingsStore::getSetting(App, QStringLiteral("Form"), QStringLiteral("Width"), QStringLiteral("5000")).toInt();
     int height = SettingsStore::getSetting(App, QStringLiteral("Form"), QStringLiteral("Height"), QStringLiteral("4000")).toInt();
     // A window too small to use comes back at a usable size.
@@ -148,6 +155,16 @@ void DiagnosticWindow::loadSettings()
         height = 5000;
     // The stored size is too small for the report; the window starts wider.
     resize(qMax(width / TwipsPerPixel, 640), qMax(height / TwipsPerPixel, 420));
+    if (storedLeft.isEmpty() && storedTop.isEmpty()) {
+        // Never placed before: centred on the screen, as the other windows open.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect room = screen->availableGeometry();
+            QRect place(QPoint(), size());
+            place.moveCenter(room.center());
+            move(qMax(room.left(), place.left()), qMax(room.top(), place.top()));
+        }
+        return;
+    }
     move(left / TwipsPerPixel, top / TwipsPerPixel);
 }
 

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace hv;
 using hv::reports::BostonLayout;
 using hv::reports::BostonDialog;
@@ -84,6 +86,22 @@ TEST(BostonChartLabels, ChartKeepsTheLabelOfTheRightmostPointInside)
             inPicture += green(image.pixel(x, y)) ? 1 : 0;
     }
     EXPECT_GT(inPicture, 20); // the labels are drawn at all
+}
+
+// Guards against a complexity above 1 drawn on the grid's top edge instead of
+// above it: the point stands in the top margin, where the Part's formula puts it.
+TEST(BostonChartLabels, ComplexityAboveOneIsDrawnAboveTheGrid)
+{
+    BostonLayout layout;
+    layout.margins = {60, 20, 60, 60}; // grid from y 60 to 180 in a 240 high picture
+    layout.labelChoice = -1;
+    hv::reports::BostonMatrix matrix({{1, QStringLiteral("Too complex"), 0, 1.25f, 0},
+                                      {2, QStringLiteral("Simple"), 1000, 0, 0}});
+    matrix.scan();
+    const QImage image = BostonChart::draw(matrix, layout, QSize(320, 240), Qt::white);
+    // 180 - 1.25 x 120 = 30, on the grid's left edge.
+    EXPECT_EQ(image.pixelColor(60, 30), QColor(255, 0, 0));
+    EXPECT_NE(image.pixelColor(62, 62), QColor(255, 0, 0)); // not held at the top edge
 }
 
 class BostonDialogTest : public test::AnalysesTest
@@ -256,17 +274,19 @@ TEST_P(BostonDialogTest, ExtremeValuesArePlacedWithoutAnError)
     add("Owed", -2e38, -1e9f);
     clearError();
     auto w = open();
+    // Both lie far off the picture: nothing of them is drawn inside it, so no
+    // red stands in the grid's two value corners.
     const QImage chart = w->chart();
     const QRectF grid = hv::reports::BostonMatrix::grid(QSizeF(chart.size()), 60, 20, 20, 60);
-    // Held to the grid: the largest value at the top right, the smallest at the bottom left.
-    EXPECT_EQ(chart.pixelColor(QPointF(grid.right(), grid.top()).toPoint() + QPoint(-1, 1)), QColor(255, 0, 0));
-    EXPECT_EQ(chart.pixelColor(QPointF(grid.left(), grid.bottom()).toPoint() + QPoint(1, -1)), QColor(255, 0, 0));
+    EXPECT_NE(chart.pixelColor(QPointF(grid.right(), grid.top()).toPoint() + QPoint(-1, 1)), QColor(255, 0, 0));
+    EXPECT_NE(chart.pixelColor(QPointF(grid.left(), grid.bottom()).toPoint() + QPoint(1, -1)), QColor(255, 0, 0));
     desktop.answer(gui::Answer::Yes);
     w->close();
     ASSERT_EQ(desktop.messages().size(), 1);
     EXPECT_EQ(desktop.messages().last().text, "Save settings?");
-    // Big, Small and Middle stand near the middle of the value range now.
-    EXPECT_EQ(storedPriorities(), (QList<qint32>{75, 25, 62, 50, 50}));
+    // Big, Small and Middle stand near the middle of the value range now; the
+    // two extremes get the farthest priorities a Long holds.
+    EXPECT_EQ(storedPriorities(), (QList<qint32>{75, 25, 62, std::numeric_limits<qint32>::min(), 2147483520}));
     EXPECT_EQ(currentError().number, 0) << currentError().description.toStdString();
 }
 

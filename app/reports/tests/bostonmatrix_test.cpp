@@ -161,4 +161,44 @@ TEST_P(BostonStoreTest, EmptyAndFlatSetsStayUsable)
     EXPECT_EQ(fetch(only).Priority, 50);
 }
 
+// Guards against stored complexities held to 0..1 before the priorities are
+// computed: 1.2 at the smallest value must give -10 and a place above the grid.
+TEST_P(BostonStoreTest, ComplexityBeyondTheGridKeepsItsPriority)
+{
+    struct Case
+    {
+        const char *name;
+        double npv;
+        float complexity;
+        qint32 priority;
+        bool aboveGrid, belowGrid;
+    };
+    const Case cases[] = {
+        {"too complex, least value", 0, 1.2f, -10, true, false},
+        {"negative complexity, most value", 1000, -0.2f, 110, false, true},
+        {"on the top edge", 500, 1, 25, false, false},
+    };
+    QHash<qint32, const Case *> byId;
+    for (const Case &c : cases)
+        byId.insert(add(c.name, c.npv, c.complexity), &c);
+
+    BostonMatrix matrix(summary());
+    matrix.scan();
+    matrix.ComputePriorities();
+    const QRectF grid = BostonMatrix::grid(QSizeF(400, 300), 60, 20, 20, 60);
+    ASSERT_EQ(matrix.items().size(), 3);
+    for (const BostonMatrix::Item &item : matrix.items()) {
+        const Case &c = *byId.value(item.projectID);
+        EXPECT_FLOAT_EQ(item.complexity, c.complexity) << c.name;
+        EXPECT_EQ(item.priority, c.priority) << c.name;
+        const QPointF at = BostonMatrix::place(grid, item.npv, item.complexity, matrix.smallestNpv(), matrix.npvRange());
+        EXPECT_EQ(at.y() < grid.top(), c.aboveGrid) << c.name << " y " << at.y();
+        EXPECT_EQ(at.y() > grid.bottom(), c.belowGrid) << c.name << " y " << at.y();
+    }
+    EXPECT_EQ(BostonMatrix::place(grid, 0, 1.2f, 0, 1000), QPointF(60, -24)); // 44 above the top at 20
+    matrix.WritePrioritiesToProjects(context, Date::now());
+    for (auto it = byId.cbegin(); it != byId.cend(); ++it)
+        EXPECT_EQ(fetch(it.key()).Priority, it.value()->priority) << it.value()->name;
+}
+
 HV_INSTANTIATE_ENGINE_TESTS(BostonStoreTest);

@@ -1,13 +1,13 @@
 #include "app/shell/logon/logonlogic.h"
 
+#include "app/session/offthread.h"
 #include "app/session/result.h"
 #include "platform/gui/desktop.h"
 #include "app/session/session.h"
 #include "platform/settings/settingsstore.h"
 #include "platform/values/conversion.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -178,7 +178,21 @@ void LogonLogic::selectText(Focus box)
 QString LogonLogic::logonErrorText(qint32 number, const QString &place, const QString &server,
                                    const QString &description)
 {
-    return QStringLiteral("LogonDB error %1 %2 on %3\r\n").arg(number).arg(place, server) + description;
+    // The cause is what a person reads first; the number, the place and a
+    // leading SQL state are for whoever looks into it, so they follow.
+    static const QRegularExpression leadingState(QStringLiteral(R"(^\s*\[([0-9A-Z]{5})\]\s*)"));
+    QString cause = description.trimmed();
+    QString state;
+    if (const QRegularExpressionMatch m = leadingState.match(cause); m.hasMatch()) {
+        state = m.captured(1);
+        cause.remove(0, m.capturedLength());
+    }
+    QString where = QStringLiteral("LogonDB error %1 %2").arg(number).arg(place);
+    if (!server.isEmpty())
+        where += QStringLiteral(" on ") + server;
+    if (!state.isEmpty())
+        where += QStringLiteral(" [%1]").arg(state);
+    return cause.isEmpty() ? where : cause + QStringLiteral("\r\n(") + where + u')';
 }
 
 void LogonLogic::ReportLogonError(qint32 number, const QString &description, const QString &place,
@@ -191,29 +205,46 @@ void LogonLogic::ReportLogonError(qint32 number, const QString &description, con
 void LogonLogic::DoLogon()
 {
     gui::BusyPointer pointer;
-    busy = true;
-    // The window repaints while a (possibly remote) creation waits.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    setBusy(true);
     const QString user = username.trimmed();
     const QString typed = windowsLogon != 0 ? QString() : password.trimmed();
     const QString server = m_databases.selectedEntry().Server;
     const QString database = m_databases.selectedEntry().Name;
 
-    const auto created = m_session.createLogonObject(server);
-    if (created.failed()) {
-        ReportLogonError(created.error, created.description, kCreatePlace, server);
+    // The object is made, asked and released on a thread of its own, where
+    // the deliberate cost of the password check is paid: the window paints
+    // and shows that it works meanwhile.
+    struct Attempt
+    {
+        session::Result<session::Done> created;
+        session::Result<QString> version;
+        session::Result<Variant> valid;
+        std::shared_ptr<Recordset> record;
+    };
+    const Attempt attempt = session::whileEventsRun([&, record = m_userRecord]() mutable {
+        Attempt out;
+        out.created = m_session.createLogonObject(server);
+        if (!out.created.failed()) {
+            out.version = m_session.logonVersion();
+            out.valid = m_session.validLogon(database, user, typed, record);
+            out.record = record;
+        }
+        // The object served this attempt; the next one makes its own.
+        m_session.releaseLogonObject();
+        return out;
+    });
+
+    if (attempt.created.failed()) {
+        ReportLogonError(attempt.created.error, attempt.created.description, kCreatePlace, server);
         status = Variant(LogonFailed);
-        busy = false;
+        setBusy(false);
         return;
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const auto version = m_session.logonVersion();
-    if (version.failed())
-        ReportLogonError(version.error, version.description,
+    if (attempt.version.failed())
+        ReportLogonError(attempt.version.error, attempt.version.description,
                          QStringLiteral("getting version information from HVlogonDBbusiness.BusinessRules"), server);
-    std::shared_ptr<Recordset> record = m_userRecord;
-    const auto valid = m_session.validLogon(database, user, typed, record);
-    m_userRecord = record;
+    const auto &valid = attempt.valid;
+    m_userRecord = attempt.record;
     bool unread = false;
     if (valid.failed()) {
         ReportLogonError(valid.error, valid.description, QStringLiteral("while calling ValidLogon"), server);
@@ -226,13 +257,18 @@ void LogonLogic::DoLogon()
         if (unread)
             ReportLogonError(valid.error, valid.description, QStringLiteral("while calling ValidLogon"), server);
     }
-    // The object served this attempt; the next one makes its own.
-    m_session.releaseLogonObject();
-    busy = false;
+    setBusy(false);
     if (unread)
         selectText(Focus::Password);
     else
         dispatch(status);
+}
+
+void LogonLogic::setBusy(bool working)
+{
+    busy = working;
+    if (busyChanged)
+        busyChanged();
 }
 
 void LogonLogic::dispatch(const Variant &result)
@@ -336,16 +372,34 @@ void LogonLogic::DoChangePassword()
         changeEnabled = false;
         return;
     }
-    const auto created = m_session.createLogonObject(server);
-    if (created.failed()) {
-        changeFailed(created.error, created.description, server);
+    // As the logon: the object lives on a thread of its own, where the old
+    // password is checked and the new one hashed, while the window paints.
+    struct Change
+    {
+        session::Result<session::Done> created;
+        session::Result<Variant> changed;
+        std::shared_ptr<Recordset> record;
+    };
+    gui::BusyPointer pointer;
+    setBusy(true);
+    const Change change = session::whileEventsRun([&, record = m_userRecord]() mutable {
+        Change out;
+        out.created = m_session.createLogonObject(server);
+        if (!out.created.failed()) {
+            out.changed = m_session.changePassword(database, record, oldPassword, newPassword);
+            out.record = record;
+        }
+        m_session.releaseLogonObject();
+        return out;
+    });
+    setBusy(false);
+    if (change.created.failed()) {
+        changeFailed(change.created.error, change.created.description, server);
         return;
     }
-    std::shared_ptr<Recordset> record = m_userRecord;
-    const auto changed = m_session.changePassword(database, record, oldPassword, newPassword);
-    m_session.releaseLogonObject();
-    if (record)
-        m_userRecord = record;
+    const auto &changed = change.changed;
+    if (change.record)
+        m_userRecord = change.record;
     if (changed.failed()) {
         changeFailed(changed.error, changed.description, server);
         return;
@@ -383,7 +437,8 @@ void LogonLogic::hide()
 {
     emptyPasswords();
     hidden = true;
-    busy = false;
+    if (busy)
+        setBusy(false);
 }
 
 Variant LogonLogic::returnValue() const

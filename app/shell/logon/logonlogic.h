@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -81,6 +82,8 @@ public:
 
     // What TryToLogon hands back once the window is hidden.
     Variant returnValue() const;
+    // The logon succeeded (the window hides with a LogonResult to hand back).
+    bool succeeded() const { return m_succeeded; }
     std::shared_ptr<Recordset> userRecord() const { return m_userRecord; }
     QString databaseUsed() const { return m_databases.selectedEntry().Name; }
     QString serverUsed() const { return m_databases.selectedEntry().Server; }
@@ -102,7 +105,8 @@ public:
     QString changeBoxes[3]; // old, new, verify
     bool credentialsEnabled = true;
     bool changeEnabled = false;
-    bool busy = false;
+    bool busy = false; // a logon or a password change runs: the window shows that it works
+    std::function<void()> busyChanged; // the view shows busy at once, not only after the call
     bool hidden = true;
     Focus focus = Focus::None;
     bool selectFocus = false;
@@ -116,6 +120,7 @@ public:
 
 private:
     void SetupLogonMode();
+    void setBusy(bool working);
     void LogonSucceeded();
     void LogonRefused();
     void LogonWithWarning(qint32 failures);

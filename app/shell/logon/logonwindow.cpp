@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace hv::shell {
 
@@ -44,6 +45,11 @@ LogonWindow::LogonWindow(session::Session &session, LogonConfig config, QWidget 
 {
     setObjectName(QStringLiteral("LogonDB"));
     m_logic.setMessageParent(this);
+    m_logic.busyChanged = [this] {
+        const QString text = m_logic.page == LogonLogic::Page::Change ? QStringLiteral("Changing the password ...")
+                                                                       : QStringLiteral("Logging on ...");
+        showWorking(m_logic.busy ? text : QString());
+    };
     build();
     m_logic.load();
     refresh();
@@ -227,6 +233,7 @@ void LogonWindow::build()
     QWidget *changePage = buildChangePage();
 
     auto *status = new QStatusBar;
+    m_status = status;
     status->setObjectName(QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
     m_versionPanel = new QLabel;
@@ -306,6 +313,9 @@ void LogonWindow::hideEvent(QHideEvent *event)
 
 void LogonWindow::reject()
 {
+    // Closing while an attempt runs would hand back what it has not decided yet.
+    if (m_working)
+        return;
     m_logic.cancel();
     refresh();
 }
@@ -476,7 +486,38 @@ void LogonWindow::refresh()
     m_refreshing = false;
     applyFocus();
     if (l.hidden && isVisible())
-        done(QDialog::Accepted);
+        finishShown();
+}
+
+void LogonWindow::showWorking(const QString &text)
+{
+    // The person sees that the window works, and cannot start it twice.
+    const bool working = !text.isEmpty();
+    m_working = working;
+    for (QWidget *page : {static_cast<QWidget *>(m_frameLogon), static_cast<QWidget *>(m_frameChange)})
+        page->setEnabled(!working);
+    // The message stands in for the panels; the window keeps its width meanwhile.
+    if (working) {
+        m_status->setMinimumWidth(m_status->width());
+        m_status->showMessage(text);
+    } else {
+        m_status->clearMessage();
+        m_status->setMinimumWidth(0);
+    }
+    m_status->repaint();
+}
+
+void LogonWindow::finishShown()
+{
+    if (m_logic.succeeded() && m_afterLogon) {
+        // What the program needs before its first window is read while this
+        // window still shows, so the person never looks at nothing.
+        const std::function<void()> work = std::exchange(m_afterLogon, {});
+        showWorking(QStringLiteral("Opening %1 ...").arg(m_logic.config().programTitle));
+        work();
+        showWorking(QString());
+    }
+    done(QDialog::Accepted);
 }
 
 void LogonWindow::applyFocus()

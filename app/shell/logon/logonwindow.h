@@ -5,12 +5,14 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QGroupBox;
+class QStatusBar;
 
 namespace hv::shell {
 
@@ -38,6 +40,9 @@ public:
     void prepareChange(const std::shared_ptr<Recordset> &userRecord);
     // Shows the decisions' state in the widgets.
     void refresh();
+    // Work that runs once after a successful logon, while the window still
+    // shows (it reads what the program's first window needs).
+    void setAfterLogon(std::function<void()> work) { m_afterLogon = std::move(work); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,6 +61,8 @@ private:
     void buttonClicked(int index);
     void applyFocus();
     void refreshList();
+    void showWorking(const QString &text);
+    void finishShown();
 
     LogonLogic m_logic;
     QLabel *m_logonLabel = nullptr;
@@ -72,6 +79,9 @@ private:
     QLabel *m_dbPanel = nullptr;
     QLabel *m_companyPanel = nullptr;
     bool m_refreshing = false;
+    QStatusBar *m_status = nullptr;
+    bool m_working = false;
+    std::function<void()> m_afterLogon;
 };
 
 } // namespace hv::shell

@@ -4,18 +4,24 @@
 #include "platform/gui/desktop.h"
 #include "platform/odbc/odbcinstaller.h"
 #include "app/session/session.h"
+#include "LogonDB/business/interface/logonbusiness.h"
 #include "platform/settings/settingsstore.h"
 #include "testsupport/sandbox.h"
 #include "testsupport/testdatabase.h"
 #include "platform/values/conversion.h"
 
 #include <QFile>
+#include <QGroupBox>
+#include <QStatusBar>
+#include <QTimer>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace hv;
 using hv::shell::LogonLogic;
@@ -132,7 +138,7 @@ TEST_P(LogonWindowTest, DispatchesEveryLogonResult)
     // Any other value: the error box with the value as error number.
     logic->dispatch(Variant(-7));
     EXPECT_EQ(desktop.messages().last().text,
-              "LogonDB error -7 returned from ValidLogon on \r\n" + errorDescription(-7));
+              errorDescription(-7) + "\r\n(LogonDB error -7 returned from ValidLogon)");
 }
 
 // Guards against an expired password that can be left behind: the logon ends
@@ -226,9 +232,9 @@ TEST_P(LogonWindowTest, AnotherMachineShowsError462)
     remote.password = "opening";
     remote.DoLogon();
     ASSERT_EQ(desktop.messages().size(), 1);
-    EXPECT_EQ(desktop.messages()[0].text, "LogonDB error 462 creating object HVlogonDBbusiness.BusinessRules on "
-                                          "far.example.org\r\nThe remote server machine does not exist or is "
-                                          "unavailable");
+    EXPECT_EQ(desktop.messages()[0].text, "The remote server machine does not exist or is unavailable\r\n(LogonDB "
+                                          "error 462 creating object HVlogonDBbusiness.BusinessRules on "
+                                          "far.example.org)");
     EXPECT_EQ(remote.page, LogonLogic::Page::Logon);
     EXPECT_FALSE(remote.hidden);
     EXPECT_FALSE(remote.busy);
@@ -255,9 +261,10 @@ TEST_P(LogonWindowTest, AnUnreadableDatabaseIsNotAWrongPassword)
         gone.DoLogon();
         ASSERT_FALSE(desktop.messages().isEmpty());
         const QString text = desktop.messages().last().text;
-        EXPECT_TRUE(text.startsWith("LogonDB error ")) << text.toStdString();
-        EXPECT_TRUE(text.contains(" while calling ValidLogon on ")) << text.toStdString();
-        EXPECT_TRUE(text.contains(file)) << "the message names the missing file: " << text.toStdString();
+        // The cause first, the error number after it.
+        EXPECT_TRUE(text.startsWith("Cannot connect: the database file " + file)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(" while calling ValidLogon [08001])")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\r\n(LogonDB error ")) << text.toStdString();
         EXPECT_FALSE(gone.hidden);
         EXPECT_EQ(gone.returnValue().toLong(), 0);
     }
@@ -304,6 +311,101 @@ TEST_P(LogonWindowTest, ViewShowsThePagesAndEmptiesPasswordBoxes)
     EXPECT_TRUE(password->text().isEmpty());
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(window.findChild<QLineEdit *>(QStringLiteral("ChangePassword%1").arg(i))->text().isEmpty());
+}
+
+// Guards against the password check holding the window: while a logon or a
+// change runs, the event loop goes on, the window says that it works, and a
+// close is refused.
+TEST_P(LogonWindowTest, TheCheckRunsWhileTheWindowPaints)
+{
+    // A check that costs as a person's does, so the loop has time to turn.
+    SettingsStore::saveSetting("HVLogonDB", "Security", "PasswordHashOperations", "3");
+    session.createLogonObject({});
+    const auto made = session.logonObject()->CreateNewUser(db().dsn(), "Ann", "Lee", "secret").objectAs<Recordset>();
+    session.releaseLogonObject();
+    ASSERT_TRUE(made);
+    shell::LogonWindow window(session, config(), nullptr, [](const QString &) { return false; });
+    struct Case
+    {
+        const char *name, *working, *answer;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"logon", "Logging on ...", "Logon failed - invalid username/password",
+         [&] {
+             window.prepareLogon();
+             window.logic().username = made->value("Name").toString();
+             window.logic().password = "wrong";
+             window.logic().DoLogon();
+         }},
+        {"change", "Changing the password ...", "Invalid password",
+         [&] {
+             window.prepareChange(made);
+             window.logic().firstPaint();
+             window.refresh();
+             window.logic().changeBoxes[0] = "wrong";
+             window.logic().changeBoxes[1] = window.logic().changeBoxes[2] = "another";
+             window.logic().changeKeyReleased();
+             window.logic().DoChangePassword();
+         }},
+    };
+    window.prepareLogon();
+    window.show();
+    auto *status = window.findChild<QStatusBar *>("StatusBar1");
+    ASSERT_TRUE(status);
+    for (const Case &c : cases) {
+        int ticks = 0;
+        bool shownWorking = true;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!window.logic().busy)
+                return;
+            ++ticks;
+            const bool pagesOff = !window.findChild<QGroupBox *>("FrameLogon")->isEnabled()
+                                  && !window.findChild<QGroupBox *>("FrameChange")->isEnabled();
+            shownWorking = shownWorking && status->currentMessage() == QLatin1String(c.working) && pagesOff;
+            if (ticks == 1)
+                window.close(); // the close box while it works
+        });
+        tick.start();
+        c.run();
+        tick.stop();
+        EXPECT_GT(ticks, 0) << c.name << ": the event loop ran while the password was checked";
+        EXPECT_TRUE(shownWorking) << c.name;
+        ASSERT_FALSE(desktop.messages().isEmpty());
+        EXPECT_EQ(desktop.messages().last().text, QLatin1String(c.answer)) << c.name;
+        EXPECT_TRUE(status->currentMessage().isEmpty()) << c.name;
+        EXPECT_TRUE(window.isVisible()) << c.name << ": the close while it worked was refused";
+        EXPECT_FALSE(window.logic().hidden) << c.name;
+        EXPECT_FALSE(session.hasLogonObject()) << c.name;
+    }
+}
+
+// Guards against a logon error that opens with its number and place, so the
+// cause is read last: the cause leads, then the number, place, server and state.
+TEST(LogonErrorText, CauseFirstNumberAfter)
+{
+    struct Case
+    {
+        const char *name;
+        qint32 number;
+        const char *place, *server, *description, *expected;
+    };
+    const Case cases[] = {
+        {"state moves behind", -2147467259, "while calling ValidLogon", "", "[08001] Cannot connect: no file",
+         "Cannot connect: no file\r\n(LogonDB error -2147467259 while calling ValidLogon [08001])"},
+        {"a server is named", 462, "creating object HVlogonDBbusiness.BusinessRules", "far", "Unavailable",
+         "Unavailable\r\n(LogonDB error 462 creating object HVlogonDBbusiness.BusinessRules on far)"},
+        {"no description", -7, "returned from ValidLogon", "db1", "",
+         "LogonDB error -7 returned from ValidLogon on db1"},
+        {"a bracket inside stays", 5, "p", "", "Bad value [x] given", "Bad value [x] given\r\n(LogonDB error 5 p)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(shell::LogonLogic::logonErrorText(c.number, QString::fromLatin1(c.place), QString::fromLatin1(c.server),
+                                                    QString::fromLatin1(c.description)),
+                  QString::fromLatin1(c.expected))
+            << c.name;
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(LogonWindowTest);

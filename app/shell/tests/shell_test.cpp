@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace hv;
 using hv::shell::ProgramState;
 using hv::shell::UserSettings;
@@ -354,6 +356,66 @@ TEST_P(ShellStateTest, MainWindowHasThePartsMenus)
     QTest::keyClick(field, Qt::Key_F1);
     EXPECT_EQ(desktop.helpPages().value(2), "details.html");
     EXPECT_EQ(desktop.helpPages().size(), 3);
+}
+
+namespace {
+
+// A scripted desktop that also notes what the logon window showed whenever a
+// message was asked.
+class StartUpWatchingDesktop : public gui::ScriptedDesktop
+{
+public:
+    gui::Answer ask(QWidget *parent, const gui::Message &message) override
+    {
+        if (onAsk)
+            onAsk();
+        return ScriptedDesktop::ask(parent, message);
+    }
+    std::function<void()> onAsk;
+};
+
+} // namespace
+
+// Guards against a start-up that reads what the first window needs with no
+// window showing, or with the logon window standing still: the code lists
+// are read while the logon window shows that the program opens.
+TEST_P(ShellStateTest, StartUpReadsTheListsWhileTheLogonWindowShows)
+{
+    StartUpWatchingDesktop watching;
+    gui::Desktop::install(&watching);
+    session.createLogonObject({});
+    const auto made = session.logonObject()->CreateNewUser(db().dsn(), "Ann", "Lee", "secret").objectAs<Recordset>();
+    session.releaseLogonObject();
+    ASSERT_TRUE(made);
+    const QString name = made->value("Name").toString();
+    SettingsStore::saveSetting("Halvenor", "Database", "Description01", "Test database");
+    SettingsStore::saveSetting("Halvenor", "Database", "Name01", db().dsn());
+    SettingsStore::saveSetting("Halvenor", "Database", "Server01", QString());
+
+    session::Session started;
+    ProgramState program(started);
+    shell::LogonWindow logon(started, shell::LogonConfig(), nullptr, [](const QString &) { return false; });
+    QStringList seen;
+    watching.onAsk = [&] {
+        seen << QStringLiteral("%1 %2").arg(logon.isVisible() ? "shown" : "hidden",
+                                             logon.findChild<QStatusBar *>("StatusBar1")->currentMessage());
+    };
+    QTimer::singleShot(0, &logon, [&] {
+        logon.logic().username = name;
+        logon.logic().password = "secret";
+        logon.findChild<QPushButton *>("Button0")->click();
+    });
+    ASSERT_EQ(shell::Startup::IniData(program, logon), shell::Startup::Outcome::Running) << qPrintable(watching.transcript());
+    EXPECT_EQ(watching.transcript(), "Setup List  - No records: ListProgrammes\n"
+                                     "Setup List  - No records: ListGroups\n"
+                                     "Setup List  - No records: ListUnits");
+    EXPECT_EQ(seen, QStringList(3, "shown Opening Corvena ..."));
+    EXPECT_FALSE(logon.isVisible());
+    EXPECT_EQ(program.MyName(), name);
+    EXPECT_TRUE(started.hasBusinessObject());
+    EXPECT_EQ(program.codeLists().lookupName("ListStatus", Variant(3)), "Finished");
+    EXPECT_EQ(program.codeLists().lookupName("Users", Variant(1)), "Administrator");
+    gui::Desktop::install(&desktop);
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(ShellStateTest);

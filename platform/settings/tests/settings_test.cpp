@@ -42,6 +42,30 @@ TEST(SettingsStore, HandTypedCommaValueReadsWhole)
     EXPECT_EQ(SettingsStore::value("HVHand", "Database", "PWD"), "se,cret");
 }
 
+// Guards against every start-up rewriting the settings files for values that
+// did not change: the file stays as it was (a hand-typed line too) until a
+// value really changes.
+TEST(SettingsStore, SavingTheStoredValueLeavesTheFileAlone)
+{
+    ASSERT_TRUE(SettingsStore::saveSetting("HVSame", "Server", "ServerForDataObject", ""));
+    ASSERT_TRUE(SettingsStore::saveSetting("HVSame", "Server", "Name", "far"));
+    QFile file(SettingsStore::fileOf("HVSame"));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("Typed = by hand\n");
+    file.close();
+    auto text = [&] {
+        QFile f(SettingsStore::fileOf("HVSame"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString before = text();
+    for (const char *key : {"ServerForDataObject", "Name"})
+        EXPECT_TRUE(SettingsStore::saveSetting("HVSame", "Server", key, SettingsStore::getSetting("HVSame", "Server", key)));
+    EXPECT_EQ(text(), before);
+    ASSERT_TRUE(SettingsStore::saveSetting("HVSame", "Server", "Name", "near"));
+    EXPECT_EQ(SettingsStore::getSetting("HVSame", "Server", "Name"), "near");
+    EXPECT_EQ(SettingsStore::getSetting("HVSame", "Server", "Typed"), "by hand");
+}
+
 TEST(ProtectedValue, RoundTripsAndKeepsTheSecretOutOfTheText)
 {
     const QString secret = QStringLiteral("s3cr3t pässword");

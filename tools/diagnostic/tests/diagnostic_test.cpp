@@ -15,10 +15,15 @@
 #include "hvversion.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFile>
 #include <QSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -322,6 +327,27 @@ TEST_F(DiagnosticMailTest, PostsReportOnce)
     EXPECT_EQ(desktop.messages().last().text, u"Diagnostic results sent to 'help@example.org'");
 }
 
+// Guards against a subject that ends in nothing on a machine with no
+// organisation set: support could not tell whose results they are.
+TEST(DiagnosticMailSubject, NamesTheOrganisationElseTheUserAndComputer)
+{
+    struct Case
+    {
+        const char *organisation, *user, *computer, *expected;
+    };
+    const Case cases[] = {
+        {"Acme Works", "ann", "desk7", "Diagnostic results from Acme Works"},
+        {"", "ann", "desk7", "Diagnostic results from ann on desk7"},
+        {"   ", "ann", "desk7", "Diagnostic results from ann on desk7"},
+        {"", "", "desk7", "Diagnostic results from desk7"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DiagnosticLogic::mailSubject(QString::fromLatin1(c.organisation), QString::fromLatin1(c.user),
+                                               QString::fromLatin1(c.computer)),
+                  QString::fromLatin1(c.expected))
+            << c.organisation << "|" << c.user;
+}
+
 // Guards against "Post results" without a mail set-up that only says "not set up": the person is asked
 // for the settings, a cancel sends nothing, and what the settings dialog stores is what the mail uses.
 TEST_F(DiagnosticMailTest, WithoutMailSetUpTheSettingsAreAskedFirst)
@@ -404,6 +430,55 @@ TEST(DiagnosticWindowTest, EnterRunsAndInputsPersist)
     EXPECT_EQ(SettingsStore::getSetting("HVdiagnostic", "Input", "ServerUsed"), u"faraway.example");
     diagnostic::DiagnosticWindow again;
     EXPECT_EQ(again.dsnBox()->text(), u"NoSuchSource");
+    gui::Desktop::install(nullptr);
+}
+
+// Guards against a long result line that runs past the box's right edge (a
+// sideways scroll to read a file's name) or a report whose lines the box changed.
+TEST(DiagnosticWindowTest, LongLinesWrapInTheBoxOnly)
+{
+    qputenv("XDG_CONFIG_HOME", Sandbox::newFolder("config").toUtf8());
+    gui::ScriptedDesktop desktop;
+    gui::Desktop::install(&desktop);
+    {
+        diagnostic::DiagnosticWindow window;
+        window.show();
+        const QString path = QStringLiteral("/home/ann/.local/share/Halvenor/") + QString(120, u'x') + QStringLiteral(".db");
+        const QString report = QStringLiteral("Checking\r\n    Error -1: Cannot connect: the database file ") + path
+                               + QStringLiteral(" does not exist\r\nResult: FAIL");
+        window.reportChanged(report);
+        QCoreApplication::processEvents();
+        QPlainTextEdit *box = window.resultsBox();
+        EXPECT_EQ(box->horizontalScrollBar()->maximum(), 0) << "no sideways scrolling";
+        const QTextBlock line = box->document()->findBlockByNumber(1);
+        ASSERT_TRUE(line.isValid());
+        EXPECT_GT(line.layout()->lineCount(), 1) << "the long line wraps";
+        // The text itself keeps its three lines: the wrap is only shown.
+        EXPECT_EQ(box->toPlainText(), QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_EQ(box->document()->blockCount(), 3);
+    }
+    gui::Desktop::install(nullptr);
+}
+
+// Guards against the window opening in the screen's top-left corner the first
+// time, while a place the person left it at is still where it comes back.
+TEST(DiagnosticWindowTest, OpensCentredUntilItHasAPlace)
+{
+    qputenv("XDG_CONFIG_HOME", Sandbox::newFolder("config").toUtf8());
+    gui::ScriptedDesktop desktop;
+    gui::Desktop::install(&desktop);
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        diagnostic::DiagnosticWindow window;
+        const QRect place(window.pos(), window.size());
+        EXPECT_LE(std::abs(place.center().x() - room.center().x()), 1) << place.x() << " in " << room.width();
+        EXPECT_LE(std::abs(place.center().y() - room.center().y()), 1) << place.y() << " in " << room.height();
+        EXPECT_GT(place.left(), 0);
+    }
+    SettingsStore::saveSetting("HVdiagnostic", "Form", "Left", "1500");
+    SettingsStore::saveSetting("HVdiagnostic", "Form", "Top", "750");
+    diagnostic::DiagnosticWindow placed;
+    EXPECT_EQ(placed.pos(), QPoint(100, 50));
     gui::Desktop::install(nullptr);
 }
 
