@@ -284,6 +284,53 @@ TEST_F(FileViewTest, DropsCopyOrMoveIntoTheRightFolder)
     EXPECT_TRUE(QFile::exists(path("vol/two.txt")));
 }
 
+// Guards against a drop whose copy or move failed telling the user nothing and still reporting the copy or move
+// to its source (which may then remove what it dragged).
+TEST_F(FileViewTest, AFailedDropSaysWhyAndReportsNothingDone)
+{
+    write("outside/kept.txt");
+    write("outside/copied.txt");
+    write("outside/moved.txt");
+    mkdir("tree");
+    showAt(path("tree"));
+    auto *viewport = view->currentView()->viewport();
+    const auto drop = [&](const QStringList &files, Qt::KeyboardModifiers mods) {
+        QMimeData data;
+        fillFileListData(&data, files);
+        const QPoint at = emptySpot(*view);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent dropEvent(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+        QApplication::sendEvent(viewport, &dropEvent);
+        return dropEvent.isAccepted() ? dropEvent.dropAction() : Qt::IgnoreAction;
+    };
+    const struct
+    {
+        const char *name;
+        Qt::KeyboardModifiers mods;
+        const char *message;
+    } failures[] = {
+        {"move", {}, "Error moving files: Cannot find '%1'."},
+        {"copy", Qt::ControlModifier, "Error copying files: Cannot find '%1'."},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.name);
+        const qsizetype before = desktop.messages().size();
+        EXPECT_EQ(drop({path("outside/gone.txt")}, f.mods), Qt::IgnoreAction);
+        ASSERT_EQ(desktop.messages().size(), before + 1);
+        EXPECT_EQ(desktop.messages().last().text, QString::fromUtf8(f.message).arg(path("outside/gone.txt")));
+    }
+    // The files before the failure are done; the drop still is no move.
+    EXPECT_EQ(drop({path("outside/kept.txt"), path("outside/gone.txt")}, {}), Qt::IgnoreAction);
+    EXPECT_TRUE(QFile::exists(path("tree/kept.txt")));
+    EXPECT_TRUE(names().contains("kept.txt"));
+
+    const qsizetype before = desktop.messages().size();
+    EXPECT_EQ(drop({path("outside/copied.txt")}, Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_EQ(drop({path("outside/moved.txt")}, {}), Qt::MoveAction);
+    EXPECT_EQ(desktop.messages().size(), before);
+}
+
 // Guards against a drag out that offers the wrong files, forgets to refresh after a move, or in manual mode acts itself.
 TEST_F(FileViewTest, DragsOut)
 {
