@@ -1,6 +1,7 @@
 #include "platform/shellfs/fileoperations.h"
 
 #include "platform/shellfs/fileentry.h"
+#include "platform/shellfs/nativepath.h"
 #include "platform/shellfs/trash.h"
 
 #include <QDir>
@@ -9,8 +10,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,17 +28,54 @@ QString absolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// Every path goes to the system through encodePath, so that a name that is
+// not UTF-8 is reached by its own bytes.
+bool lstatOf(const QString &path, struct stat &st)
+{
+    return ::lstat(encodePath(path).constData(), &st) == 0;
+}
+
 bool existsEntry(const QString &path)
 {
-    const QFileInfo fi(path);
-    return fi.exists() || fi.isSymLink();
+    struct stat st;
+    return lstatOf(path, st);
+}
+
+bool isFolderItself(const QString &path)
+{
+    struct stat st;
+    return lstatOf(path, st) && S_ISDIR(st.st_mode);
+}
+
+QString canonicalOf(const QString &path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(encodePath(path).constData(), nullptr), &std::free);
+    return real ? decodePath(real.get()) : QString();
+}
+
+// The names in a folder ("." and ".." left out); false when it cannot be read.
+bool namesIn(const QString &folder, QStringList &names)
+{
+    const int fd = ::open(encodePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent *d = ::readdir(dir))
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+            names << decodePath(d->d_name);
+    ::closedir(dir);
+    return true;
 }
 
 // The folder itself or anything below it.
 bool isSameOrBelow(const QString &folder, const QString &path)
 {
-    const QString a = QFileInfo(folder).canonicalFilePath();
-    const QString b = QFileInfo(path).canonicalFilePath();
+    const QString a = canonicalOf(folder);
+    const QString b = canonicalOf(path);
     if (a.isEmpty() || b.isEmpty())
         return false;
     return b == a || b.startsWith(a == QStringLiteral("/") ? a : a + u'/');
@@ -56,17 +97,16 @@ QString transfer(Mode mode, const QStringList &sources, const QString &destinati
         const QString source = absolute(raw);
         if (!existsEntry(source))
             return QStringLiteral("Cannot find '%1'.").arg(source);
-        const QFileInfo fi(source);
-        if (fi.isDir() && !fi.isSymLink() && isSameOrBelow(source, dest))
+        if (isFolderItself(source) && isSameOrBelow(source, dest))
             return QStringLiteral("Cannot %1 '%2': the destination folder is inside the source folder.")
                 .arg(mode == Mode::Copy ? QStringLiteral("copy") : QStringLiteral("move"), source);
         if (mode == Mode::Move && parentPath(source) == dest)
             continue; // already there
-        const QString target = joinPath(dest, freeCopyName(dest, fi.fileName()));
+        const QString target = joinPath(dest, freeCopyName(dest, QFileInfo(source).fileName()));
         QString failure;
         if (mode == Mode::Copy) {
             failure = copyEntry(source, target, progress);
-        } else if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+        } else if (::renameat2(AT_FDCWD, encodePath(source).constData(), AT_FDCWD, encodePath(target).constData(),
                                RENAME_NOREPLACE)
                    != 0) {
             const int err = errno;
@@ -115,62 +155,130 @@ QString copyEntry(const QString &source, const QString &target, const Progress &
     return failure;
 }
 
+namespace {
+
+// A regular file's bytes, copied by the kernel where it can, under a
+// temporary name beside the target that takes the target's name only when
+// whole: the target's name never holds a half-written file.
+QString copyRegularFile(const QString &source, const QString &target, mode_t mode)
+{
+    const auto failed = [&](int err) {
+        return QStringLiteral("Cannot copy '%1' to '%2': %3").arg(source, target, QString::fromLocal8Bit(strerror(err)));
+    };
+    const int in = ::open(encodePath(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return failed(errno);
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return QStringLiteral("'%1' is not a file or folder and cannot be copied.").arg(source);
+    }
+    QByteArray temporary = encodePath(joinPath(parentPath(target), QStringLiteral(".hv-copy-XXXXXX")));
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return failed(err);
+    }
+    int err = 0;
+    bool byKernel = true;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = 0;
+        if (byKernel) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                byKernel = false; // a pair of file systems the kernel does not copy between
+                continue;
+            }
+        } else {
+            n = ::read(in, buffer, sizeof buffer);
+            for (ssize_t written = 0; n > 0 && written < n;) {
+                const ssize_t w = ::write(out, buffer + written, size_t(n - written));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w < 0) {
+                    n = -1;
+                    break;
+                }
+                written += w;
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+    }
+    ::close(in);
+    if (err == 0 && ::fchmod(out, mode & 07777) != 0)
+        err = errno;
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, encodePath(target).constData(), RENAME_NOREPLACE) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temporary.constData());
+        return failed(err);
+    }
+    return {};
+}
+
+} // namespace
+
 static QString copyTree(const QString &source, const QString &target, const Progress &progress)
 {
     if (progress && !progress())
         return Cancelled;
-    const QFileInfo fi(source);
+    struct stat st;
+    if (!lstatOf(source, st))
+        return QStringLiteral("Cannot find '%1'.").arg(source);
     if (existsEntry(target))
         return QStringLiteral("'%1' exists already.").arg(target);
-    if (fi.isSymLink()) {
+    if (S_ISLNK(st.st_mode)) {
         char buffer[4096];
-        const ssize_t n = ::readlink(QFile::encodeName(source).constData(), buffer, sizeof buffer - 1);
-        if (n < 0 || ::symlink(QByteArray(buffer, int(n)).constData(), QFile::encodeName(target).constData()) != 0)
+        const ssize_t n = ::readlink(encodePath(source).constData(), buffer, sizeof buffer - 1);
+        if (n < 0 || ::symlink(QByteArray(buffer, int(n)).constData(), encodePath(target).constData()) != 0)
             return QStringLiteral("Cannot copy the link '%1'.").arg(source);
         return {};
     }
-    if (fi.isDir()) {
-        if (!QDir().mkdir(target))
+    if (S_ISDIR(st.st_mode)) {
+        QStringList children;
+        if (!namesIn(source, children) || ::mkdir(encodePath(target).constData(), 0777) != 0)
             return QStringLiteral("Cannot make the folder '%1'.").arg(target);
-        const auto entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo &child : entries) {
-            const QString failure = copyTree(child.absoluteFilePath(), joinPath(target, child.fileName()), progress);
+        for (const QString &child : children) {
+            const QString failure = copyTree(joinPath(source, child), joinPath(target, child), progress);
             if (!failure.isEmpty())
                 return failure;
         }
-        QFile::setPermissions(target, QFile::permissions(source));
+        ::chmod(encodePath(target).constData(), st.st_mode & 07777);
         return {};
     }
-    if (!fi.isFile())
+    if (!S_ISREG(st.st_mode))
         return QStringLiteral("'%1' is not a file or folder and cannot be copied.").arg(source);
-    if (!QFile::copy(source, target))
-        return QStringLiteral("Cannot copy '%1' to '%2'.").arg(source, target);
-    return {};
+    return copyRegularFile(source, target, st.st_mode);
 }
 
 QString removeEntry(const QString &path, const Progress &progress)
 {
     if (progress && !progress())
         return Cancelled;
-    const QFileInfo fi(path);
-    if (fi.isDir() && !fi.isSymLink()) {
-        if (!progress) {
-            if (!QDir(path).removeRecursively())
-                return QStringLiteral("Cannot delete the folder '%1'.").arg(path);
-            return {};
-        }
-        // Entry by entry, so that a stop leaves the rest as it was.
-        const auto children = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo &child : children) {
-            const QString failure = removeEntry(child.absoluteFilePath(), progress);
+    if (isFolderItself(path)) {
+        // Entry by entry, so that a stop leaves the rest as it was; a link inside goes as a link.
+        QStringList children;
+        if (!namesIn(path, children))
+            return QStringLiteral("Cannot delete the folder '%1'.").arg(path);
+        for (const QString &child : children) {
+            const QString failure = removeEntry(joinPath(path, child), progress);
             if (!failure.isEmpty())
                 return failure;
         }
-        if (::rmdir(QFile::encodeName(path).constData()) != 0)
+        if (::rmdir(encodePath(path).constData()) != 0)
             return QStringLiteral("Cannot delete the folder '%1'.").arg(path);
         return {};
     }
-    if (::unlink(QFile::encodeName(path).constData()) != 0)
+    if (::unlink(encodePath(path).constData()) != 0)
         return QStringLiteral("Cannot delete '%1': %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
     return {};
 }
@@ -227,8 +335,8 @@ QString renameEntry(const QString &path, const QString &newName)
 
 QString renameNoReplace(const QString &source, const QString &target)
 {
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
+    const QByteArray from = encodePath(source);
+    const QByteArray to = encodePath(target);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return {};
     int err = errno;
@@ -254,7 +362,7 @@ QString makeFolder(const QString &path)
     const QString refused = checkNewName(QFileInfo(target).fileName());
     if (!refused.isEmpty())
         return refused;
-    if (::mkdir(QFile::encodeName(target).constData(), 0777) != 0)
+    if (::mkdir(encodePath(target).constData(), 0777) != 0)
         return QStringLiteral("Cannot make the folder '%1': %2").arg(target, QString::fromLocal8Bit(strerror(errno)));
     return {};
 }
