@@ -27,7 +27,7 @@ QString &trashRoot()
 QString confirmationText(const QStringList &paths, bool permanent)
 {
     if (paths.size() == 1) {
-        const QString name = QFileInfo(paths.first()).fileName();
+        const QString name = shellfs::shownName(QFileInfo(paths.first()).fileName());
         return permanent ? QStringLiteral("Are you sure you want to permanently delete '%1'?").arg(name)
                          : QStringLiteral("Are you sure you want to move '%1' to the Trash?").arg(name);
     }

@@ -340,9 +340,16 @@ QString typeName(const FileEntry &entry)
         return FolderType;
     if (entry.isLink || !entry.exists || (entry.attributes & attr::System))
         return typeName(entry.path);
-    // What the path form does for a regular file, without its two status calls.
+    // What the path form does for a regular file, without its two status calls;
+    // the content is reached by the name's own bytes.
     static const QMimeDatabase db;
-    QFile file(entry.path);
+    const int fd = ::open(encodePath(entry.path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return described(db.mimeTypeForFile(entry.path, QMimeDatabase::MatchExtension));
+    }
     return described(db.mimeTypeForFileNameAndData(entry.path, &file));
 }
 

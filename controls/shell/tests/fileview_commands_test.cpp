@@ -240,6 +240,7 @@ TEST_F(FileViewTest, ANameThatIsNotUtf8TakesEveryCommand)
     EXPECT_FALSE(exists("tree/caf\xe9"));
     EXPECT_TRUE(exists("Trash/files/caf\xe9"));
     EXPECT_EQ(names(), QStringList{"renamed"});
+    EXPECT_EQ(desktop.messages().last().text, "Are you sure you want to move '" + cafe + "' to the Trash?");
     EXPECT_FALSE(desktop.transcript().contains("Cannot")) << qPrintable(desktop.transcript());
     // Qt's own removal of the fixture cannot reach these names.
     for (const char *name : {"other/caf\xe9", "Trash/files/caf\xe9", "Trash/info/caf\xe9.trashinfo"})

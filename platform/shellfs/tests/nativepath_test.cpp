@@ -103,6 +103,7 @@ TEST(NativePath, EveryNameComesBackAsItsBytes)
 TEST_F(RawNames, CommandsReachANameThatIsNotUtf8)
 {
     makeFile("bad-\xff-utf8", "data");
+    makeFile("plain", "data");
     makeFolder("dir-\xe9");
     makeFile("dir-\xe9/inner-\xfe", "inner");
     makeFolder("copies");
@@ -118,6 +119,7 @@ TEST_F(RawNames, CommandsReachANameThatIsNotUtf8)
     EXPECT_TRUE(again.exists && again.isFile && !again.isLink);
     EXPECT_EQ(again.size, 4);
     EXPECT_TRUE(reachesFile(file.path));
+    EXPECT_EQ(typeName(file), typeName(FileEntry::of(text("plain")))) << "its content is looked at as any file's";
     const QString folder = listed.value(decodePath("dir-\xe9")).path;
     EXPECT_TRUE(isRealFolder(folder) && reachesFolder(folder));
     EXPECT_EQ(folderSize(folder), 5);
