@@ -1,5 +1,7 @@
 #include "controls/shell/clipfile.h"
 
+#include "platform/shellfs/nativepath.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -14,7 +16,8 @@ void fillFileListData(QMimeData *data, const QStringList &paths)
     for (const QString &p : paths) {
         if (p.isEmpty())
             continue;
-        const QUrl url = QUrl::fromLocalFile(p);
+        // A name that is not UTF-8 goes out by its bytes, as other programs name it.
+        const QUrl url = shellfs::isPlainPath(p) ? QUrl::fromLocalFile(p) : QUrl(shellfs::fileUrlOf(p));
         urls << url;
         gnome += '\n' + url.toEncoded();
     }
@@ -43,7 +46,8 @@ QString localFilePath(const QUrl &url)
     const QString host = url.host();
     if (!host.isEmpty() && host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0)
         return {};
-    const QString path = url.path(QUrl::FullyDecoded);
+    // The path's bytes: a name that is not UTF-8 keeps them (nativepath.h).
+    const QString path = shellfs::decodePath(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
     return path.startsWith(u'/') ? path : QString();
 }
 

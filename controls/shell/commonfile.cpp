@@ -4,6 +4,7 @@
 #include "controls/shell/fileicon.h"
 #include "controls/shell/filesys.h"
 #include "platform/shellfs/fileentry.h"
+#include "platform/shellfs/nativepath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,7 +98,7 @@ QString folderDisplayName(const QString &path)
     shellfs::Volume volume;
     if (shellfs::Volumes::find(path, &volume))
         return driveDisplayName(volume);
-    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    const QString name = shellfs::shownName(QFileInfo(QDir::cleanPath(path)).fileName());
     return name.isEmpty() ? QStringLiteral("Unknown drive or folder") : name;
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/lookup/control.h"
 #include "controls/shell/filesys.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/twips.h"
 
 #include <QDrag>
@@ -57,12 +58,17 @@ DropReport::DropReport(const QDropEvent *event)
 {
 }
 
-void copyOrMoveDropped(QWidget *owner, const DropReport &report, const QStringList &files, const QString &destination)
+qint32 copyOrMoveDropped(QWidget *owner, const DropReport &report, const QStringList &files, const QString &destination)
 {
-    if (report.copying)
-        copyFiles(owner, files, destination);
-    else
-        moveFiles(owner, files, destination);
+    const QString failure = report.copying ? copyFiles(owner, files, destination) : moveFiles(owner, files, destination);
+    if (failure.isEmpty())
+        return report.copying ? 1 : 2;
+    // A drop that failed is no copy or move: a source told "moved" may remove what it still holds.
+    if (failure != OperationCancelled)
+        gui::Desktop::message((report.copying ? QStringLiteral("Error copying files: ") : QStringLiteral("Error moving files: "))
+                                  + failure,
+                              gui::Buttons::Ok, gui::Icon::None, QStringLiteral("HVcontrols4"), owner);
+    return 0;
 }
 
 Qt::DropAction runDrag(QWidget *source, QObject *context, QMimeData *data, Qt::DropActions allowed,

@@ -48,8 +48,10 @@ struct DropReport
     qint32 automaticEffect() const { return effect & (copying ? 1 : 2); }
 };
 
-// Copies (Ctrl held) or moves the dropped files into `destination`.
-void copyOrMoveDropped(QWidget *owner, const DropReport &report, const QStringList &files, const QString &destination);
+// Copies (Ctrl held) or moves the dropped files into `destination`; returns
+// the effect done (1 copy, 2 move), or 0 when it failed, after saying why
+// through the desktop, or was cancelled.
+qint32 copyOrMoveDropped(QWidget *owner, const DropReport &report, const QStringList &files, const QString &destination);
 
 // Drags `data` (taking it) out of `source` with the runner if there is one,
 // else with the desktop's drag, which reports each change of the target's

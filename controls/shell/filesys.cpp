@@ -1,7 +1,9 @@
 #include "controls/shell/filesys.h"
 
 #include "platform/gui/desktop.h"
+#include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
+#include "platform/shellfs/nativepath.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -25,7 +27,7 @@ QString &trashRoot()
 QString confirmationText(const QStringList &paths, bool permanent)
 {
     if (paths.size() == 1) {
-        const QString name = QFileInfo(paths.first()).fileName();
+        const QString name = shellfs::shownName(QFileInfo(paths.first()).fileName());
         return permanent ? QStringLiteral("Are you sure you want to permanently delete '%1'?").arg(name)
                          : QStringLiteral("Are you sure you want to move '%1' to the Trash?").arg(name);
     }
@@ -135,10 +137,12 @@ QString shellRun(const QString &fileName, bool print)
 {
     if (fileName.isEmpty())
         return QStringLiteral("No file specified.");
-    if (!QFileInfo::exists(fileName))
+    if (!shellfs::FileEntry::of(fileName).exists)
         return QStringLiteral("Unable to find file");
     auto &desktop = gui::Desktop::current();
-    const bool ok = print ? desktop.print(fileName) : desktop.open(fileName);
+    // A name that is not UTF-8 reaches the desktop's program as a URL of its bytes.
+    const bool ok = print ? desktop.print(fileName)
+                          : desktop.open(shellfs::isPlainPath(fileName) ? fileName : shellfs::fileUrlOf(fileName));
     return ok ? QString() : QStringLiteral("No application associated with file");
 }
 

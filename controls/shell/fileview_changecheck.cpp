@@ -8,7 +8,6 @@
 
 #include <QAbstractItemView>
 #include <QDir>
-#include <QDirIterator>
 #include <QPointer>
 #include <QSet>
 
@@ -129,18 +128,19 @@ void FileView::addNewItems(int generation)
     const QString folder = m_path;
     if (!shellfs::isRealFolder(folder))
         return;
-    const QDir::Filters entries = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
     QPointer<FileView> self(this);
     const QSet<QString> listed = listedNames();
     // Many new entries (a paste) reach the views in a few steps, as a listing's do.
     m_model->hold(true);
     collectDoEvents(30);
+    // One pass of the folder: every name as its bytes, each entry's attributes at hand.
+    const QList<shellfs::FileEntry> entries = shellfs::folderEntries(folder);
     if (m_logic.settings.showFolders) {
-        QDirIterator it(folder, QDir::Dirs | entries);
-        while (it.hasNext()) {
-            it.next();
-            if (!it.fileInfo().isSymLink() && matchesFilter(it.fileName(), m_logic.settings.filter) && !listed.contains(it.fileName()))
-                addFolderItem(it.filePath());
+        for (const shellfs::FileEntry &e : entries) {
+            if (!e.isFolder && !(e.isLink && !e.isFile))
+                continue;
+            if (e.isFolder && matchesFilter(e.name, m_logic.settings.filter) && !listed.contains(e.name))
+                addFolderItem(e.path);
             showListingStep();
             collectDoEvents();
             if (!self || stale(generation))
@@ -148,15 +148,14 @@ void FileView::addNewItems(int generation)
         }
     }
     collectDoEvents(100);
-    QDirIterator files(folder, QDir::Files | QDir::Dirs | entries);
-    while (files.hasNext()) {
-        files.next();
-        const QFileInfo fi = files.fileInfo();
-        if (fi.isDir() && !(fi.isSymLink() && m_logic.settings.showFolders))
+    for (const shellfs::FileEntry &e : entries) {
+        // A link to a folder is listed with the files when folders are shown.
+        const bool linkToFolder = e.isLink && !e.isFile;
+        if (e.isFolder || (linkToFolder && !m_logic.settings.showFolders))
             continue;
-        if (matchesFilter(files.fileName(), m_logic.settings.filter)) {
-            if (!listed.contains(files.fileName()))
-                addFileItem(files.filePath());
+        if (matchesFilter(e.name, m_logic.settings.filter)) {
+            if (!listed.contains(e.name))
+                addFileEntry(e, e.path);
             showListingStep();
             collectDoEvents();
             if (!self || stale(generation))

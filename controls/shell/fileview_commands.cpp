@@ -177,8 +177,7 @@ QVariant FileView::printItems()
 
 void FileView::openItem(QString &path, bool print)
 {
-    const QFileInfo fi(path);
-    if (fi.isFile()) {
+    if (shellfs::reachesFile(path)) {
         bool cancel = false;
         emit beforeOpenItem(cancel, path);
         if (cancel)
@@ -188,7 +187,7 @@ void FileView::openItem(QString &path, bool print)
         else
             openFile(currentView(), path);
         emit afterOpenItem(path);
-    } else if (fi.isDir() && !print && m_openSelectionCount == 1) {
+    } else if (!print && m_openSelectionCount == 1 && shellfs::reachesFolder(path)) {
         if (m_myFoldersShown) {
             m_myFoldersEntry = path;
             m_myFoldersShown = false;

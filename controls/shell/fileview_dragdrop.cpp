@@ -106,9 +106,10 @@ void FileView::dragDrop(QAbstractItemView *view, QDropEvent *event)
         emit oleDragDrop(event->mimeData(), effect, r.button, r.shift, r.x, r.y);
     } else if (m_path.isEmpty() || !isRealDestination(m_dropTargetPath)) {
         effect = 0;
-    } else if (hasFileList(event->mimeData())) {
+    } else if (const QStringList files = dropFileList(event->mimeData()); !files.isEmpty()) {
         effect = r.automaticEffect();
-        copyOrMoveDropped(view, r, dropFileList(event->mimeData()), m_dropTargetPath);
+        if (effect != 0)
+            effect = copyOrMoveDropped(view, r, files, m_dropTargetPath);
         refresh();
     }
     answerDrop(event, effect);

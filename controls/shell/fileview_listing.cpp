@@ -8,6 +8,7 @@
 #include "platform/gui/twips.h"
 #include "platform/shellfs/fileentry.h"
 #include "platform/shellfs/fileoperations.h"
+#include "platform/shellfs/nativepath.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -48,7 +49,7 @@ int FileView::finishAdd(FileItem item)
 FileItem FileView::fileItemOf(const shellfs::FileEntry &e) const
 {
     FileItem item;
-    item.text[FileItem::Name] = e.name;
+    item.text[FileItem::Name] = shellfs::shownName(e.name);
     item.text[FileItem::Size] = m_texts.size(e.size);
     item.text[FileItem::Type] = shellfs::typeName(e);
     item.text[FileItem::Modified] = m_texts.generalDate(e.modified);

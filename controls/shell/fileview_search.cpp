@@ -64,31 +64,26 @@ void FileView::searchFolder(const QString &folder, bool subfolders, const QStrin
         QCoreApplication::processEvents();
         return self && !stale(generation);
     };
-    const QDir dir(folder);
-    const auto files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo &fi : files) {
-        if (!matchesFilter(fi.fileName(), searchFor))
+    // One pass over the folder: each entry's attributes, and the folder's hidden list read once.
+    const QList<shellfs::FileEntry> entries = shellfs::folderEntries(folder);
+    for (const shellfs::FileEntry &e : entries) {
+        if (!e.isFile || !matchesFilter(e.name, searchFor) || !attributesAllowed(e.attributes))
             continue;
-        const int attributes = shellfs::attributesOf(fi.absoluteFilePath());
-        if (!attributesAllowed(attributes))
-            continue;
-        addFileItem(fi.absoluteFilePath());
+        addFileEntry(e, e.path);
         if (!yield())
             return;
-        m_totalSize = m_totalSize.toLongLong() + fi.size();
+        m_totalSize = m_totalSize.toLongLong() + e.size;
     }
-    const auto folders = dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo &fi : folders) {
-        if (fi.isSymLink())
-            continue;
-        if (!attributesAllowed(shellfs::attributesOf(fi.absoluteFilePath())))
+    for (const shellfs::FileEntry &e : entries) {
+        if (!e.isFolder || !attributesAllowed(e.attributes))
             continue;
         if (subfolders)
-            searchFolder(fi.absoluteFilePath(), subfolders, searchFor, generation);
+            searchFolder(e.path, subfolders, searchFor, generation);
         if (!self || stale(generation))
             return;
-        if (matchesFilter(fi.fileName(), searchFor)) {
-            addFolderItem(fi.absoluteFilePath());
+        if (matchesFilter(e.name, searchFor)) {
+            if (!raiseBeforeAddItem(e.path))
+                addFolderEntry(e);
             if (!yield())
                 return;
         }

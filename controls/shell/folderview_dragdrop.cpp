@@ -70,7 +70,8 @@ void FolderView::dragOver(QDropEvent *event, qint16 state)
     } else if (m_oleDropMode == 1) {
         emit oleDragOver(event->mimeData(), effect, r.button, r.shift, r.x, r.y, state);
     } else if (m_oleDropMode == 2) {
-        if (m_path.isEmpty() || !hasFileList(event->mimeData())) {
+        const QStringList files = m_path.isEmpty() ? QStringList() : dropFileList(event->mimeData());
+        if (files.isEmpty()) {
             effect = 0;
         } else {
             effect = r.automaticEffect();
@@ -97,7 +98,7 @@ void FolderView::dragOver(QDropEvent *event, qint16 state)
                     const QString target = keyOf(under);
                     if (!shellfs::isRealFolder(target))
                         effect = 0;
-                    for (const QString &f : dropFileList(event->mimeData()))
+                    for (const QString &f : files)
                         if (target == f || target.startsWith(QDir::cleanPath(f) + u'/'))
                             effect = 0;
                 } else {
@@ -156,13 +157,14 @@ void FolderView::dragDrop(QDropEvent *event)
     } else if (m_oleDropMode == 2) {
         QTreeWidgetItem *target = selectedNode();
         const QString destination = keyOf(target);
-        if (m_path.isEmpty() || !hasFileList(event->mimeData()) || !shellfs::isRealFolder(destination)) {
+        const QStringList files = m_path.isEmpty() ? QStringList() : dropFileList(event->mimeData());
+        if (files.isEmpty() || !shellfs::isRealFolder(destination)) {
             effect = 0;
         } else {
             effect = r.automaticEffect();
             // The file layer refuses a folder dropped into itself.
             if (effect != 0)
-                copyOrMoveDropped(m_tree, r, dropFileList(event->mimeData()), destination);
+                effect = copyOrMoveDropped(m_tree, r, files, destination);
             if (m_live.contains(target))
                 fillExpandedNode(target);
         }

@@ -1,6 +1,7 @@
 #include "controls/theming/chameleonpropertypage.h"
 
 #include "controls/theming/chameleon.h"
+#include "controls/theming/picturefile.h"
 #include "platform/gui/desktop.h"
 
 #include <QCheckBox>
@@ -511,8 +512,8 @@ void ChameleonPropertyPage::browsePicture()
 void ChameleonPropertyPage::previewPicture()
 {
     m_preview->clear();
-    QPixmap picture;
-    if (m_pictureFilename->text().isEmpty() || !picture.load(m_pictureFilename->text())) {
+    QPixmap picture = readPicture(m_pictureFilename->text());
+    if (picture.isNull()) {
         m_preview->setText(QStringLiteral("No picture"));
         return;
     }

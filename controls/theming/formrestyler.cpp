@@ -2,6 +2,7 @@
 
 #include "controls/theming/formcanvas.h"
 #include "controls/theming/hostwidgets.h"
+#include "controls/theming/picturefile.h"
 #include "controls/theming/randomsource.h"
 #include "controls/theming/themingtypes.h"
 #include "controls/theming/wand.h"
@@ -187,10 +188,14 @@ void FormRestyler::paintBackgroundPicture()
     QWidget *f = form();
     if (m_theme.pictureStyle == PictureNone || !f)
         return;
-    // A file that cannot be loaded leaves the holder's picture as it was.
-    QPixmap loaded;
-    if (!m_theme.pictureFilename.isEmpty() && loaded.load(m_theme.pictureFilename))
-        m_picture = loaded;
+    // Read once per name, not at each step of the colour cycle; a file that
+    // cannot be read leaves the holder's picture as it was.
+    if (m_theme.pictureFilename != m_pictureName) {
+        m_pictureName = m_theme.pictureFilename;
+        const QPixmap loaded = readPicture(m_pictureName);
+        if (!loaded.isNull())
+            m_picture = loaded;
+    }
     if (m_picture.isNull())
         return;
     const QSizeF picture(gui::pixelsToTwips(m_picture.width()), gui::pixelsToTwips(m_picture.height()));

@@ -68,6 +68,7 @@ private:
     std::array<float, 3> m_rates{};
     quint32 m_currentColor = 0;
     QPixmap m_picture;
+    QString m_pictureName; // the name m_picture was last read for
 };
 
 // Value raised to Low if below it, then lowered to High if above it.

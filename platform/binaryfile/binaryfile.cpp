@@ -209,6 +209,11 @@ bool Writer::text32(const QString &value)
 
 BoundedRead readRegularFile(const QString &path, qint64 maxBytes)
 {
+    return readRegularNativeFile(QFile::encodeName(path), maxBytes);
+}
+
+BoundedRead readRegularNativeFile(const QByteArray &name, qint64 maxBytes)
+{
     BoundedRead result;
     const auto failed = [&](BoundedRead::Status status, int error) {
         result.status = status;
@@ -221,9 +226,8 @@ BoundedRead readRegularFile(const QString &path, qint64 maxBytes)
         result.error = S_ISDIR(st.st_mode) ? QStringLiteral("Is a directory") : QStringLiteral("Not a regular file");
         return result;
     };
-    if (path.isEmpty())
+    if (name.isEmpty())
         return failed(BoundedRead::Status::Missing, ENOENT);
-    const QByteArray name = QFile::encodeName(path);
     struct stat st
     {};
     // A device is not even opened when it shows beforehand (opening some has
@@ -243,6 +247,8 @@ BoundedRead readRegularFile(const QString &path, qint64 maxBytes)
         return failed(BoundedRead::Status::Failed, errno);
     if (!S_ISREG(st.st_mode))
         return notRegular(st);
+    result.owner = uint(st.st_uid);
+    result.permissions = uint(st.st_mode & 07777);
     // One byte past the bound tells a file that holds more.
     const qint64 want = qMax<qint64>(0, maxBytes) + 1;
     result.data.resize(qMin<qint64>(want, qint64(st.st_size) + 1));

@@ -79,10 +79,15 @@ struct BoundedRead
     QByteArray data;
     bool truncated = false;
     QString error; // the system's reason, when not Ok
+    // Of the file read, when Ok: its owner's user id and its permission bits.
+    uint owner = 0;
+    uint permissions = 0;
 
     bool ok() const { return status == Status::Ok; }
 };
 BoundedRead readRegularFile(const QString &path, qint64 maxBytes);
+// The same for a path given as the file system's own bytes.
+BoundedRead readRegularNativeFile(const QByteArray &name, qint64 maxBytes);
 
 // Writes to a temporary file beside `path` and renames it over `path`, so a
 // reader sees the old file or the new one, never a part. `ownerOnly` makes the

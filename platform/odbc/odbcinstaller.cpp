@@ -161,6 +161,7 @@ void OdbcInstaller::setDriverAttribute(const QString &driver, const QString &key
 {
     if (driverAttribute(driver, QStringLiteral("Driver")).isEmpty())
         throw InstallerError(QStringLiteral("The ODBC driver \"%1\" is not installed").arg(driver).toStdString());
+    validateValues({{key, value}});
     const QByteArray d = driver.toUtf8();
     const QByteArray k = key.toUtf8();
     const QByteArray v = value.toUtf8();

@@ -43,7 +43,8 @@ public:
     // The user and system odbc.ini files that unixODBC reads.
     static QStringList dataSourceFiles();
     static QString driverAttribute(const QString &driver, const QString &key);
-    // Sets a key of a registered driver (odbcinst.ini); the driver must exist.
+    // Sets a key of a registered driver (odbcinst.ini); the driver must exist,
+    // and a value the file cannot hold as given is refused as for data sources.
     static void setDriverAttribute(const QString &driver, const QString &key, const QString &value);
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/settings/protectedvalue.h"
 
 #include "platform/settings/settingsstore.h"
+#include "platform/binaryfile/binaryfile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -9,6 +10,8 @@
 
 #include <sodium.h>
 
+#include <cerrno>
+#include <optional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -37,34 +40,37 @@ QByteArray userKey()
                                      .arg(path, QString::fromUtf8(what))
                                      .toStdString());
     };
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    // Read like every other file: a FIFO or a device in its place is refused, never waited on.
+    const auto readKey = [&]() -> std::optional<QByteArray> {
+        const binaryfile::BoundedRead file = binaryfile::readRegularFile(path, crypto_secretbox_KEYBYTES);
+        if (file.status == binaryfile::BoundedRead::Status::Missing)
+            return std::nullopt;
+        if (file.status == binaryfile::BoundedRead::Status::NotRegular)
+            fail("is not a regular file; it is not used");
+        if (!file.ok())
+            fail("cannot be read");
         // Like ssh with a private key: a key that others may read or that
         // another user owns is not used.
-        struct stat info{};
-        if (::fstat(file.handle(), &info) != 0)
-            fail("cannot be examined");
-        if (info.st_uid != ::geteuid())
+        if (file.owner != ::geteuid())
             fail("belongs to another user; it is not used");
-        if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        if ((file.permissions & (S_IRWXG | S_IRWXO)) != 0)
             fail("may be read by other users; it is not used. Make it readable by its owner only (chmod 600)");
-        const QByteArray key = file.readAll();
-        if (key.size() == crypto_secretbox_KEYBYTES)
-            return key;
-        fail("is damaged");
-    }
+        if (file.truncated || file.data.size() != crypto_secretbox_KEYBYTES)
+            fail("is damaged");
+        return file.data;
+    };
+    if (const auto key = readKey())
+        return *key;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     randombytes_buf(key.data(), size_t(key.size()));
     const QByteArray name = QFile::encodeName(path);
     // O_EXCL: when another process made the key first, use that one.
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        QFile again(path);
-        if (again.open(QIODevice::ReadOnly)) {
-            const QByteArray existing = again.readAll();
-            if (existing.size() == crypto_secretbox_KEYBYTES)
-                return existing;
+        if (errno == EEXIST) {
+            if (const auto key = readKey())
+                return *key;
         }
         fail("cannot be made");
     }

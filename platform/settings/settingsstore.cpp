@@ -1,7 +1,8 @@
 #include "platform/settings/settingsstore.h"
 
+#include "platform/binaryfile/binaryfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -9,10 +10,26 @@ namespace hv {
 
 namespace {
 
+// Far more than any program's settings; QSettings would read a file of any size whole.
+constexpr qint64 kMaxSettingsBytes = 4 * 1024 * 1024;
+
 // Sections and keys are kept as given; QSettings' own "General" group is avoided.
 QString path(const QString &section, const QString &key)
 {
     return section + u'/' + key;
+}
+
+// QSettings opens its file blocking and reads all of it: a FIFO or a device in
+// its place would stall the program. It is given the file only once the file
+// has shown itself a regular one within the bound; no file yet is fine.
+binaryfile::BoundedRead readSettings(const QString &application)
+{
+    return binaryfile::readRegularFile(SettingsStore::fileOf(application), kMaxSettingsBytes);
+}
+
+bool isUsable(const binaryfile::BoundedRead &file)
+{
+    return file.status == binaryfile::BoundedRead::Status::Missing || (file.ok() && !file.truncated);
 }
 
 } // namespace
@@ -40,6 +57,9 @@ QString SettingsStore::fileOf(const QString &application)
 
 std::optional<QString> SettingsStore::value(const QString &application, const QString &section, const QString &key)
 {
+    const binaryfile::BoundedRead file = readSettings(application);
+    if (!file.ok() || file.truncated)
+        return std::nullopt;
     QSettings settings(fileOf(application), QSettings::IniFormat);
     const QVariant v = settings.value(path(section, key));
     if (!v.isValid())
@@ -53,12 +73,12 @@ std::optional<QString> SettingsStore::value(const QString &application, const QS
 std::optional<QString> SettingsStore::typedValue(const QString &application, const QString &section,
                                                  const QString &key)
 {
-    QFile file(fileOf(application));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const binaryfile::BoundedRead file = readSettings(application);
+    if (!file.ok() || file.truncated)
         return std::nullopt;
     QString current;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray &raw : file.data.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             current = line.mid(1, line.size() - 2).trimmed();
             continue;
@@ -81,6 +101,8 @@ QString SettingsStore::getSetting(const QString &application, const QString &sec
 bool SettingsStore::saveSetting(const QString &application, const QString &section, const QString &key,
                                 const QString &value)
 {
+    if (!isUsable(readSettings(application)))
+        return false;
     QDir().mkpath(folder());
     QSettings settings(fileOf(application), QSettings::IniFormat);
     // The components write back every setting they read at start-up: a value
@@ -96,6 +118,8 @@ bool SettingsStore::saveSetting(const QString &application, const QString &secti
 
 bool SettingsStore::deleteSetting(const QString &application, const QString &section, const QString &key)
 {
+    if (!isUsable(readSettings(application)))
+        return false;
     QSettings settings(fileOf(application), QSettings::IniFormat);
     settings.remove(path(section, key));
     settings.sync();

@@ -1,7 +1,9 @@
 #include "platform/shellfs/fileentry.h"
 
+#include "platform/binaryfile/binaryfile.h"
+#include "platform/shellfs/nativepath.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -52,7 +54,7 @@ bool isPseudoType(long type)
 
 bool lstatOf(const QString &path, struct stat &st)
 {
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(encodePath(path).constData(), &st) == 0;
 }
 
 struct DirCloser
@@ -97,7 +99,7 @@ qint64 sizeBelow(DIR *dir, const QByteArray &path, dev_t device, const std::func
         } else if (S_ISDIR(st.st_mode)) {
             // A link adds nothing of its own and is never followed; neither is a pseudo file system.
             const QByteArray child = path.endsWith('/') ? path + d->d_name : path + '/' + d->d_name;
-            if (st.st_dev != device && isPseudoFolder(QFile::decodeName(child)))
+            if (st.st_dev != device && isPseudoFolder(decodePath(child)))
                 continue;
             const DirHandle sub = openFolder(fd, d->d_name);
             if (sub)
@@ -166,20 +168,33 @@ QString parentPath(const QString &path)
     return slash == 0 ? QStringLiteral("/") : clean.left(slash);
 }
 
-QStringList hiddenList(const QString &folder)
+namespace {
+
+// A folder's hidden list: a few names; a huge file is not one (only its
+// start is taken), and a FIFO or a device named so is no list at all.
+// `whole` says whether what is there was read whole (or nothing is there).
+QStringList readHiddenList(const QString &folder, bool *whole = nullptr)
 {
-    QFile f(joinPath(folder, QStringLiteral(".hidden")));
-    if (!f.open(QIODevice::ReadOnly))
+    const binaryfile::BoundedRead file =
+        binaryfile::readRegularNativeFile(encodePath(joinPath(folder, QStringLiteral(".hidden"))), 1 << 20);
+    if (whole)
+        *whole = file.status == binaryfile::BoundedRead::Status::Missing || (file.ok() && !file.truncated);
+    if (!file.ok())
         return {};
     QStringList names;
-    // A hidden list is a few names; a huge file is not one.
-    const QByteArray data = f.read(1 << 20);
-    for (const QByteArray &line : data.split('\n')) {
-        const QString name = QString::fromUtf8(line).trimmed();
+    for (const QByteArray &line : file.data.split('\n')) {
+        const QString name = decodePath(line).trimmed();
         if (!name.isEmpty())
             names << name;
     }
     return names;
+}
+
+} // namespace
+
+QStringList hiddenList(const QString &folder)
+{
+    return readHiddenList(folder);
 }
 
 bool isHidden(const QString &path)
@@ -200,7 +215,7 @@ int attributesOf(const QString &path)
     int a = 0;
     struct stat target = st;
     if (S_ISLNK(st.st_mode))
-        ::stat(QFile::encodeName(path).constData(), &target);
+        ::stat(encodePath(path).constData(), &target);
     if (!(target.st_mode & S_IWUSR))
         a |= attr::ReadOnly;
     if (isHidden(path))
@@ -215,27 +230,32 @@ int attributesOf(const QString &path)
 QString setAttributes(const QString &path, int attributes)
 {
     const QString clean = QDir::cleanPath(path);
-    QFileInfo fi(clean);
-    if (!fi.exists() && !fi.isSymLink())
+    struct stat st;
+    if (!lstatOf(clean, st))
         return QStringLiteral("'%1' does not exist.").arg(clean);
     const int now = attributesOf(clean);
     if ((now & attr::ReadOnly) != (attributes & attr::ReadOnly)) {
-        QFile::Permissions p = QFile::permissions(clean);
-        if (attributes & attr::ReadOnly)
-            p &= ~(QFile::WriteOwner | QFile::WriteUser);
-        else
-            p |= QFile::WriteOwner | QFile::WriteUser;
-        if (!QFile::setPermissions(clean, p))
+        // The mode of what a link points at, as reading it shows.
+        const QByteArray native = encodePath(clean);
+        struct stat target{};
+        const bool known = ::stat(native.constData(), &target) == 0;
+        const mode_t mode = known && (attributes & attr::ReadOnly) ? (target.st_mode & 07777) & ~mode_t(S_IWUSR)
+                                                                 : (target.st_mode & 07777) | S_IWUSR;
+        if (!known || ::chmod(native.constData(), mode) != 0)
             return QStringLiteral("The read-only attribute of '%1' cannot be changed.").arg(clean);
     }
     if ((now & attr::Hidden) != (attributes & attr::Hidden)) {
-        const QString name = fi.fileName();
+        const QString name = QFileInfo(clean).fileName();
         const QString parent = parentPath(clean);
         if (name.isEmpty() || parent.isEmpty())
             return QStringLiteral("'%1' cannot be hidden.").arg(clean);
         if (!(attributes & attr::Hidden) && name.startsWith(u'.'))
             return QStringLiteral("'%1' is hidden by its name and cannot be shown.").arg(clean);
-        QStringList names = hiddenList(parent);
+        // A list that cannot be read whole is not written over with a part of it.
+        bool whole = false;
+        QStringList names = readHiddenList(parent, &whole);
+        if (!whole)
+            return QStringLiteral("The hidden attribute of '%1' cannot be changed.").arg(clean);
         if (attributes & attr::Hidden)
             names << name;
         else
@@ -244,7 +264,7 @@ QString setAttributes(const QString &path, int attributes)
         if (!out.open(QIODevice::WriteOnly))
             return QStringLiteral("The hidden attribute of '%1' cannot be changed.").arg(clean);
         for (const QString &n : names)
-            out.write(n.toUtf8() + '\n');
+            out.write(encodePath(n) + '\n');
         if (!out.commit())
             return QStringLiteral("The hidden attribute of '%1' cannot be changed.").arg(clean);
     }
@@ -257,18 +277,28 @@ FileEntry FileEntry::of(const QString &path)
     e.path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     e.name = e.path == QStringLiteral("/") ? QString() : QFileInfo(e.path).fileName();
     e.parent = parentPath(e.path);
-    const QFileInfo fi(e.path);
-    e.exists = fi.exists() || fi.isSymLink();
-    if (!e.exists)
+    struct statx sx;
+    if (::statx(AT_FDCWD, encodePath(e.path).constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                STATX_BASIC_STATS | STATX_BTIME, &sx)
+        != 0)
         return e;
-    e.isLink = fi.isSymLink();
-    e.isFolder = fi.isDir() && !fi.isSymLink();
-    e.isFile = !e.isFolder && !fi.isDir();
-    e.size = e.isFile ? fi.size() : 0;
-    e.modified = fi.lastModified();
-    e.created = fi.birthTime().isValid() ? fi.birthTime() : fi.metadataChangeTime();
-    e.accessed = fi.lastRead();
-    e.attributes = attributesOf(e.path);
+    if (S_ISLNK(sx.stx_mode) && isPlainPath(e.path)) {
+        // A link is described by what it points at, as QFileInfo describes it.
+        const QFileInfo fi(e.path);
+        e.exists = true;
+        e.isLink = true;
+        e.isFolder = false;
+        e.isFile = !fi.isDir();
+        e.size = e.isFile ? fi.size() : 0;
+        e.modified = fi.lastModified();
+        e.created = fi.birthTime().isValid() ? fi.birthTime() : fi.metadataChangeTime();
+        e.accessed = fi.lastRead();
+        e.attributes = attributesOf(e.path);
+        return e;
+    }
+    // A link whose name the text cannot carry for Qt keeps its own status, as a listing shows it.
+    fillFromStatus(e, sx, !e.parent.isEmpty() && hiddenList(e.parent).contains(e.name));
+    e.isLink = S_ISLNK(sx.stx_mode);
     return e;
 }
 
@@ -310,24 +340,41 @@ QString typeName(const FileEntry &entry)
         return FolderType;
     if (entry.isLink || !entry.exists || (entry.attributes & attr::System))
         return typeName(entry.path);
-    // What the path form does for a regular file, without its two status calls.
+    // What the path form does for a regular file, without its two status calls;
+    // the content is reached by the name's own bytes.
     static const QMimeDatabase db;
-    QFile file(entry.path);
+    const int fd = ::open(encodePath(entry.path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return described(db.mimeTypeForFile(entry.path, QMimeDatabase::MatchExtension));
+    }
     return described(db.mimeTypeForFileNameAndData(entry.path, &file));
 }
 
 bool isRealFolder(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo fi(path);
-    return fi.isDir() && !fi.isSymLink();
+    struct stat st;
+    return !path.isEmpty() && lstatOf(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool reachesFile(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(encodePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool reachesFolder(const QString &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(encodePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isPseudoFolder(const QString &path)
 {
     struct statfs fs;
-    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
+    if (::statfs(encodePath(path).constData(), &fs) != 0)
         return true;
     return isPseudoType(long(fs.f_type));
 }
@@ -337,7 +384,7 @@ qint64 folderSize(const QString &path, const std::function<bool()> &tick)
     struct stat st;
     if (!isRealFolder(path) || !lstatOf(path, st) || isPseudoFolder(path))
         return 0;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = encodePath(path);
     const DirHandle dir = openFolder(AT_FDCWD, native.constData());
     if (!dir)
         return 0;
@@ -371,7 +418,7 @@ QList<FileEntry> folderEntries(const QString &folder, const std::function<bool()
 {
     QList<FileEntry> entries;
     const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    const DirHandle dir = openFolder(AT_FDCWD, QFile::encodeName(clean).constData());
+    const DirHandle dir = openFolder(AT_FDCWD, encodePath(clean).constData());
     if (!dir)
         return entries;
     const QStringList hiddenNames = hiddenList(clean);
@@ -383,7 +430,7 @@ QList<FileEntry> folderEntries(const QString &folder, const std::function<bool()
         if (tick && !tick())
             break;
         FileEntry e;
-        e.name = QFile::decodeName(d->d_name);
+        e.name = decodePath(d->d_name);
         e.path = joinPath(clean, e.name);
         e.parent = clean;
         struct statx sx;
@@ -391,8 +438,8 @@ QList<FileEntry> folderEntries(const QString &folder, const std::function<bool()
             continue; // gone meanwhile
         if (S_ISLNK(sx.stx_mode)) {
             e.isLink = true;
-            // A link is described as QFileInfo describes it; a name the encoding cannot carry keeps its own status.
-            if (QFile::encodeName(e.name) == QByteArray(d->d_name)) {
+            // A link is described as QFileInfo describes it; a name Qt cannot reach keeps its own status.
+            if (isPlainPath(e.path)) {
                 e = FileEntry::of(e.path);
                 e.isLink = true;
                 if (!e.exists)
@@ -410,11 +457,23 @@ QList<FileEntry> folderEntries(const QString &folder, const std::function<bool()
 FolderCounts folderCounts(const QString &path)
 {
     FolderCounts c;
-    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo fi = it.fileInfo();
-        if (fi.isDir() && !fi.isSymLink())
+    // The folder itself may be reached through a link, as a listing of it would be.
+    const int top = ::open(encodePath(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0)
+        return c;
+    const DirHandle dir(::fdopendir(top));
+    if (!dir) {
+        ::close(top);
+        return c;
+    }
+    const int fd = ::dirfd(dir.get());
+    while (const dirent *d = ::readdir(dir.get())) {
+        if (isDotOrDotDot(d->d_name))
+            continue;
+        struct stat st;
+        if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone meanwhile
+        if (S_ISDIR(st.st_mode))
             ++c.folders;
         else
             ++c.files;

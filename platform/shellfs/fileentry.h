@@ -51,9 +51,9 @@ inline const QString FolderType = QStringLiteral("File Folder");
 
 // The entries of one folder in one pass ("." and ".." left out), in the file
 // system's order: one status call per entry, the `.hidden` list read once.
-// Each is as `FileEntry::of` describes it. A name that is not valid in the
-// file-name encoding is listed with replacement characters (its path names
-// no file). `tick` is called once per entry; returning false stops the pass.
+// Each is as `FileEntry::of` describes it. A name that is not UTF-8 keeps its
+// bytes in its text (nativepath.h), so that its path names the file again.
+// `tick` is called once per entry; returning false stops the pass.
 QList<FileEntry> folderEntries(const QString &folder, const std::function<bool()> &tick = {});
 
 // The names of a folder's `.hidden` list.
@@ -74,6 +74,9 @@ QString typeName(const FileEntry &entry);
 
 // Whether a folder is an existing real folder (a link to one is not).
 bool isRealFolder(const QString &path);
+// What opening the path reaches, a link followed: a regular file, a folder.
+bool reachesFile(const QString &path);
+bool reachesFolder(const QString &path);
 
 // Sizes and walks never follow a symbolic link to a folder and never enter a
 // pseudo file system (proc, sysfs, ...), so they end on any tree. `tick` is

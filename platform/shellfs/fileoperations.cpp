@@ -1,6 +1,7 @@
 #include "platform/shellfs/fileoperations.h"
 
 #include "platform/shellfs/fileentry.h"
+#include "platform/shellfs/nativepath.h"
 #include "platform/shellfs/trash.h"
 
 #include <QDir>
@@ -9,8 +10,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,18 +28,54 @@ QString absolute(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-// Anything under that name, a link that leads nowhere too.
+// Every path goes to the system through encodePath, so that a name that is
+// not UTF-8 is reached by its own bytes.
+bool lstatOf(const QString &path, struct stat &st)
+{
+    return ::lstat(encodePath(path).constData(), &st) == 0;
+}
+
 bool existsEntry(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return lstatOf(path, st);
+}
+
+bool isFolderItself(const QString &path)
+{
+    struct stat st;
+    return lstatOf(path, st) && S_ISDIR(st.st_mode);
+}
+
+QString canonicalOf(const QString &path)
+{
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(encodePath(path).constData(), nullptr), &std::free);
+    return real ? decodePath(real.get()) : QString();
+}
+
+// The names in a folder ("." and ".." left out); false when it cannot be read.
+bool namesIn(const QString &folder, QStringList &names)
+{
+    const int fd = ::open(encodePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent *d = ::readdir(dir))
+        if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+            names << decodePath(d->d_name);
+    ::closedir(dir);
+    return true;
 }
 
 // The folder itself or anything below it.
 bool isSameOrBelow(const QString &folder, const QString &path)
 {
-    const QString a = QFileInfo(folder).canonicalFilePath();
-    const QString b = QFileInfo(path).canonicalFilePath();
+    const QString a = canonicalOf(folder);
+    const QString b = canonicalOf(path);
     if (a.isEmpty() || b.isEmpty())
         return false;
     return b == a || b.startsWith(a == QStringLiteral("/") ? a : a + u'/');
@@ -57,17 +97,16 @@ QString transfer(Mode mode, const QStringList &sources, const QString &destinati
         const QString source = absolute(raw);
         if (!existsEntry(source))
             return QStringLiteral("Cannot find '%1'.").arg(source);
-        const QFileInfo fi(source);
-        if (fi.isDir() && !fi.isSymLink() && isSameOrBelow(source, dest))
+        if (isFolderItself(source) && isSameOrBelow(source, dest))
             return QStringLiteral("Cannot %1 '%2': the destination folder is inside the source folder.")
                 .arg(mode == Mode::Copy ? QStringLiteral("copy") : QStringLiteral("move"), source);
         if (mode == Mode::Move && parentPath(source) == dest)
             continue; // already there
-        const QString target = joinPath(dest, freeCopyName(dest, fi.fileName()));
+        const QString target = joinPath(dest, freeCopyName(dest, QFileInfo(source).fileName()));
         QString failure;
         if (mode == Mode::Copy) {
             failure = copyEntry(source, target, progress);
-        } else if (::renameat2(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+        } else if (::renameat2(AT_FDCWD, encodePath(source).constData(), AT_FDCWD, encodePath(target).constData(),
                                RENAME_NOREPLACE)
                    != 0) {
             const int err = errno;
@@ -102,6 +141,18 @@ QString freeCopyName(const QString &folder, const QString &name)
         if (!existsEntry(joinPath(folder, candidate)))
             return candidate;
     }
+}
+
+static QString copyTree(const QString &source, const QString &target, const Progress &progress);
+
+QString copyEntry(const QString &source, const QString &target, const Progress &progress)
+{
+    const bool existed = existsEntry(target);
+    const QString failure = copyTree(source, target, progress);
+    // A copy stopped half way is taken back: the person sees only whole copies.
+    if (failure == Cancelled && !existed)
+        removeEntry(target);
+    return failure;
 }
 
 namespace {
@@ -175,8 +226,8 @@ bool copyBytes(int in, int out)
 
 Copied copyFileWhole(const QString &source, const QString &target)
 {
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
+    const QByteArray from = encodePath(source);
+    const QByteArray to = encodePath(target);
     const Descriptor in(::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
     if (in.get() < 0 || ::fstat(in.get(), &st) != 0)
@@ -184,7 +235,7 @@ Copied copyFileWhole(const QString &source, const QString &target)
     if (!S_ISREG(st.st_mode))
         return Copied::NotAFile;
     const mode_t mode = st.st_mode & 0777;
-    const QByteArray folder = QFile::encodeName(parentPath(target));
+    const QByteArray folder = encodePath(parentPath(target));
     // A file without a name is seen by no one until it is whole; it takes
     // the target name by a link, which never replaces anything. No sync per
     // file: that cost 25 times the copy.
@@ -214,52 +265,42 @@ Copied copyFileWhole(const QString &source, const QString &target)
         if (errno == EEXIST)
             result = Copied::TargetTaken;
         else
-            result = renameNoReplace(QFile::decodeName(temp), target).isEmpty() ? Copied::Whole : Copied::Failed;
+            result = renameNoReplace(decodePath(temp), target).isEmpty() ? Copied::Whole : Copied::Failed;
     }
     if (result != Copied::Whole)
         ::unlink(temp.constData());
     return result;
 }
 
-static QString copyTree(const QString &source, const QString &target, const Progress &progress);
-
-QString copyEntry(const QString &source, const QString &target, const Progress &progress)
-{
-    const bool existed = existsEntry(target);
-    const QString failure = copyTree(source, target, progress);
-    // A copy stopped half way is taken back: the person sees only whole copies.
-    if (failure == Cancelled && !existed)
-        removeEntry(target);
-    return failure;
-}
-
 static QString copyTree(const QString &source, const QString &target, const Progress &progress)
 {
     if (progress && !progress())
         return Cancelled;
-    const QFileInfo fi(source);
+    struct stat st;
+    if (!lstatOf(source, st))
+        return QStringLiteral("Cannot find '%1'.").arg(source);
     if (existsEntry(target))
         return QStringLiteral("'%1' exists already.").arg(target);
-    if (fi.isSymLink()) {
+    if (S_ISLNK(st.st_mode)) {
         char buffer[4096];
-        const ssize_t n = ::readlink(QFile::encodeName(source).constData(), buffer, sizeof buffer - 1);
-        if (n < 0 || ::symlink(QByteArray(buffer, int(n)).constData(), QFile::encodeName(target).constData()) != 0)
+        const ssize_t n = ::readlink(encodePath(source).constData(), buffer, sizeof buffer - 1);
+        if (n < 0 || ::symlink(QByteArray(buffer, int(n)).constData(), encodePath(target).constData()) != 0)
             return QStringLiteral("Cannot copy the link '%1'.").arg(source);
         return {};
     }
-    if (fi.isDir()) {
-        if (!QDir().mkdir(target))
+    if (S_ISDIR(st.st_mode)) {
+        QStringList children;
+        if (!namesIn(source, children) || ::mkdir(encodePath(target).constData(), 0777) != 0)
             return QStringLiteral("Cannot make the folder '%1'.").arg(target);
-        const auto entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo &child : entries) {
-            const QString failure = copyTree(child.absoluteFilePath(), joinPath(target, child.fileName()), progress);
+        for (const QString &child : children) {
+            const QString failure = copyTree(joinPath(source, child), joinPath(target, child), progress);
             if (!failure.isEmpty())
                 return failure;
         }
-        QFile::setPermissions(target, QFile::permissions(source));
+        ::chmod(encodePath(target).constData(), st.st_mode & 07777);
         return {};
     }
-    if (!fi.isFile())
+    if (!S_ISREG(st.st_mode))
         return QStringLiteral("'%1' is not a file or folder and cannot be copied.").arg(source);
     switch (copyFileWhole(source, target)) {
     case Copied::Whole:
@@ -278,25 +319,21 @@ QString removeEntry(const QString &path, const Progress &progress)
 {
     if (progress && !progress())
         return Cancelled;
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        if (!progress) {
-            if (!QDir(path).removeRecursively())
-                return QStringLiteral("Cannot delete the folder '%1'.").arg(path);
-            return {};
-        }
-        // Entry by entry, so that a stop leaves the rest as it was.
-        const auto children = QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo &child : children) {
-            const QString failure = removeEntry(child.absoluteFilePath(), progress);
+    if (isFolderItself(path)) {
+        // Entry by entry, so that a stop leaves the rest as it was; a link inside goes as a link.
+        QStringList children;
+        if (!namesIn(path, children))
+            return QStringLiteral("Cannot delete the folder '%1'.").arg(path);
+        for (const QString &child : children) {
+            const QString failure = removeEntry(joinPath(path, child), progress);
             if (!failure.isEmpty())
                 return failure;
         }
-        if (::rmdir(QFile::encodeName(path).constData()) != 0)
+        if (::rmdir(encodePath(path).constData()) != 0)
             return QStringLiteral("Cannot delete the folder '%1'.").arg(path);
         return {};
     }
-    if (::unlink(QFile::encodeName(path).constData()) != 0)
+    if (::unlink(encodePath(path).constData()) != 0)
         return QStringLiteral("Cannot delete '%1': %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
     return {};
 }
@@ -353,8 +390,8 @@ QString renameEntry(const QString &path, const QString &newName)
 
 QString renameNoReplace(const QString &source, const QString &target)
 {
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
+    const QByteArray from = encodePath(source);
+    const QByteArray to = encodePath(target);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return {};
     int err = errno;
@@ -380,7 +417,7 @@ QString makeFolder(const QString &path)
     const QString refused = checkNewName(QFileInfo(target).fileName());
     if (!refused.isEmpty())
         return refused;
-    if (::mkdir(QFile::encodeName(target).constData(), 0777) != 0)
+    if (::mkdir(encodePath(target).constData(), 0777) != 0)
         return QStringLiteral("Cannot make the folder '%1': %2").arg(target, QString::fromLocal8Bit(strerror(errno)));
     return {};
 }

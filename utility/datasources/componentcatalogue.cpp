@@ -48,6 +48,18 @@ std::optional<QJsonObject> readJson(const binaryfile::BoundedRead &file, const Q
 
 // Every member of the shape the catalogue writes; anything else is damage,
 // which is never read as an empty list and then written over.
+// A member the catalogue writes as a text is a text or absent: a number or a
+// list in its place would read as "" and be written back so.
+bool textsOnly(const QJsonObject &object, std::initializer_list<QLatin1StringView> members)
+{
+    for (const QLatin1StringView member : members) {
+        const QJsonValue value = object.value(member);
+        if (!value.isUndefined() && !value.isString())
+            return false;
+    }
+    return true;
+}
+
 bool hasCatalogueShape(const QJsonObject &object)
 {
     const QJsonValue packages = object.value(QStringLiteral("packages"));
@@ -56,8 +68,13 @@ bool hasCatalogueShape(const QJsonObject &object)
     for (const QJsonValue &p : packages.toArray()) {
         if (!p.isObject() || !p.toObject().value(QStringLiteral("components")).isArray())
             return false;
+        if (!textsOnly(p.toObject(), {QLatin1StringView("key"), QLatin1StringView("name"),
+                                      QLatin1StringView("description"), QLatin1StringView("identity")}))
+            return false;
         for (const QJsonValue &c : p.toObject().value(QStringLiteral("components")).toArray())
-            if (!c.isObject())
+            if (!c.isObject()
+                || !textsOnly(c.toObject(), {QLatin1StringView("library"), QLatin1StringView("classId"),
+                                             QLatin1StringView("progId")}))
                 return false;
     }
     return true;

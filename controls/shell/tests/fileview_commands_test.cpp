@@ -16,6 +16,10 @@
 #include <QHeaderView>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace hv::controls::shell;
 using namespace hv::controls::shell::test;
 using hv::gui::Answer;
@@ -268,6 +272,60 @@ TEST_F(FileViewTest, OpenAndPrintItems)
     EXPECT_EQ(view->path(), path("tree"));
     view->openItems();
     EXPECT_EQ(view->path(), path("tree/Sub"));
+}
+
+// Guards against a file whose name is not UTF-8 being listed while open, rename, copy and delete on it fail
+// ("Cannot find").
+TEST_F(FileViewTest, ANameThatIsNotUtf8TakesEveryCommand)
+{
+    mkdir("tree");
+    mkdir("other");
+    const auto raw = [&](const char *relative) { return QFile::encodeName(path("")) + relative; };
+    const auto exists = [&](const char *relative) {
+        struct stat st;
+        return ::lstat(raw(relative).constData(), &st) == 0;
+    };
+    for (const char *name : {"tree/bad-\xff-utf8", "tree/caf\xe9"}) {
+        const int fd = ::open(raw(name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    showAt(path("tree"));
+    const QString bad = QString::fromUtf8("bad-\uFFFD-utf8"), cafe = QString::fromUtf8("caf\uFFFD");
+    EXPECT_EQ(names(), (QStringList{bad, cafe}));
+
+    select({bad});
+    view->openItems();
+    ASSERT_EQ(desktop.opened().size(), 1);
+    EXPECT_EQ(desktop.opened().first(),
+              "file://" + QString::fromLatin1(QFile::encodeName(path("tree")).toPercentEncoding("/")) + "/bad-%FF-utf8");
+
+    view->setItemIndex(indexOf(bad));
+    view->setItemName("renamed");
+    EXPECT_TRUE(exists("tree/renamed"));
+    EXPECT_FALSE(exists("tree/bad-\xff-utf8"));
+
+    view->setItemSelected(false);
+    view->setItemIndex(indexOf(cafe));
+    view->setItemSelected(true);
+    view->copy();
+    showAt(path("other"));
+    view->paste();
+    EXPECT_TRUE(exists("other/caf\xe9"));
+    EXPECT_EQ(names(), QStringList{cafe});
+
+    showAt(path("tree"));
+    select({cafe});
+    desktop.answer(Answer::Yes);
+    view->deleteItems();
+    EXPECT_FALSE(exists("tree/caf\xe9"));
+    EXPECT_TRUE(exists("Trash/files/caf\xe9"));
+    EXPECT_EQ(names(), QStringList{"renamed"});
+    EXPECT_EQ(desktop.messages().last().text, "Are you sure you want to move '" + cafe + "' to the Trash?");
+    EXPECT_FALSE(desktop.transcript().contains("Cannot")) << qPrintable(desktop.transcript());
+    // Qt's own removal of the fixture cannot reach these names.
+    for (const char *name : {"other/caf\xe9", "Trash/files/caf\xe9", "Trash/info/caf\xe9.trashinfo"})
+        ::unlink(raw(name).constData());
 }
 
 // Guards against a new folder that overwrites, lands outside the folder, or is made in a virtual root.

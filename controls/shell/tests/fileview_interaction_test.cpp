@@ -2,6 +2,7 @@
 
 #include "controls/shell/clipfile.h"
 #include "platform/values/error.h"
+#include "testsupport/inchild.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -11,6 +12,10 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace hv::controls::shell;
 using namespace hv::controls::shell::test;
@@ -284,6 +289,53 @@ TEST_F(FileViewTest, DropsCopyOrMoveIntoTheRightFolder)
     EXPECT_TRUE(QFile::exists(path("vol/two.txt")));
 }
 
+// Guards against a drop whose copy or move failed telling the user nothing and still reporting the copy or move
+// to its source (which may then remove what it dragged).
+TEST_F(FileViewTest, AFailedDropSaysWhyAndReportsNothingDone)
+{
+    write("outside/kept.txt");
+    write("outside/copied.txt");
+    write("outside/moved.txt");
+    mkdir("tree");
+    showAt(path("tree"));
+    auto *viewport = view->currentView()->viewport();
+    const auto drop = [&](const QStringList &files, Qt::KeyboardModifiers mods) {
+        QMimeData data;
+        fillFileListData(&data, files);
+        const QPoint at = emptySpot(*view);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent dropEvent(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+        QApplication::sendEvent(viewport, &dropEvent);
+        return dropEvent.isAccepted() ? dropEvent.dropAction() : Qt::IgnoreAction;
+    };
+    const struct
+    {
+        const char *name;
+        Qt::KeyboardModifiers mods;
+        const char *message;
+    } failures[] = {
+        {"move", {}, "Error moving files: Cannot find '%1'."},
+        {"copy", Qt::ControlModifier, "Error copying files: Cannot find '%1'."},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.name);
+        const qsizetype before = desktop.messages().size();
+        EXPECT_EQ(drop({path("outside/gone.txt")}, f.mods), Qt::IgnoreAction);
+        ASSERT_EQ(desktop.messages().size(), before + 1);
+        EXPECT_EQ(desktop.messages().last().text, QString::fromUtf8(f.message).arg(path("outside/gone.txt")));
+    }
+    // The files before the failure are done; the drop still is no move.
+    EXPECT_EQ(drop({path("outside/kept.txt"), path("outside/gone.txt")}, {}), Qt::IgnoreAction);
+    EXPECT_TRUE(QFile::exists(path("tree/kept.txt")));
+    EXPECT_TRUE(names().contains("kept.txt"));
+
+    const qsizetype before = desktop.messages().size();
+    EXPECT_EQ(drop({path("outside/copied.txt")}, Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_EQ(drop({path("outside/moved.txt")}, {}), Qt::MoveAction);
+    EXPECT_EQ(desktop.messages().size(), before);
+}
+
 // Guards against a drag out that offers the wrong files, forgets to refresh after a move, or in manual mode acts itself.
 TEST_F(FileViewTest, DragsOut)
 {
@@ -371,6 +423,45 @@ TEST_F(FileViewTest, SearchesTreesAndStops)
     write("docs/letter.txt");
     view->search("*.TXT", "my documents", true);
     EXPECT_EQ(names(), QStringList{"letter.txt"});
+}
+
+// Guards against a search that reads a folder's hidden list again for every file it finds (a large list or
+// a link to a device made each search crawl), or waits on a FIFO named .hidden.
+TEST_F(FileViewTest, ASearchReadsEachHiddenListOnce)
+{
+    for (int i = 0; i < 20; ++i) {
+        write(QString("root/f%1.txt").arg(i));
+        write(QString("root/Sub/g%1.txt").arg(i));
+    }
+    QFile list(path("root/.hidden"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("f1.txt\n");
+    list.close();
+    list.setFileName(path("root/Sub/.hidden"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("g1.txt\n");
+    list.close();
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    for (const char *hidden : {"root/.hidden", "root/Sub/.hidden"})
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(path(hidden)).constData(), IN_OPEN), 0);
+    view->search("*.txt", path("root"), true);
+    EXPECT_EQ(view->itemCount(), 38) << "the listed f1.txt and g1.txt stay hidden";
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;)
+        for (char *at = buffer; at < buffer + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event *>(at)->len)
+            opens += (reinterpret_cast<inotify_event *>(at)->mask & IN_OPEN) != 0;
+    ::close(watch);
+    EXPECT_EQ(opens, 2);
+
+    ASSERT_TRUE(QFile::remove(path("root/Sub/.hidden")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("root/Sub/.hidden")).constData(), 0600), 0);
+    const auto outcome = hv::test::inChild([&] {
+        view->search("*.txt", path("root"), true);
+        return QString::number(view->itemCount());
+    });
+    EXPECT_EQ(outcome, std::optional<QString>("39")) << "a FIFO is no list: g1.txt shows";
 }
 
 // Guards against a listing that carries on after a new one replaced it while it yielded.

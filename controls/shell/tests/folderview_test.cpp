@@ -805,6 +805,36 @@ TEST_F(FolderViewTest, DragSource)
     EXPECT_EQ(manual, (QStringList{"OLEStartDrag", "OLESetData", "OLECompleteDrag 0"}));
 }
 
+// Guards against a drop into the tree whose copy or move failed telling the user nothing and still reporting
+// the copy or move to its source.
+TEST_F(FolderViewTest, AFailedDropSaysWhyAndReportsNothingDone)
+{
+    showAt(path("tree"));
+    selectKey(path("tree"));
+    auto *vp = view->tree()->viewport();
+    const QPoint beta = centre(path("tree/Beta"));
+    const auto drop = [&](const QString &file, Qt::KeyboardModifiers mods) {
+        QMimeData data;
+        fillFileListData(&data, {file});
+        QDragEnterEvent enter(beta, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+        QApplication::sendEvent(vp, &enter);
+        QDropEvent dropEvent(QPointF(beta), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, mods);
+        QApplication::sendEvent(vp, &dropEvent);
+        return dropEvent.isAccepted() ? dropEvent.dropAction() : Qt::IgnoreAction;
+    };
+    EXPECT_EQ(drop(path("outside/gone"), {}), Qt::IgnoreAction);
+    ASSERT_EQ(desktop.messages().size(), 1);
+    EXPECT_EQ(desktop.messages().last().text, QStringLiteral("Error moving files: Cannot find '%1'.").arg(path("outside/gone")));
+    EXPECT_EQ(drop(path("outside/gone"), Qt::ControlModifier), Qt::IgnoreAction);
+    ASSERT_EQ(desktop.messages().size(), 2);
+    EXPECT_TRUE(desktop.messages().last().text.startsWith("Error copying files: Cannot find"));
+
+    mkdir("outside/Kept");
+    EXPECT_EQ(drop(path("outside/Kept"), Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_TRUE(QFileInfo(path("tree/Beta/Kept")).isDir());
+    EXPECT_EQ(desktop.messages().size(), 2);
+}
+
 // Guards against drops that miss the target, hover that never expands, and a selection not restored.
 TEST_F(FolderViewTest, DropTargetHoverAndRestore)
 {

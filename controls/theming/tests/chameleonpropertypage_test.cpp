@@ -2,9 +2,11 @@
 #include "controls/theming/chameleonpropertypage.h"
 #include "controls/theming/themefile.h"
 #include "platform/gui/desktop.h"
+#include "testsupport/inchild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace hv;
 using namespace hv::controls;
@@ -240,6 +244,23 @@ TEST_F(PropertyPageTest, ThemeButtons)
     EXPECT_EQ(desktop.messages().size(), 2) << "no message on success";
     EXPECT_EQ(wand->currentIndex(), hvWandLightning);
     EXPECT_FALSE(page.isChanged());
+}
+
+// Guards against a picture name that is a FIFO or a device freezing the page at its preview.
+TEST_F(PropertyPageTest, ThePreviewReadsOnlyARegularFile)
+{
+    page.setSelection({controls[0]});
+    const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &name : {fifo, QStringLiteral("/dev/zero")}) {
+        const auto outcome = hv::test::inChild([&] {
+            find<QLineEdit>("txtPictureFilename")->setText(name);
+            page.command(3)->click();
+            auto *preview = find<QLabel>("imgPreview");
+            return QStringLiteral("%1 %2").arg(preview->pixmap().isNull()).arg(preview->text());
+        });
+        EXPECT_EQ(outcome, std::optional<QString>("1 No picture")) << qPrintable(name);
+    }
 }
 
 // Guards against browse buttons that lose the text on cancel, or a chosen picture not previewed.

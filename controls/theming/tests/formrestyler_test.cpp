@@ -3,8 +3,10 @@
 #include "controls/theming/hostwidgets.h"
 #include "controls/theming/tests/recordingsurface.h"
 #include "controls/theming/wandcursor.h"
+#include "testsupport/inchild.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace hv::controls;
 using hv::controls::test::ScriptedRandom;
@@ -247,6 +251,59 @@ TEST_F(SampleForm, TheBackgroundPictureIsPaintedUnderTheControls)
     FormRestyler fresh(theme, self);
     fresh.restyleForm(look);
     EXPECT_TRUE(fresh.picture().isNull());
+}
+
+// Guards against a picture file that is a FIFO or a device freezing the form, and against the picture
+// read again at every step of the colour cycle rather than once per name.
+TEST_F(SampleForm, ThePictureIsARegularFileReadOncePerName)
+{
+    QTemporaryDir dir;
+    const auto save = [&](const QString &name, Qt::GlobalColor color) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(color);
+        return image.save(dir.filePath(name), "PNG");
+    };
+    ASSERT_TRUE(save(QStringLiteral("sky.png"), Qt::red));
+    ASSERT_TRUE(save(QStringLiteral("sea.png"), Qt::green));
+    const QString fifo = dir.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString toZero = dir.filePath(QStringLiteral("zero.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), toZero));
+    theme.pictureStyle = hvPicCenter;
+    theme.backgroundStyle = hvVariedColor;
+    for (QWidget *w : form.findChildren<QWidget *>())
+        w->hide();
+
+    for (const QString &name : {fifo, toZero}) {
+        const auto outcome = hv::test::inChild([&] {
+            theme.pictureFilename = name;
+            FormRestyler r(theme, self);
+            r.restyleForm(look);
+            for (int tick = 0; tick < 3; ++tick)
+                r.applyBackground(true, look);
+            return QStringLiteral("%1 %2").arg(r.picture().isNull()).arg(FormCanvas::of(&form)->painted().size());
+        });
+        EXPECT_EQ(outcome, std::optional<QString>(QStringLiteral("1 0"))) << qPrintable(name);
+    }
+
+    const auto paintedRed = [&] { return form.grab().toImage().pixelColor(200, 150) == QColor(Qt::red); };
+    FormRestyler r(theme, self);
+    theme.pictureFilename = dir.filePath(QStringLiteral("sky.png"));
+    r.restyleForm(look);
+    ASSERT_TRUE(paintedRed());
+    // The same name is not read again at each tick: a picture changed under it shows at its next name.
+    ASSERT_TRUE(QFile::remove(theme.pictureFilename));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("sea.png")), theme.pictureFilename));
+    for (int tick = 0; tick < 3; ++tick)
+        r.applyBackground(true, look);
+    EXPECT_TRUE(paintedRed());
+    theme.pictureFilename = dir.filePath(QStringLiteral("sea.png"));
+    r.applyBackground(true, look);
+    EXPECT_EQ(form.grab().toImage().pixelColor(200, 150), QColor(Qt::green));
+    // A FIFO put under the next name keeps the picture the holder had.
+    theme.pictureFilename = fifo;
+    r.applyBackground(true, look);
+    EXPECT_EQ(form.grab().toImage().pixelColor(200, 150), QColor(Qt::green));
 }
 
 // Guards against fonts not given to every control, taken back when switched off, or a pointer not set.

@@ -97,6 +97,23 @@ TEST(OdbcInstaller, SetupRoutineRefusesWhatTheFilesCannotHold)
     OdbcInstaller::removeDataSource("SQLite3", "held");
 }
 
+// Guards against a driver's key stored changed (trimmed, cut, split at a line break) in odbcinst.ini.
+TEST(OdbcInstaller, DriverAttributesObeyTheFilesRules)
+{
+    const QString odbcinst = Sandbox::odbcSystemFolder() + QStringLiteral("/odbcinst.ini");
+    const QByteArray before = readFile(odbcinst);
+    ASSERT_TRUE(before.contains("[SQLite3]"));
+    const qsizetype room = 998 - qsizetype(qstrlen("Probe"));
+    for (const QString &value : {QString(room + 1, u'v'), QStringLiteral(" lead"), QStringLiteral("trail "),
+                                 QStringLiteral("two\nlines"), QStringLiteral("a\x01" "b")})
+        EXPECT_THROW(OdbcInstaller::setDriverAttribute("SQLite3", "Probe", value), hv::odbc::InstallerError)
+            << value.size();
+    EXPECT_EQ(readFile(odbcinst), before);
+
+    OdbcInstaller::setDriverAttribute("SQLite3", "Probe", QString(room, u'v'));
+    EXPECT_EQ(OdbcInstaller::driverAttribute("SQLite3", "Probe"), QString(room, u'v'));
+}
+
 // A data source added this way is one the driver can open, once its database is made; before that a
 // connection makes no empty file in its place (only the set-up makes a database) and names the missing file.
 TEST(OdbcInstaller, AddedSqliteSourceConnects)

@@ -1,5 +1,7 @@
 #include "platform/shellfs/fileentry.h"
+#include "platform/shellfs/nativepath.h"
 #include "platform/shellfs/specialfolders.h"
+#include "testsupport/inchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,6 +56,52 @@ TEST(FileEntry, AttributesInTheLinuxMeaning)
     // A dot name cannot be shown without renaming it: refused, not renamed.
     EXPECT_NE(setAttributes(t.filePath(".dot"), 0), "");
     EXPECT_TRUE(QFile::exists(t.filePath(".dot")));
+}
+
+// Guards against a FIFO or a device named .hidden freezing every listing and attribute read, and against a
+// hidden list that cannot be read whole being written over with a part of it.
+TEST(FileEntry, AHiddenListIsOnlyARegularFile)
+{
+    QTemporaryDir t;
+    const auto folder = [&](const QString &name, const std::function<bool(const QString &)> &makeList) {
+        write(t.filePath(name + "/plain.txt"));
+        write(t.filePath(name + "/.dot"));
+        return makeList(t.filePath(name + "/.hidden"));
+    };
+    ASSERT_TRUE(folder("fifo", [](const QString &list) { return ::mkfifo(QFile::encodeName(list).constData(), 0600) == 0; }));
+    ASSERT_TRUE(folder("zero", [](const QString &list) { return QFile::link(QStringLiteral("/dev/zero"), list); }));
+    ASSERT_TRUE(folder("sub", [](const QString &list) { return QDir().mkdir(list); }));
+    for (const char *name : {"fifo", "zero", "sub"}) {
+        const QString at = t.filePath(name);
+        const auto outcome = hv::test::inChild([&] {
+            QStringList seen;
+            for (const FileEntry &e : folderEntries(at))
+                if (e.name != ".hidden")
+                    seen << QStringLiteral("%1=%2").arg(e.name).arg(e.attributes);
+            seen.sort();
+            seen << QString::number(attributesOf(at + "/plain.txt")) << QString::number(isHidden(at + "/plain.txt"))
+                 << QString::number(hiddenList(at).size()) << QString::number(FileEntry::of(at + "/plain.txt").attributes)
+                 << setAttributes(at + "/plain.txt", attr::Hidden);
+            return seen.join(u' ');
+        });
+        EXPECT_EQ(outcome, std::optional<QString>(QStringLiteral(".dot=2 plain.txt=0 0 0 0 0 The hidden attribute of '%1' "
+                                                                 "cannot be changed.")
+                                                      .arg(at + "/plain.txt")))
+            << name;
+    }
+    struct stat st{};
+    ASSERT_EQ(::lstat(QFile::encodeName(t.filePath("fifo/.hidden")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
+
+    // A list past its bound hides the names at its start, and is never cut down by a change.
+    write(t.filePath("big/plain.txt"));
+    QFile big(t.filePath("big/.hidden"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("plain.txt\n" + QByteArray(2 << 20, 'n') + "\nlast\n");
+    big.close();
+    EXPECT_TRUE(isHidden(t.filePath("big/plain.txt")));
+    EXPECT_NE(setAttributes(t.filePath("big/plain.txt"), 0), "");
+    EXPECT_EQ(QFileInfo(t.filePath("big/.hidden")).size(), qint64(10 + (2 << 20) + 6));
 }
 
 // Guards against a folder size that follows a symlink loop (never ends) or counts linked data twice.
@@ -192,7 +242,8 @@ TEST(FileEntry, FolderEntriesInOnePass)
     QMap<QString, FileEntry> byName;
     for (const FileEntry &e : folderEntries(t.path()))
         byName.insert(e.name, e);
-    EXPECT_EQ(byName.keys(), (QStringList{".hidden", "a.txt", QString::fromUtf8("caf\uFFFD"), "dangling", "listed", "sub", "sublink"}));
+    const QString cafe = decodePath("caf\xe9"); // the name keeps its byte
+    EXPECT_EQ(byName.keys(), (QStringList{".hidden", "a.txt", cafe, "dangling", "listed", "sub", "sublink"}));
     // Each is what FileEntry::of says of it.
     for (const char *raw : {"a.txt", "listed", "sub", "sublink", "dangling"}) {
         const QString name = QString::fromLatin1(raw);
@@ -207,7 +258,8 @@ TEST(FileEntry, FolderEntriesInOnePass)
         EXPECT_EQ(e.modified, one.modified) << name.toStdString();
         EXPECT_EQ(e.created, one.created) << name.toStdString();
     }
-    EXPECT_TRUE(byName[QString::fromUtf8("caf\uFFFD")].isFile);
+    EXPECT_TRUE(byName[cafe].isFile);
+    EXPECT_TRUE(FileEntry::of(byName[cafe].path).exists);
     // The size from the pass walks only the subfolders again.
     const QList<FileEntry> entries = folderEntries(t.path());
     EXPECT_EQ(folderSize(t.path(), entries), folderSize(t.path()));

@@ -193,7 +193,14 @@ TEST_F(Catalogue, AWrongShapeIsDamage)
     for (const QByteArray &bytes :
          {head + "}", head + R"(,"packages":{}})", head + R"(,"packages":"none"})", head + R"(,"packages":[1]})",
           head + R"(,"packages":[{"key":"{K}","name":"P","components":{}}]})",
-          head + R"(,"packages":[{"key":"{K}","name":"P","components":[7]}]})"}) {
+          head + R"(,"packages":[{"key":"{K}","name":"P","components":[7]}]})",
+          // A member of the wrong type would be written back as "".
+          head + R"(,"packages":[{"key":7,"name":"P","components":[]}]})",
+          head + R"(,"packages":[{"key":"{K}","name":["P"],"components":[]}]})",
+          head + R"(,"packages":[{"key":"{K}","name":"P","identity":{},"components":[]}]})",
+          head + R"(,"packages":[{"key":"{K}","name":"P","description":null,"components":[]}]})",
+          head + R"(,"packages":[{"key":"{K}","name":"P","components":[{"library":1,"classId":"{C}"}]}]})",
+          head + R"(,"packages":[{"key":"{K}","name":"P","components":[{"library":"l","progId":false}]}]})"}) {
         writeFile(file, bytes);
         EXPECT_EQ(computer->MTSaddNewPackage(QStringLiteral("Q"), QStringLiteral("u"), QStringLiteral("p")), QString())
             << bytes.constData();
