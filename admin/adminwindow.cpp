@@ -91,6 +91,7 @@ AdminWindow::AdminWindow(AdminLogic &logic, QWidget *parent) : QMainWindow(paren
             m_logic.SelectTab(index + 1);
     });
     connect(&m_logic, &AdminLogic::tabChanged, this, &AdminWindow::refresh);
+    connect(&m_logic, &AdminLogic::commandsChanged, this, &AdminWindow::refresh);
 
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);

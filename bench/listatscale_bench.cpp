@@ -14,6 +14,7 @@
 // Everything runs inside the event loop, as the window's work runs for a
 // person, so that the timer sees every moment the loop is held.
 #include "bench/benchdatabase.h"
+#include "bench/latenessprobe.h"
 #include "bench/listmemory.h"
 #include "bench/loggedon.h"
 
@@ -40,54 +41,9 @@ using hv::test::TestEngine;
 namespace {
 
 int g_projects = 100000;
-constexpr int kTickMs = 10;
+constexpr int kTickMs = LatenessProbe::TickMs;
 constexpr double kLatenessGoalMs = 100;
 const char *const kViewNames[] = {"large icons", "small icons", "list", "details"};
-
-// The worst lateness of a 10 ms timer while it runs.
-class LatenessProbe
-{
-public:
-    LatenessProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(kTickMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_worst = std::max(m_worst, now - m_last - qint64(kTickMs) * 1000000);
-            m_last = now;
-            if (onTick)
-                onTick();
-        });
-    }
-    void start()
-    {
-        m_worst = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-    double worstMs() const { return m_worst / 1e6; }
-    std::function<void()> onTick;
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_worst = 0;
-};
-
-// Runs the event loop for a while with the probe on; returns the worst lateness.
-double idleLateness(int ms)
-{
-    LatenessProbe probe;
-    QEventLoop loop;
-    probe.start();
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return probe.worstMs();
-}
 
 struct ListRun
 {
@@ -217,7 +173,7 @@ int main(int argc, char **argv)
     else
         std::printf("PostgreSQL: no server and no server programs; SQLite only\n");
 
-    const double idle = idleLateness(1000);
+    const double idle = LatenessProbe::idleLateness(1000);
     std::printf("floor: worst lateness of a %d ms timer in an idle event loop: %.1f ms\n", kTickMs, idle);
     bool withinGoals = true;
     std::map<TestEngine, double> firstScreen[4];

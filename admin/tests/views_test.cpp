@@ -39,7 +39,7 @@ class AdminViewsTest : public test::AdminTest
 // caption, the frame of the selected tab, the toolbar, hidden sort columns, F1.
 TEST_P(AdminViewsTest, TheMainWindowShowsItsTabsAndToolbar)
 {
-    logic->Load();
+    load();
     admin::AdminWindow window(*logic);
     window.show();
     EXPECT_EQ(window.windowTitle(), "Halvenor - Administrator");
@@ -88,7 +88,7 @@ TEST_P(AdminViewsTest, AFirstStartOpensAtASizeThatShowsTheUserListWhole)
             "\"LogonFailDate\" = '2026-12-13 17:45:59', \"LogonFailCount\" = 2");
     execute("INSERT INTO \"Events\" (\"EventID\", \"Type\", \"Date\", \"Code\", \"Text\") "
             "VALUES (90, 'Logon', '2026-12-14 09:30:08', 1, 'x')");
-    logic->Load();
+    load();
     admin::AdminWindow window(*logic);
     window.RestoreWindowPosition(); // nothing stored: the first start
     window.show();
