@@ -827,6 +827,13 @@ QRect AdminLogic::RestoreWindowPosition()
                  int(number("Height", DefaultHeightTwips)));
 }
 
+bool AdminLogic::HasStoredPosition()
+{
+    const QString app = AdminState::productName();
+    return !SettingsStore::getSetting(app, kStartup, QStringLiteral("Left")).trimmed().isEmpty()
+           && !SettingsStore::getSetting(app, kStartup, QStringLiteral("Top")).trimmed().isEmpty();
+}
+
 void AdminLogic::SaveWindowPosition(const QRect &twips)
 {
     const QString app = AdminState::productName();

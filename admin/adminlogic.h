@@ -118,6 +118,8 @@ public:
     static constexpr int DefaultWidthTwips = 12000;
     static constexpr int DefaultHeightTwips = 7200;
     static QRect RestoreWindowPosition();
+    // Whether a place was stored (a first start has none).
+    static bool HasStoredPosition();
     static void SaveWindowPosition(const QRect &twips);
 
     // Shown state.

@@ -201,8 +201,17 @@ void AdminWindow::RestoreWindowPosition()
         return;
     const QRect twips = AdminLogic::RestoreWindowPosition();
     const QRect pixels = gui::twipsToPixels(QRectF(twips));
-    move(pixels.topLeft());
     resize(pixels.size().expandedTo(minimumSize()));
+    if (AdminLogic::HasStoredPosition()) {
+        move(pixels.topLeft());
+        return;
+    }
+    // A first start opens in the middle of the screen, as the other programs' windows do.
+    if (const QScreen *screen = this->screen()) {
+        QRect place(QPoint(0, 0), size());
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
 }
 
 void AdminWindow::SaveWindowPosition()

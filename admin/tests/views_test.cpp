@@ -83,7 +83,8 @@ TEST_P(AdminViewsTest, TheMainWindowShowsItsTabsAndToolbar)
 }
 
 // Guards against a first start that opens the main window at a few hundred
-// pixels, and user or event list columns (dates with their times) cut at their widths.
+// pixels or in the screen's corner, and user or event list columns (dates with
+// their times) cut at their widths.
 TEST_P(AdminViewsTest, AFirstStartOpensAtASizeThatShowsTheUserListWhole)
 {
     execute("UPDATE \"Users\" SET \"LogonLastDate\" = '2026-12-14 09:30:08', "
@@ -97,6 +98,9 @@ TEST_P(AdminViewsTest, AFirstStartOpensAtASizeThatShowsTheUserListWhole)
     QApplication::processEvents();
     EXPECT_GE(window.width(), 800);
     EXPECT_GE(window.height(), 480);
+    const QPoint middle = window.screen()->availableGeometry().center();
+    EXPECT_LE((window.geometry().center() - middle).manhattanLength(), 10)
+        << "centred on the screen (its layout may still settle its size by a few pixels)";
     for (const char *name : {"lvUsers", "lvEvents"}) {
         SCOPED_TRACE(name);
         auto *list = window.findChild<QTreeView *>(name);
@@ -115,6 +119,21 @@ TEST_P(AdminViewsTest, AFirstStartOpensAtASizeThatShowsTheUserListWhole)
             EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << "its caption";
         }
     }
+}
+
+// Guards against a stored place that a later start does not keep (the centre is only for a first start).
+TEST_P(AdminViewsTest, ALaterStartOpensWhereTheLastEnded)
+{
+    admin::AdminWindow window(*logic);
+    window.move(40, 70);
+    window.resize(700, 450);
+    window.SaveWindowPosition();
+    admin::AdminWindow next(*logic);
+    next.RestoreWindowPosition();
+    next.show();
+    QApplication::processEvents();
+    EXPECT_EQ(next.pos(), QPoint(40, 70));
+    EXPECT_EQ(next.size(), QSize(700, 450));
 }
 
 // Guards against a main window that a keyboard cannot work: no key for New,
