@@ -165,7 +165,7 @@ const char *AdminLogic::frameCaption(int tab)
 namespace {
 
 // A turn's share of the rows: the window answers and paints between turns.
-constexpr qint64 kTurnMs = 20;
+constexpr qint64 kTurnMs = 10;
 
 bool findsExisting(AdminLogic::List list)
 {
@@ -224,6 +224,7 @@ void AdminLogic::fillTurn()
     QElapsedTimer clock;
     clock.start();
     bool tableIn = false;
+    const bool worked = !m_pending.empty();
     while (!m_pending.empty() && clock.elapsed() < kTurnMs) {
         AdminReader::Batch batch = std::move(m_pending.front());
         m_pending.pop_front();
@@ -239,14 +240,15 @@ void AdminLogic::fillTurn()
         UpdateToolbar();
         emit commandsChanged();
     }
-    if (!m_pending.empty()) {
+    bool allIn = true;
+    for (int list = Users; list <= Lists; ++list)
+        allIn = allIn && listIn(List(list));
+    // The end is told in a turn of its own, so that what follows it (a paint) is not added to this turn's work.
+    if (!m_pending.empty() || (allIn && worked)) {
         m_turn.start();
         return;
     }
-    for (int list = Users; list <= Lists; ++list)
-        if (!listIn(List(list)))
-            return;
-    if (m_reader) {
+    if (allIn && m_reader) {
         m_reader->deleteLater();
         m_reader = nullptr;
         emit loaded();

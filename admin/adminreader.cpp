@@ -14,7 +14,7 @@ namespace {
 
 // Rows per batch: small enough that the first rows show at once, large
 // enough that handing them over costs nothing next to reading them.
-constexpr size_t kBatchRows = 500;
+constexpr size_t kBatchRows = 100;
 
 bool deleted(Recordset &rs)
 {

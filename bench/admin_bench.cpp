@@ -23,6 +23,7 @@
 #include "testsupport/sandbox.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -102,6 +103,21 @@ struct Program
     hv::admin::AdminState state{session};
 };
 
+// Sees a widget paint.
+class PaintSeen : public QObject
+{
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
 int shownRows(hv::admin::AdminLogic &logic)
 {
     int rows = 0;
@@ -122,14 +138,26 @@ void BM_OpenAdminister(benchmark::State &state)
         window.resize(900, 500);
         window.show();
         // The opening runs in the event loop, the probe's timer beside it,
-        // until the filled window has painted.
+        // until the filled list has painted as the screen paints it (a grab
+        // would also lay out the hidden tabs' lists, which no opening does).
         QEventLoop loop;
         LatenessProbe probe;
+        PaintSeen painted;
+        QWidget *shown = window.listView(hv::admin::AdminLogic::Users)->viewport();
+        shown->installEventFilter(&painted);
+        bool filled = false;
         QObject::connect(&logic, &hv::admin::AdminLogic::loaded, &loop, [&] {
-            if (window.grab().isNull())
-                state.SkipWithError("not painted");
-            loop.quit();
+            filled = true;
+            painted.seen = false;
+            shown->update();
         });
+        probe.onTick = [&] {
+            if (!filled || !painted.seen)
+                return;
+            filled = false;
+            // A few more ticks, so that the probe sees the paint's own hold too.
+            QTimer::singleShot(5 * LatenessProbe::TickMs, &loop, &QEventLoop::quit);
+        };
         QTimer::singleShot(0, &window, [&] { logic.Load(); });
         QTimer::singleShot(600000, &loop, &QEventLoop::quit);
         probe.start();
