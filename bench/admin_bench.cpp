@@ -23,6 +23,7 @@
 #include "testsupport/sandbox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPixmap>
 #include <QSortFilterProxyModel>
@@ -145,6 +146,11 @@ void BM_OpenAdminister(benchmark::State &state)
         PaintSeen painted;
         QWidget *shown = window.listView(hv::admin::AdminLogic::Users)->viewport();
         shown->installEventFilter(&painted);
+        // The empty window's first paint is any window's, not the opening's: it comes before.
+        QElapsedTimer firstPaint;
+        firstPaint.start();
+        while (!painted.seen && firstPaint.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         bool filled = false;
         QObject::connect(&logic, &hv::admin::AdminLogic::loaded, &loop, [&] {
             filled = true;
