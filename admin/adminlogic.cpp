@@ -9,7 +9,9 @@
 #include "platform/values/format.h"
 #include "platform/values/operators.h"
 
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 
@@ -87,6 +89,9 @@ AdminLogic::AdminLogic(AdminState &state, AdminEditors &editors, QObject *parent
         m_selections[list] = new QItemSelectionModel(proxy, this);
         m_order[list] = Qt::AscendingOrder;
     }
+    m_turn.setSingleShot(true);
+    m_turn.setInterval(0);
+    connect(&m_turn, &QTimer::timeout, this, &AdminLogic::fillTurn);
 }
 
 AdminLogic::~AdminLogic() = default;
@@ -157,15 +162,117 @@ const char *AdminLogic::frameCaption(int tab)
 
 // --- Load and reading -------------------------------------------------------
 
+namespace {
+
+// A turn's share of the rows: the window answers and paints between turns.
+constexpr qint64 kTurnMs = 10;
+
+bool findsExisting(AdminLogic::List list)
+{
+    // A user or option shown again is redrawn (and selected); an event or list row is not.
+    return list == AdminLogic::Users || list == AdminLogic::Options;
+}
+
+// Adds whole rows after the last in one insertion: the sorted view and the
+// list hear of them once, not of each row and each cell (a cell set on a
+// shown model makes the list lay out all its rows again).
+void appendWhole(QStandardItemModel *model, const QList<QList<QStandardItem *>> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = model->rowCount();
+    const int count = int(rows.size());
+    model->insertRows(first, count);
+    {
+        const QSignalBlocker quiet(model);
+        for (int r = 0; r < count; ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                model->setItem(first + r, c, rows[r][c]);
+    }
+    emit model->dataChanged(model->index(first, 0), model->index(first + count - 1, model->columnCount() - 1));
+}
+
+} // namespace
+
 void AdminLogic::Load()
 {
-    m_state.ValidateDatabaseIDs();
-    ReadData();
-    ShowAllUsers();
-    ShowAllOptions();
-    ShowAllEvents();
-    ShowAllLists();
+    delete m_reader;
+    m_reader = nullptr;
+    m_turn.stop();
+    m_pending.clear();
+    for (int list = Users; list <= Lists; ++list) {
+        clearList(List(list));
+        // No command runs on a table before it is in.
+        table(List(list)).reset();
+    }
+    auto *reader = new AdminReader(m_state.ThisServer, m_state.ThisDatabase, today(), this);
+    m_reader = reader;
+    connect(reader, &AdminReader::countersRepaired, this,
+            [this, reader] { m_state.reportCorrected(reader->corrected()); });
+    connect(reader, &AdminReader::rowsRead, this, [this] {
+        if (!m_turn.isActive())
+            m_turn.start();
+    });
     SelectTab(1);
+}
+
+void AdminLogic::fillTurn()
+{
+    if (m_reader)
+        for (AdminReader::Batch &batch : m_reader->take())
+            m_pending.push_back(std::move(batch));
+    QElapsedTimer clock;
+    clock.start();
+    bool tableIn = false;
+    const bool worked = !m_pending.empty();
+    while (!m_pending.empty() && clock.elapsed() < kTurnMs) {
+        AdminReader::Batch batch = std::move(m_pending.front());
+        m_pending.pop_front();
+        const auto list = List(batch.list);
+        appendRows(list, std::move(batch.rows), findsExisting(list));
+        if (!batch.last)
+            continue;
+        table(list) = batch.table ? batch.table : std::make_shared<Recordset>();
+        selectLastDrawn(list);
+        tableIn = true;
+    }
+    if (tableIn) {
+        UpdateToolbar();
+        emit commandsChanged();
+    }
+    bool allIn = true;
+    for (int list = Users; list <= Lists; ++list)
+        allIn = allIn && listIn(List(list));
+    // The end is told in a turn of its own, so that what follows it (a paint) is not added to this turn's work.
+    if (!m_pending.empty() || (allIn && worked)) {
+        m_turn.start();
+        return;
+    }
+    if (allIn && m_reader) {
+        m_reader->deleteLater();
+        m_reader = nullptr;
+        emit loaded();
+    }
+}
+
+bool AdminLogic::listIn(List list) const
+{
+    return table(list) != nullptr;
+}
+
+std::shared_ptr<Recordset> &AdminLogic::table(List list) const
+{
+    switch (list) {
+    case Users:
+        return m_state.usersTable;
+    case Options:
+        return m_state.optionsTable;
+    case Events:
+        return m_state.eventsTable;
+    case Lists:
+        break;
+    }
+    return m_state.listsTable;
 }
 
 void AdminLogic::ReadData()
@@ -174,60 +281,67 @@ void AdminLogic::ReadData()
     m_state.optionsTable = m_state.getTable(QStringLiteral("Options"));
     m_state.eventsTable = m_state.getTable(QStringLiteral("Events"));
     m_state.listsTable = m_state.getTable(QStringLiteral("AdministerTables"));
+    UpdateToolbar();
+    emit commandsChanged();
 }
 
-void AdminLogic::showAll(List list, const std::shared_ptr<Recordset> &rs, void (AdminLogic::*show)())
+void AdminLogic::clearList(List list)
 {
     m_selections[list]->clear();
     m_models[list]->removeRows(0, m_models[list]->rowCount());
     m_rowsByKey[list].clear();
+    m_lastDrawn[list].clear();
+}
+
+void AdminLogic::selectLastDrawn(List list)
+{
+    const QModelIndex current = m_selections[list]->currentIndex();
+    if (current.isValid() && m_selections[list]->isRowSelected(current.row(), current.parent()))
+        return;
+    if (!m_lastDrawn[list].isEmpty())
+        selectKey(list, m_lastDrawn[list]);
+}
+
+void AdminLogic::showAll(List list)
+{
+    clearList(list);
+    const std::shared_ptr<Recordset> rs = table(list);
     if (!rs || !rs->isOpen())
         return;
-    // The rows are drawn into a model of their own that the sorted view takes
-    // whole: it is told of the rows once, not of each row as it is drawn (each
-    // such change costs it a pass over every row it holds). The columns stay,
-    // and with them the view's hidden columns and widths.
-    QStandardItemModel *shown = m_models[list];
-    auto *filled = new QStandardItemModel(0, shown->columnCount(), this);
-    for (int c = 0; c < shown->columnCount(); ++c)
-        filled->setHorizontalHeaderItem(c, shown->takeHorizontalHeaderItem(c));
-    m_models[list] = filled;
-    m_filling = true;
-    m_lastDrawn.clear();
+    const Date day = today();
+    std::vector<ShownRow> rows;
     // Record after record: a position looked up per record costs a pass over the records.
     bool more = !session::trapped([&] { rs->moveFirst(); }).failed();
     while (more && !rs->eof()) {
-        (this->*show)();
+        if (!deleted(*rs)) {
+            ShownRow row = shownRow(list, *rs, day);
+            if (!row.key.isEmpty())
+                rows.push_back(std::move(row));
+        }
         more = !session::trapped([&] { rs->moveNext(); }).failed();
     }
-    m_filling = false;
-    QSortFilterProxyModel *proxy = m_proxies[list];
-    proxy->setSourceModel(filled);
-    delete shown;
-    if (m_sortKey[list] >= 0)
-        proxy->sort(m_sortKey[list], m_order[list]);
-    if (!m_lastDrawn.isEmpty())
-        selectKey(list, m_lastDrawn);
+    appendRows(list, std::move(rows), findsExisting(list));
+    selectLastDrawn(list);
 }
 
 void AdminLogic::ShowAllUsers()
 {
-    showAll(Users, m_state.usersTable, &AdminLogic::ShowUser);
+    showAll(Users);
 }
 
 void AdminLogic::ShowAllOptions()
 {
-    showAll(Options, m_state.optionsTable, &AdminLogic::ShowOption);
+    showAll(Options);
 }
 
 void AdminLogic::ShowAllEvents()
 {
-    showAll(Events, m_state.eventsTable, &AdminLogic::ShowEvent);
+    showAll(Events);
 }
 
 void AdminLogic::ShowAllLists()
 {
-    showAll(Lists, m_state.listsTable, &AdminLogic::ShowList);
+    showAll(Lists);
 }
 
 int AdminLogic::rowOfKey(List list, const QString &key) const
@@ -260,33 +374,75 @@ QString AdminLogic::selectedKey(List list) const
     return m_models[list]->data(source, KeyRole).toString();
 }
 
-int AdminLogic::drawRow(List list, Recordset &rs, bool findExisting)
+const QIcon &AdminLogic::icon(const QString &key)
 {
-    QString key;
-    if (session::trapped([&] { key = QStringLiteral("K") + cstr(rs.value(0)); }).failed())
-        return -1;
-    int row = rowOfKey(list, key);
-    if (row >= 0 && !findExisting)
-        return -1; // a second row with a key already shown is neither added nor drawn
-    if (row < 0) {
-        QList<QStandardItem *> items;
-        for (int c = 0; c < columns(list).size(); ++c) {
-            auto *item = new QStandardItem;
-            item->setEditable(false);
-            if (columns(list)[c].right)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            items << item;
-        }
-        items[0]->setData(key, KeyRole);
-        m_models[list]->appendRow(items);
-        m_rowsByKey[list].insert(key, items[0]);
-        row = m_models[list]->rowCount() - 1;
+    auto found = m_icons.find(key);
+    if (found == m_icons.end())
+        found = m_icons.insert(key, gui::Icons::icon(key));
+    return *found;
+}
+
+QList<QStandardItem *> AdminLogic::makeItems(List list, const ShownRow &row)
+{
+    const auto &cols = columns(list);
+    QList<QStandardItem *> items;
+    items.reserve(cols.size());
+    for (int c = 0; c < cols.size(); ++c) {
+        auto *item = new QStandardItem(row.cells.value(c));
+        item->setEditable(false);
+        if (cols[c].right)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        items << item;
     }
-    if (findExisting && m_filling)
-        m_lastDrawn = key; // selected once the whole list is drawn
-    else if (findExisting)
-        selectKey(list, key);
-    return row;
+    items[0]->setData(row.key, KeyRole);
+    items[0]->setData(row.image, ImageKeyRole);
+    items[0]->setIcon(icon(row.image));
+    return items;
+}
+
+void AdminLogic::appendRows(List list, std::vector<ShownRow> &&rows, bool findExisting)
+{
+    QList<QList<QStandardItem *>> fresh;
+    fresh.reserve(qsizetype(rows.size()));
+    for (const ShownRow &row : rows) {
+        const int existing = rowOfKey(list, row.key);
+        if (existing >= 0 || m_rowsByKey[list].contains(row.key)) {
+            // A second row with a key already shown is neither added nor drawn, but a user or option is redrawn.
+            if (findExisting && existing >= 0) {
+                for (int c = 0; c < row.cells.size(); ++c)
+                    setCell(list, existing, c, row.cells[c]);
+                setRowImage(list, existing, row.image);
+                m_lastDrawn[list] = row.key;
+            }
+            continue;
+        }
+        QList<QStandardItem *> items = makeItems(list, row);
+        m_rowsByKey[list].insert(row.key, items[0]);
+        fresh << items;
+        if (findExisting)
+            m_lastDrawn[list] = row.key;
+    }
+    appendWhole(m_models[list], fresh);
+}
+
+void AdminLogic::placeRow(List list, const ShownRow &row, bool findExisting)
+{
+    if (row.key.isEmpty())
+        return;
+    int at = rowOfKey(list, row.key);
+    if (at >= 0 && !findExisting)
+        return; // a second row with a key already shown is neither added nor drawn
+    if (at < 0) {
+        QList<QStandardItem *> items = makeItems(list, row);
+        m_rowsByKey[list].insert(row.key, items[0]);
+        m_models[list]->appendRow(items);
+    } else {
+        for (int c = 0; c < row.cells.size(); ++c)
+            setCell(list, at, c, row.cells[c]);
+        setRowImage(list, at, row.image);
+    }
+    if (findExisting)
+        selectKey(list, row.key);
 }
 
 void AdminLogic::setCell(List list, int row, int column, const QString &text)
@@ -306,94 +462,87 @@ void AdminLogic::setRowImage(List list, int row, const QString &key)
 {
     if (QStandardItem *item = m_models[list]->item(row, 0)) {
         item->setData(key, ImageKeyRole);
-        item->setIcon(gui::Icons::icon(key));
+        item->setIcon(icon(key));
     }
+}
+
+ShownRow AdminLogic::shownRow(List list, Recordset &rs, const Date &today)
+{
+    ShownRow row;
+    if (session::trapped([&] { row.key = QStringLiteral("K") + cstr(rs.value(0)); }).failed())
+        return {};
+    const auto field = [&](const char *name) { return fieldOf(rs, name); };
+    switch (list) {
+    case Users:
+        row.cells = {fieldText(field("Name")),
+                     fieldText(field("UserID")),
+                     fieldText(field("Firstname")),
+                     fieldText(field("Lastname")),
+                     fieldText(field("LogonLastDate")),
+                     formatted(field("UserID"), kSortedNumber),
+                     formatted(field("LogonLastDate"), kSortedDate),
+                     fieldText(field("LogonFailDate")),
+                     formatted(field("LogonFailDate"), kSortedDate),
+                     fieldText(field("LogonFailCount")),
+                     formatted(field("LogonFailCount"), kSortedNumber)};
+        row.image = userImageKey(field("Security"), field("Active"), field("ExpiryDate"), today);
+        break;
+    case Options: {
+        const QString value = fieldText(field("Value"));
+        row.cells = {fieldText(field("Item")), fieldText(field("OptionID")), fieldText(field("Category")), value,
+                     formatted(field("OptionID"), kSortedNumber)};
+        row.image = value.isEmpty() ? QStringLiteral("OptionBlank") : QStringLiteral("Option");
+        break;
+    }
+    case Events:
+        row.cells = {fieldText(field("Type")),
+                     fieldText(field("Date")),
+                     fieldText(field("Code")),
+                     fieldText(field("Text")),
+                     formatted(field("Date"), kSortedDate),
+                     formatted(field("Code"), QStringLiteral("00000000"))};
+        row.image = QStringLiteral("EventNormal");
+        break;
+    case Lists: {
+        const auto yes = [&](const char *name) {
+            bool on = false;
+            session::trapped([&] {
+                const Variant v = field(name);
+                on = !missing(v) && cbool(v);
+            });
+            return on ? QStringLiteral("Yes") : QString();
+        };
+        row.cells = {fieldText(field("Name")), yes("CanAddNew"), yes("CanChangeID"), yes("CanDelete"),
+                     fieldText(field("Description"))};
+        row.image = QStringLiteral("List");
+        break;
+    }
+    }
+    return row;
 }
 
 void AdminLogic::ShowUser()
 {
-    if (!m_state.usersTable || deleted(*m_state.usersTable))
-        return;
-    Recordset &rs = *m_state.usersTable;
-    const int row = drawRow(Users, rs, true);
-    if (row < 0)
-        return;
-    const auto field = [&](const char *name) { return fieldOf(rs, name); };
-    setCell(Users, row, 0, fieldText(field("Name")));
-    setCell(Users, row, 1, fieldText(field("UserID")));
-    setCell(Users, row, 2, fieldText(field("Firstname")));
-    setCell(Users, row, 3, fieldText(field("Lastname")));
-    setCell(Users, row, 4, fieldText(field("LogonLastDate")));
-    setCell(Users, row, 5, formatted(field("UserID"), kSortedNumber));
-    setCell(Users, row, 6, formatted(field("LogonLastDate"), kSortedDate));
-    setCell(Users, row, 7, fieldText(field("LogonFailDate")));
-    setCell(Users, row, 8, formatted(field("LogonFailDate"), kSortedDate));
-    setCell(Users, row, 9, fieldText(field("LogonFailCount")));
-    setCell(Users, row, 10, formatted(field("LogonFailCount"), kSortedNumber));
-    const QString image = userImageKey(field("Security"), field("Active"), field("ExpiryDate"), today());
-    setRowImage(Users, row, image);
+    if (m_state.usersTable && !deleted(*m_state.usersTable))
+        placeRow(Users, shownRow(Users, *m_state.usersTable, today()), true);
 }
 
 void AdminLogic::ShowOption()
 {
-    if (!m_state.optionsTable || deleted(*m_state.optionsTable))
-        return;
-    Recordset &rs = *m_state.optionsTable;
-    const int row = drawRow(Options, rs, true);
-    if (row < 0)
-        return;
-    const auto field = [&](const char *name) { return fieldOf(rs, name); };
-    setCell(Options, row, 0, fieldText(field("Item")));
-    setCell(Options, row, 1, fieldText(field("OptionID")));
-    setCell(Options, row, 2, fieldText(field("Category")));
-    const QString value = fieldText(field("Value"));
-    setCell(Options, row, 3, value);
-    setCell(Options, row, 4, formatted(field("OptionID"), kSortedNumber));
-    const QString image = value.isEmpty() ? QStringLiteral("OptionBlank") : QStringLiteral("Option");
-    setRowImage(Options, row, image);
+    if (m_state.optionsTable && !deleted(*m_state.optionsTable))
+        placeRow(Options, shownRow(Options, *m_state.optionsTable, today()), true);
 }
 
 void AdminLogic::ShowEvent()
 {
-    if (!m_state.eventsTable || deleted(*m_state.eventsTable))
-        return;
-    Recordset &rs = *m_state.eventsTable;
-    const int row = drawRow(Events, rs, false);
-    if (row < 0)
-        return;
-    const auto field = [&](const char *name) { return fieldOf(rs, name); };
-    setCell(Events, row, 0, fieldText(field("Type")));
-    setCell(Events, row, 1, fieldText(field("Date")));
-    setCell(Events, row, 2, fieldText(field("Code")));
-    setCell(Events, row, 3, fieldText(field("Text")));
-    setCell(Events, row, 4, formatted(field("Date"), kSortedDate));
-    setCell(Events, row, 5, formatted(field("Code"), QStringLiteral("00000000")));
-    setRowImage(Events, row, QStringLiteral("EventNormal"));
+    if (m_state.eventsTable && !deleted(*m_state.eventsTable))
+        placeRow(Events, shownRow(Events, *m_state.eventsTable, today()), false);
 }
 
 void AdminLogic::ShowList()
 {
-    if (!m_state.listsTable || deleted(*m_state.listsTable))
-        return;
-    Recordset &rs = *m_state.listsTable;
-    const int row = drawRow(Lists, rs, false);
-    if (row < 0)
-        return;
-    const auto field = [&](const char *name) { return fieldOf(rs, name); };
-    const auto yes = [&](const char *name) {
-        bool on = false;
-        session::trapped([&] {
-            const Variant v = field(name);
-            on = !missing(v) && cbool(v);
-        });
-        return on ? QStringLiteral("Yes") : QString();
-    };
-    setCell(Lists, row, 0, fieldText(field("Name")));
-    setCell(Lists, row, 1, yes("CanAddNew"));
-    setCell(Lists, row, 2, yes("CanChangeID"));
-    setCell(Lists, row, 3, yes("CanDelete"));
-    setCell(Lists, row, 4, fieldText(field("Description")));
-    setRowImage(Lists, row, QStringLiteral("List"));
+    if (m_state.listsTable && !deleted(*m_state.listsTable))
+        placeRow(Lists, shownRow(Lists, *m_state.listsTable, today()), false);
 }
 
 // --- Tabs, toolbar, sorting -------------------------------------------------
@@ -407,9 +556,10 @@ void AdminLogic::SelectTab(int index)
 
 void AdminLogic::UpdateToolbar()
 {
-    newEnabled = tab == 1 || tab == 2;
-    openEnabled = tab != 3;
-    deleteEnabled = tab != 4;
+    const bool in = listIn(List(tab - 1));
+    newEnabled = in && (tab == 1 || tab == 2);
+    openEnabled = in && tab != 3;
+    deleteEnabled = in && tab != 4;
 }
 
 void AdminLogic::ToolbarClicked(const QString &key)
@@ -677,6 +827,13 @@ QRect AdminLogic::RestoreWindowPosition()
     // A first start with no stored place opens at a size that shows the lists' columns.
     return QRect(int(number("Left", 0)), int(number("Top", 0)), int(number("Width", DefaultWidthTwips)),
                  int(number("Height", DefaultHeightTwips)));
+}
+
+bool AdminLogic::HasStoredPosition()
+{
+    const QString app = AdminState::productName();
+    return !SettingsStore::getSetting(app, kStartup, QStringLiteral("Left")).trimmed().isEmpty()
+           && !SettingsStore::getSetting(app, kStartup, QStringLiteral("Top")).trimmed().isEmpty();
 }
 
 void AdminLogic::SaveWindowPosition(const QRect &twips)

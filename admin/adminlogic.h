@@ -1,13 +1,17 @@
 #pragma once
 
+#include "admin/adminreader.h"
 #include "admin/adminstate.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
 #include <array>
+#include <deque>
 
 class QItemSelectionModel;
 class QSortFilterProxyModel;
@@ -57,7 +61,15 @@ public:
     AdminState &state() { return m_state; }
 
     // The load after the start-up gate: counters, tables, lists, first tab.
+    // Returns at once: a thread reads, and the lists fill a slice per turn
+    // as the rows come; loaded() says when all four are in.
     void Load();
+    bool loading() const { return m_reader != nullptr; }
+    // Whether a list's table is in (its commands can run).
+    bool listIn(List list) const;
+    // What a list shows of the recordset's current row; no key when the row cannot be read.
+    static ShownRow shownRow(List list, Recordset &rs, const Date &today);
+    // The same reading and drawing in one call.
     void ReadData();
     void ShowAllUsers();
     void ShowUser();
@@ -106,6 +118,8 @@ public:
     static constexpr int DefaultWidthTwips = 12000;
     static constexpr int DefaultHeightTwips = 7200;
     static QRect RestoreWindowPosition();
+    // Whether a place was stored (a first start has none).
+    static bool HasStoredPosition();
     static void SaveWindowPosition(const QRect &twips);
 
     // Shown state.
@@ -115,19 +129,33 @@ public:
 
 signals:
     void tabChanged();
+    // A table came in: the commands may have changed.
+    void commandsChanged();
+    void loaded();
 
 private:
     void UpdateToolbar();
     // Finds the selected row of a list in its recordset; false when there is none.
     bool findSelected(List list, Recordset &rs, const QString &column);
-    // The row of the recordset's current row, found or added, and selected when asked.
-    int drawRow(List list, Recordset &rs, bool findExisting);
+    // Shows one row: found and redrawn, or added; selected when asked.
+    void placeRow(List list, const ShownRow &row, bool findExisting);
+    // Adds rows after the last, in one insertion; a row whose key is shown is
+    // redrawn (findExisting) or left out.
+    void appendRows(List list, std::vector<ShownRow> &&rows, bool findExisting);
+    QList<QStandardItem *> makeItems(List list, const ShownRow &row);
     void setCell(List list, int row, int column, const QString &text);
     void setRowImage(List list, int row, const QString &key);
     // A field of the current row, or Empty when the recordset refuses it.
     static Variant fieldOf(Recordset &rs, const char *name);
+    const QIcon &icon(const QString &key);
+    std::shared_ptr<Recordset> &table(List list) const;
+    void clearList(List list);
+    // The last row drawn is selected, unless the user chose one meanwhile.
+    void selectLastDrawn(List list);
     void removeKey(List list, const QString &key);
-    void showAll(List list, const std::shared_ptr<Recordset> &rs, void (AdminLogic::*show)());
+    void showAll(List list);
+    // One turn's share of what the reader handed over.
+    void fillTurn();
 
     AdminState &m_state;
     AdminEditors &m_editors;
@@ -138,9 +166,11 @@ private:
     std::array<Qt::SortOrder, 4> m_order{};
     // Each list's rows by key: the first item of the row, which knows its row.
     std::array<QHash<QString, QStandardItem *>, 4> m_rowsByKey;
-    bool m_filling = false;  // a whole list is being drawn
-    QString m_lastDrawn;     // and the key of its last row drawn
-
+    std::array<QString, 4> m_lastDrawn; // the key of the last row of a whole list drawn
+    QHash<QString, QIcon> m_icons;
+    AdminReader *m_reader = nullptr;
+    std::deque<AdminReader::Batch> m_pending;
+    QTimer m_turn;
 };
 
 // The image of a user row: "SuperUserActive", "UserInactive", ...

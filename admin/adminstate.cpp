@@ -85,17 +85,28 @@ bool AdminState::isLogonTable(const QString &table)
 
 qint32 AdminState::ValidateDatabaseIDs()
 {
+    const qint32 total = correctCounters(m_session, ThisDatabase);
+    reportCorrected(total);
+    return total;
+}
+
+qint32 AdminState::correctCounters(session::Session &session, const QString &database)
+{
     qint32 total = 0;
     for (const auto &[table, key] : counterTables()) {
-        const auto result = m_session.validateID(ThisDatabase, key, table);
+        const auto result = session.validateID(database, key, table);
         if (result.ok() && result.value > 0)
             total += result.value;
     }
+    return total;
+}
+
+void AdminState::reportCorrected(qint32 total)
+{
     if (total > 0)
         gui::Desktop::message(
             QStringLiteral("Corrected %1 records in the database, see events for details.").arg(total),
             gui::Buttons::Ok, gui::Icon::Information, productName(), m_parent);
-    return total;
 }
 
 qint32 pendingCount(Recordset &rs)
@@ -147,7 +158,13 @@ void AdminState::BatchUpdate(std::shared_ptr<Recordset> &rs, const QString &tabl
 
 std::shared_ptr<Recordset> AdminState::getTable(const QString &table)
 {
-    const auto read = m_session.getTable(ThisDatabase, table);
+    return readTable(m_session, ThisDatabase, table);
+}
+
+std::shared_ptr<Recordset> AdminState::readTable(session::Session &session, const QString &database,
+                                                 const QString &table)
+{
+    const auto read = session.getTable(database, table);
     if (read.failed() || !read.value)
         return std::make_shared<Recordset>();
     return read.value;

@@ -49,10 +49,15 @@ public:
     Start StartAdministration(const LogonCall &tryToLogon);
     // Raises every lagging ID counter of the 18 tables; the number corrected.
     qint32 ValidateDatabaseIDs();
+    // The same repair through any session's logon object, and its report.
+    static qint32 correctCounters(session::Session &session, const QString &database);
+    void reportCorrected(qint32 total);
     // Writes the pending rows of rs back to table; a failure is shown, never raised.
     void BatchUpdate(std::shared_ptr<Recordset> &rs, const QString &table);
     // A fresh copy of a table; an empty, closed recordset when it cannot be read.
     std::shared_ptr<Recordset> getTable(const QString &table);
+    static std::shared_ptr<Recordset> readTable(session::Session &session, const QString &database,
+                                                const QString &table);
 
     // The tables whose counters the start repairs: (table, key column).
     static const QList<QPair<QString, QString>> &counterTables();

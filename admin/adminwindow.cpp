@@ -8,12 +8,17 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
 
 namespace hv::admin {
 
@@ -62,6 +67,16 @@ AdminWindow::AdminWindow(AdminLogic &logic, QWidget *parent) : QMainWindow(paren
     m_open = action("Open", "Open item");
     m_delete = action("Delete", "Delete item");
     m_help = action("Help", "Help me");
+    // The keys the project list gives its commands; Enter and Delete are the lists' own (see eventFilter).
+    m_new->setShortcuts(QKeySequence::New);
+    m_open->setShortcuts(QKeySequence::Open);
+    for (QAction *a : {m_new, m_open}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    // The toolbar in the Tab chain, so that a keyboard reaches every command.
+    for (QAction *a : {m_new, m_open, m_delete, m_help})
+        toolbar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
 
     auto *central = new QWidget;
     auto *layout = new QVBoxLayout(central);
@@ -91,6 +106,15 @@ AdminWindow::AdminWindow(AdminLogic &logic, QWidget *parent) : QMainWindow(paren
             m_logic.SelectTab(index + 1);
     });
     connect(&m_logic, &AdminLogic::tabChanged, this, &AdminWindow::refresh);
+    connect(&m_logic, &AdminLogic::commandsChanged, this, &AdminWindow::refresh);
+
+    // Tab goes round: the toolbar, the tabs, the list shown.
+    QWidget *chain[] = {toolbar->widgetForAction(m_new), toolbar->widgetForAction(m_open),
+                        toolbar->widgetForAction(m_delete), toolbar->widgetForAction(m_help), m_tabs,
+                        m_views[0], m_views[1], m_views[2], m_views[3]};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    m_views[0]->setFocus(Qt::OtherFocusReason);
 
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
@@ -133,8 +157,29 @@ QTreeView *AdminWindow::makeList(AdminLogic::List list, const char *name)
         if (index.isValid())
             m_logic.DoubleClicked(list);
     });
+    view->installEventFilter(this);
     m_views[list] = view;
     return view;
+}
+
+bool AdminWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && std::find(m_views.begin(), m_views.end(), watched) != m_views.end()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QAction *command = nullptr;
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                command = m_open;
+            else if (key->key() == Qt::Key_Delete)
+                command = m_delete;
+        }
+        if (command) {
+            if (command->isEnabled())
+                command->trigger();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void AdminWindow::refresh()
@@ -156,8 +201,17 @@ void AdminWindow::RestoreWindowPosition()
         return;
     const QRect twips = AdminLogic::RestoreWindowPosition();
     const QRect pixels = gui::twipsToPixels(QRectF(twips));
-    move(pixels.topLeft());
     resize(pixels.size().expandedTo(minimumSize()));
+    if (AdminLogic::HasStoredPosition()) {
+        move(pixels.topLeft());
+        return;
+    }
+    // A first start opens in the middle of the screen, as the other programs' windows do.
+    if (const QScreen *screen = this->screen()) {
+        QRect place(QPoint(0, 0), size());
+        place.moveCenter(screen->availableGeometry().center());
+        move(place.topLeft());
+    }
 }
 
 void AdminWindow::SaveWindowPosition()

@@ -32,6 +32,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Enter opens and Delete deletes the selected row of a list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QTreeView *makeList(AdminLogic::List list, const char *name);

@@ -15,6 +15,8 @@
 #include "platform/values/error.h"
 #include "hvversion.h"
 
+#include <QEventLoop>
+
 namespace hv::admin {
 
 namespace {
@@ -92,7 +94,11 @@ AdminWorld &world(const gui::GalleryContext &context)
         w->state.ThisUserSecurity = AdminState::SecurityEditEverything;
         w->session.createLogonObject(QString());
         addPeople(w->state);
+        QEventLoop filled;
+        QObject::connect(&w->logic, &AdminLogic::loaded, &filled, &QEventLoop::quit);
         w->logic.Load();
+        if (w->logic.loading())
+            filled.exec();
     }
     return *w;
 }

@@ -1,11 +1,15 @@
-// HVadminister at an office's size: the window opened (the four tables read
-// and every list drawn) and each of its four tabs shown and painted, at
-// 10,000 users with 10,000 and with 100,000 events, against the floor: the
-// same four tables read through the same logon component, each put into a
-// plain item model (one item per cell of the list's columns) and shown in a
-// plain list and painted. Goals: within 3 times the floor, and a time that
-// grows from 10,000 to 100,000 events as the floor's does.
+// HVadminister at an office's size: the window shown, opened (the counters
+// repaired, the four tables read and every list filled) inside the event
+// loop as a person meets it, painted, and each of its four tabs shown and
+// painted, at 10,000 users with 10,000 and with 100,000 events, against the
+// floor: the same four tables read through the same logon component, each
+// put into a plain item model (one item per cell of the list's columns) and
+// shown in a plain list and painted. Goals: within 3 times the floor; a time
+// that grows from 10,000 to 100,000 events as the floor's does; and the
+// worst lateness of a 10 ms timer, from the start of the opening until the
+// filled window has painted, never over 100 ms.
 #include "bench/benchdatabase.h"
+#include "bench/latenessprobe.h"
 
 #include "admin/adminlogic.h"
 #include "admin/adminstate.h"
@@ -19,17 +23,25 @@
 #include "testsupport/sandbox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QPixmap>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace {
 
 constexpr int kUsers = 10000;
 const int kEventCounts[] = {10000, 100000};
+constexpr double kLatenessGoalMs = 100;
+// The worst lateness met while the window opened, by number of events.
+std::map<int, double> g_lateness;
 
 // No command runs: the editors are never opened.
 class NoEditors : public hv::admin::AdminEditors
@@ -92,6 +104,21 @@ struct Program
     hv::admin::AdminState state{session};
 };
 
+// Sees a widget paint.
+class PaintSeen : public QObject
+{
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
 int shownRows(hv::admin::AdminLogic &logic)
 {
     int rows = 0;
@@ -102,21 +129,55 @@ int shownRows(hv::admin::AdminLogic &logic)
 
 void BM_OpenAdminister(benchmark::State &state)
 {
-    auto &db = database(int(state.range(0)));
+    const int events = int(state.range(0));
+    auto &db = database(events);
     for (auto _ : state) {
         Program program(db);
         NoEditors editors;
         hv::admin::AdminLogic logic(program.state, editors);
         hv::admin::AdminWindow window(logic);
         window.resize(900, 500);
-        logic.Load();
         window.show();
+        // The opening runs in the event loop, the probe's timer beside it,
+        // until the filled list has painted as the screen paints it (a grab
+        // would also lay out the hidden tabs' lists, which no opening does).
+        QEventLoop loop;
+        LatenessProbe probe;
+        PaintSeen painted;
+        QWidget *shown = window.listView(hv::admin::AdminLogic::Users)->viewport();
+        shown->installEventFilter(&painted);
+        // The empty window's first paint is any window's, not the opening's: it comes before.
+        QElapsedTimer firstPaint;
+        firstPaint.start();
+        while (!painted.seen && firstPaint.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        bool filled = false;
+        QObject::connect(&logic, &hv::admin::AdminLogic::loaded, &loop, [&] {
+            filled = true;
+            painted.seen = false;
+            shown->update();
+        });
+        probe.onTick = [&] {
+            if (!filled || !painted.seen)
+                return;
+            filled = false;
+            // A few more ticks, so that the probe sees the paint's own hold too.
+            QTimer::singleShot(5 * LatenessProbe::kTickMs, &loop, &QEventLoop::quit);
+        };
+        QTimer::singleShot(0, &window, [&] { logic.Load(); });
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+        probe.start();
+        loop.exec();
+        probe.stop();
+        g_lateness[events] = std::max(g_lateness[events], probe.worstMs());
+        if (logic.loading())
+            state.SkipWithError("never filled");
         for (int tab = 1; tab <= 4; ++tab) {
             logic.SelectTab(tab);
             if (window.grab().isNull())
                 state.SkipWithError("not painted");
         }
-        if (shownRows(logic) < kUsers + int(state.range(0)))
+        if (shownRows(logic) < kUsers + events)
             state.SkipWithError("rows missing");
     }
 }
@@ -175,6 +236,7 @@ int main(int argc, char **argv)
         b->Unit(benchmark::kMillisecond)->Iterations(2);
     }
     RatioReporter reporter;
+    const double idle = idleLateness(1000);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     QList<std::tuple<QString, QString, double>> checks;
     for (int events : kEventCounts)
@@ -189,7 +251,15 @@ int main(int argc, char **argv)
     const bool linear = growth <= floorGrowth * 1.5;
     std::printf("from 10,000 to 100,000 events: the window %.2f times, the floor %.2f times%s\n", growth, floorGrowth,
                 linear ? "  (linear: within 1.5 times the floor's growth)" : "  OVER the goal: grows faster than the floor");
+    std::printf("floor: worst lateness of a %d ms timer in an idle event loop: %.1f ms\n", LatenessProbe::kTickMs, idle);
+    bool answering = true;
+    for (const auto &[events, worst] : g_lateness) {
+        const bool within = worst <= kLatenessGoalMs;
+        answering = answering && within;
+        std::printf("opening at %d users and %d events: worst lateness %.1f ms (goal <= %.0f)%s\n", kUsers, events,
+                    worst, kLatenessGoalMs, within ? "" : "  OVER the goal");
+    }
     hv::gui::Desktop::install(nullptr);
     g_databases.clear();
-    return ok && linear ? 0 : 1;
+    return ok && linear && answering ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 
 using namespace hv;
@@ -139,7 +140,7 @@ TEST_P(AdminWindowTest, TheStartRepairsTheCountersAndLogsEachRepair)
     execute("INSERT INTO \"Options\" (\"OptionID\", \"Category\", \"Item\", \"Value\") VALUES (40, 'A', 'B', 'C')");
     execute("UPDATE \"UniqueID\" SET \"UniqueID\" = 0 WHERE \"UniqueName\" IN ('StatusID', 'PhaseID')");
     const qint32 events = count("Events", "\"Type\" = 'ValidateDB'");
-    logic->Load();
+    load();
     ASSERT_EQ(desktop.messages().size(), before + 1);
     EXPECT_EQ(desktop.messages().last().text, "Corrected 3 records in the database, see events for details.");
     EXPECT_EQ(desktop.messages().last().icon, gui::Icon::Information);
@@ -151,6 +152,54 @@ TEST_P(AdminWindowTest, TheStartRepairsTheCountersAndLogsEachRepair)
     EXPECT_TRUE(texts.contains("Corrected UniqueID for 'OptionID' was ")) << texts.toStdString();
     EXPECT_TRUE(texts.contains("but current maximum is 40"));
     EXPECT_EQ(logic->tab, 1);
+}
+
+// Guards against an opening that holds the window until every table is read,
+// commands that run on a table not yet in, a second opening that shows rows
+// twice, and a failed read that reaches the user otherwise than before.
+TEST_P(AdminWindowTest, TheListsFillAfterTheOpeningReturns)
+{
+    {
+        // Events for several batches of the reader.
+        auto c = db().connect();
+        odbc::Transaction t(*c);
+        for (int id = 1000; id < 2600; ++id) {
+            odbc::OdbcStatement s(*c);
+            s.execute("INSERT INTO \"Events\" (\"EventID\", \"Date\", \"Type\", \"Code\", \"Text\") VALUES (?, ?, ?, ?, ?)",
+                      {{qint64(id)}, {QDateTime(QDate(2026, 1, 1), QTime(9, 0)).addSecs(id)}, {QStringLiteral("Bulk")},
+                       {double(id % 50)}, {QStringLiteral("Event %1").arg(id)}});
+        }
+        t.commit();
+    }
+    QSignalSpy inserted(logic->model(AdminLogic::Events), &QAbstractItemModel::rowsInserted);
+    logic->Load();
+    EXPECT_TRUE(logic->loading()) << "the opening returns before the tables are read";
+    EXPECT_EQ(logic->tab, 1);
+    EXPECT_FALSE(logic->newEnabled || logic->openEnabled || logic->deleteEnabled) << "no command before its table";
+    EXPECT_FALSE(state->usersTable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->loading(); }, 60000));
+    const qint32 events = count("Events"); // with those the counter repair logged
+    EXPECT_EQ(logic->proxy(AdminLogic::Events)->rowCount(), events);
+    EXPECT_EQ(shown(AdminLogic::Events).count("Bulk"), 1600);
+    EXPECT_GT(inserted.count(), 1) << "the rows came in slices, not in one hold of the window";
+    EXPECT_TRUE(logic->newEnabled && logic->openEnabled && logic->deleteEnabled);
+    ASSERT_TRUE(state->eventsTable && state->usersTable && state->optionsTable && state->listsTable);
+    EXPECT_EQ(state->eventsTable->recordCount(), events) << "the commands work on the table that was read";
+    EXPECT_EQ(logic->selectedKey(AdminLogic::Users), "K1");
+
+    // Opened again: the lists are replaced, not doubled.
+    load();
+    EXPECT_EQ(logic->proxy(AdminLogic::Events)->rowCount(), events);
+    EXPECT_EQ(logic->proxy(AdminLogic::Users)->rowCount(), 1);
+
+    // Tables that cannot be read: empty lists and nothing said, as before.
+    state->ThisDatabase = "NoSuchSource";
+    const auto said = desktop.messages().size();
+    load();
+    for (int list = 0; list < 4; ++list)
+        EXPECT_EQ(logic->proxy(AdminLogic::List(list))->rowCount(), 0) << list;
+    EXPECT_EQ(desktop.messages().size(), said);
+    EXPECT_FALSE(state->usersTable->isOpen());
 }
 
 // Guards against rows drawn with the wrong image, key or sortable copy, and
@@ -169,7 +218,7 @@ TEST_P(AdminWindowTest, TheFourTabsShowTheirRowsImagesAndSorting)
             "(101, 'Logon', 'Empty', ''), (102, 'Logon', 'Full', 'x')");
     execute("INSERT INTO \"AdministerTables\" (\"ListID\", \"Name\", \"Description\", \"CanAddNew\", \"CanChangeID\", "
             "\"CanDelete\") VALUES (20, 'ListNone', 'No rights', 0, 0, 0)");
-    logic->Load();
+    load();
     for (int list = 0; list < 4; ++list)
         QAbstractItemModelTester tester(logic->model(AdminLogic::List(list)),
                                         QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -231,7 +280,7 @@ TEST_P(AdminWindowTest, DeleteCommandsAskAndSpareTheReservedAccount)
 {
     addUser(2, "ann");
     execute("INSERT INTO \"Options\" (\"OptionID\", \"Category\", \"Item\", \"Value\") VALUES (101, 'Logon', 'Keep', 'x')");
-    logic->Load();
+    load();
 
     logic->SelectTab(1);
     ASSERT_TRUE(logic->selectKey(AdminLogic::Users, "K1"));
@@ -275,7 +324,7 @@ TEST_P(AdminWindowTest, SelectedEventsGoInOneWriteBack)
                                "(%1, 'Test', '2026-01-0%2 10:00:00', %2, 'Event %2')")
                     .arg(100 + 2 * i)
                     .arg(i));
-    logic->Load();
+    load();
     logic->SelectTab(3);
     const qint32 before = count("Events");
     // Nothing selected: the question still comes, and a Yes deletes nothing.
@@ -307,7 +356,7 @@ TEST_P(AdminWindowTest, SelectedEventsGoInOneWriteBack)
 TEST_P(AdminWindowTest, OpenAndNewCommandsGoThroughTheEditors)
 {
     addUser(2, "ann");
-    logic->Load();
+    load();
     // A changed user shows at once and is written; the table is read again.
     logic->selectKey(AdminLogic::Users, "K2");
     editors->userView.onShow = [&] {

@@ -17,6 +17,7 @@
 #include "testsupport/testdatabase.h"
 
 #include <QSortFilterProxyModel>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,12 @@ protected:
         gui::Desktop::install(nullptr);
     }
 
+    // Opens the window's lists as the program does, and lets them fill.
+    void load()
+    {
+        logic->Load();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->loading(); }, 60000)) << "the lists never came in";
+    }
     void execute(const QString &sql) { db().connect()->execute(sql); }
     QString value(const QString &sql)
     {

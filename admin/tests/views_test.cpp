@@ -17,7 +17,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QScreen>
 #include <QTabBar>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -39,7 +41,7 @@ class AdminViewsTest : public test::AdminTest
 // caption, the frame of the selected tab, the toolbar, hidden sort columns, F1.
 TEST_P(AdminViewsTest, TheMainWindowShowsItsTabsAndToolbar)
 {
-    logic->Load();
+    load();
     admin::AdminWindow window(*logic);
     window.show();
     EXPECT_EQ(window.windowTitle(), "Halvenor - Administrator");
@@ -81,20 +83,24 @@ TEST_P(AdminViewsTest, TheMainWindowShowsItsTabsAndToolbar)
 }
 
 // Guards against a first start that opens the main window at a few hundred
-// pixels, and user or event list columns (dates with their times) cut at their widths.
+// pixels or in the screen's corner, and user or event list columns (dates with
+// their times) cut at their widths.
 TEST_P(AdminViewsTest, AFirstStartOpensAtASizeThatShowsTheUserListWhole)
 {
     execute("UPDATE \"Users\" SET \"LogonLastDate\" = '2026-12-14 09:30:08', "
             "\"LogonFailDate\" = '2026-12-13 17:45:59', \"LogonFailCount\" = 2");
     execute("INSERT INTO \"Events\" (\"EventID\", \"Type\", \"Date\", \"Code\", \"Text\") "
             "VALUES (90, 'Logon', '2026-12-14 09:30:08', 1, 'x')");
-    logic->Load();
+    load();
     admin::AdminWindow window(*logic);
     window.RestoreWindowPosition(); // nothing stored: the first start
     window.show();
     QApplication::processEvents();
     EXPECT_GE(window.width(), 800);
     EXPECT_GE(window.height(), 480);
+    const QPoint middle = window.screen()->availableGeometry().center();
+    EXPECT_LE((window.geometry().center() - middle).manhattanLength(), 10)
+        << "centred on the screen (its layout may still settle its size by a few pixels)";
     for (const char *name : {"lvUsers", "lvEvents"}) {
         SCOPED_TRACE(name);
         auto *list = window.findChild<QTreeView *>(name);
@@ -113,6 +119,118 @@ TEST_P(AdminViewsTest, AFirstStartOpensAtASizeThatShowsTheUserListWhole)
             EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << "its caption";
         }
     }
+}
+
+// Guards against a stored place that a later start does not keep (the centre is only for a first start).
+TEST_P(AdminViewsTest, ALaterStartOpensWhereTheLastEnded)
+{
+    admin::AdminWindow window(*logic);
+    window.move(40, 70);
+    window.resize(700, 450);
+    window.SaveWindowPosition();
+    admin::AdminWindow next(*logic);
+    next.RestoreWindowPosition();
+    next.show();
+    QApplication::processEvents();
+    EXPECT_EQ(next.pos(), QPoint(40, 70));
+    EXPECT_EQ(next.size(), QSize(700, 450));
+}
+
+// Guards against a main window that a keyboard cannot work: no key for New,
+// Open or Delete, Enter and Delete doing nothing in a list, a toolbar Tab never reaches.
+TEST_P(AdminViewsTest, TheKeyboardReachesEveryCommand)
+{
+    execute("INSERT INTO \"Options\" (\"OptionID\", \"Category\", \"Item\", \"Value\") VALUES (101, 'Logon', 'Keep', 'x')");
+    execute("INSERT INTO \"Events\" (\"EventID\", \"Type\", \"Date\", \"Code\", \"Text\") "
+            "VALUES (90, 'Logon', '2026-12-14 09:30:08', 1, 'x')");
+    load();
+    admin::AdminWindow window(*logic);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    // What has the focus: a list's or tab bar's object name, or a toolbar button's command.
+    const auto focusName = [&]() -> QString {
+        QWidget *at = focused();
+        if (auto *button = qobject_cast<QToolButton *>(at); button && button->defaultAction())
+            return button->defaultAction()->objectName();
+        return at ? at->objectName() : QString();
+    };
+    ASSERT_EQ(focusName(), "lvUsers") << "the list has the focus when the window opens";
+
+    // The users: Ctrl+N adds, Enter and Ctrl+O open the selected user, Delete deletes.
+    QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(editors->userView.shown, 1) << "Ctrl+N: New";
+    EXPECT_TRUE(editors->user.caption.startsWith("Adding")) << editors->user.caption.toStdString();
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(editors->userView.shown, 2) << "Enter: Open";
+    EXPECT_EQ(editors->user.caption, "Modifying user Administrator");
+    QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(editors->userView.shown, 3) << "Enter on the keypad: Open";
+    QTest::keyClick(focused(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(editors->userView.shown, 4) << "Ctrl+O: Open";
+    const auto asked = desktop.messages().size();
+    QTest::keyClick(focused(), Qt::Key_Delete);
+    ASSERT_EQ(desktop.messages().size(), asked + 1) << "Delete: Delete";
+    EXPECT_TRUE(desktop.messages().last().text.startsWith("This is a reserved account"));
+    QTest::keyClick(focused(), Qt::Key_F1);
+    EXPECT_EQ(desktop.helpPages(), QStringList{"hvadminister.html"}) << "F1: Help";
+
+    // Tab goes round the toolbar, the tabs and the list shown.
+    QStringList visited;
+    do {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        visited << focusName();
+    } while (visited.last() != "lvUsers" && visited.size() < 10);
+    EXPECT_EQ(visited, (QStringList{"New", "Open", "Delete", "Help", "TabStrip1", "lvUsers"}));
+    // A toolbar button works by Space.
+    QTest::keyClick(focused(), Qt::Key_Backtab);
+    QTest::keyClick(focused(), Qt::Key_Backtab);
+    ASSERT_EQ(focusName(), "Help");
+    QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_EQ(desktop.helpPages().size(), 2) << "Space on Help";
+
+    // The tabs by arrow, then Tab into the options list.
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "TabStrip1");
+    QTest::keyClick(focused(), Qt::Key_Right);
+    EXPECT_EQ(logic->tab, 2);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "lvOptions");
+    logic->selectKey(AdminLogic::Options, "K101");
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(editors->optionView.shown, 1) << "Enter opens the option";
+    QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(editors->optionView.shown, 2) << "Ctrl+N adds an option";
+    desktop.answer(gui::Answer::No);
+    QTest::keyClick(focused(), Qt::Key_Delete);
+    EXPECT_EQ(desktop.messages().last().text, "Are you sure you want to delete option 'Keep'");
+    EXPECT_EQ(count("Options", "\"OptionID\" = 101"), 1) << "answered No";
+
+    // The events open nothing and add nothing; Delete asks for the selected ones.
+    QTest::keyClick(focused(), Qt::Key_Backtab);
+    QTest::keyClick(focused(), Qt::Key_Right);
+    EXPECT_EQ(logic->tab, 3);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "lvEvents");
+    const auto before = desktop.messages().size();
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(desktop.messages().size(), before);
+    EXPECT_EQ(editors->userView.shown + editors->optionView.shown, 4 + 2) << "no editor for an event";
+    desktop.answer(gui::Answer::No);
+    QTest::keyClick(focused(), Qt::Key_Delete);
+    EXPECT_EQ(desktop.messages().last().text, "Are you sure you want to delete these event(s)");
+
+    // A list opens in its editor by Enter.
+    QTest::keyClick(focused(), Qt::Key_Backtab);
+    QTest::keyClick(focused(), Qt::Key_Right);
+    EXPECT_EQ(logic->tab, 4);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "lvLists");
+    QTest::keyClick(focused(), Qt::Key_Down);
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(editors->listCalls.size(), 1) << "Enter opens the list";
 }
 
 // Guards against editor widgets that do not follow the decisions: the
