@@ -35,6 +35,7 @@
 #include "LogonDB/business/interface/logonbusiness.h"
 #include "platform/dataaccess/odbcrecordsetdatabase.h"
 #include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
 #include "platform/odbc/odbcstatement.h"
 #include "platform/recordset/recordset.h"
 #include "platform/settings/settingsstore.h"
@@ -52,10 +53,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
 
@@ -104,7 +107,8 @@ Options forMode(Options options, const QString &mode, int busy)
 // One office user: logs on, then loops. Writes one line per event to its file:
 // "T call microseconds", "S projectID token" (a save that was stored), "M
 // minuteID done pending" (one of its minutes stored so, added or toggled),
-// "E call text" (a call that failed) and at the end "L loops milliseconds".
+// "E call text" (a call that failed), "B call" as a call begins and at the
+// end "L loops milliseconds".
 int runClient(const QString &dsn, const QString &outFile, int client, const Options &options)
 {
     const int seconds = options.seconds, loops = options.loops, hot = options.hot;
@@ -116,6 +120,9 @@ int runClient(const QString &dsn, const QString &outFile, int client, const Opti
     const auto timed = [&](const char *call, auto &&work) {
         if (options.think > 0)
             QThread::msleep(QRandomGenerator::global()->bounded(options.think / 2, options.think * 3 / 2 + 1));
+        // Written out before the call: a client that does not come back names it.
+        out << "B " << call << '\n';
+        out.flush();
         QElapsedTimer t;
         t.start();
         auto result = work();
@@ -277,6 +284,9 @@ struct RunResult
     int loops = 0;
     double loopsPerSecond = 0; // the office's: each client's loops over its own looping time, summed
     double callsPerSecond = 0;
+    // Server sessions summed over the samples: working, waiting on a lock, idle in a transaction.
+    qint64 sessionsActive = 0, sessionsWaiting = 0, sessionsIdleInTransaction = 0, sessionsWaitingOnCounter = 0;
+    int samples = 0;
     QStringList problems;
 };
 
@@ -295,10 +305,24 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
     std::vector<std::unique_ptr<QProcess>> clients;
     QStringList files;
     const QString folder = test::Sandbox::newFolder(QStringLiteral("load"));
+    // Each user has settings of their own, as on the office's desktops: fifty
+    // processes writing one settings file queue on its lock file.
+    const QString settings =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Halvenor");
     for (int i = 0; i < n; ++i) {
+        const QString own = QStringLiteral("%1/config%2").arg(folder).arg(i);
+        QDir().mkpath(own + QStringLiteral("/Halvenor"));
+        for (const QFileInfo &f : QDir(settings).entryInfoList(QDir::Files | QDir::Hidden))
+            QFile::copy(f.filePath(), own + QStringLiteral("/Halvenor/") + f.fileName());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), own);
         auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environment);
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->setStandardOutputFile(QProcess::nullDevice());
+        // To a file: a pipe nobody reads while the clients run fills up and
+        // stops a client that warns often in the middle of its call.
+        p->setStandardErrorFile(QStringLiteral("%1/client%2.err").arg(folder).arg(i));
         files << QStringLiteral("%1/client%2.txt").arg(folder).arg(i);
         p->start(QCoreApplication::applicationFilePath(),
                  {"--client", QString::number(i), "--dsn", db.dsn(), "--user", g_user, "--out", files.last(), "--seconds",
@@ -319,20 +343,81 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
     const int limit = (options.seconds + 60) * 1000;
     QElapsedTimer waited;
     waited.start();
+    // On a server, what the office's sessions are doing, sampled twice a
+    // second while the clients run: working, waiting on a lock, or holding a
+    // transaction open while their client works.
+    if (db.engine() == test::TestEngine::PostgreSQL) {
+        try {
+            auto c = db.connect();
+            const auto running = [&] {
+                return std::any_of(clients.begin(), clients.end(),
+                                   [](const auto &p) { return p->state() != QProcess::NotRunning; });
+            };
+            while (running() && waited.elapsed() < limit) {
+                odbc::OdbcStatement s(*c);
+                s.executeDirect(QStringLiteral(
+                    "SELECT COUNT(*) FILTER (WHERE state = 'active' AND wait_event_type IS DISTINCT FROM 'Lock'), "
+                    "COUNT(*) FILTER (WHERE wait_event_type = 'Lock'), "
+                    "COUNT(*) FILTER (WHERE state LIKE 'idle in transaction%'), "
+                    "COUNT(*) FILTER (WHERE wait_event_type = 'Lock' AND query LIKE '%\"UniqueID\"%') "
+                    "FROM pg_stat_activity "
+                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+                if (s.fetch()) {
+                    result.sessionsActive += s.integer(1).value_or(0);
+                    result.sessionsWaiting += s.integer(2).value_or(0);
+                    result.sessionsIdleInTransaction += s.integer(3).value_or(0);
+                    result.sessionsWaitingOnCounter += s.integer(4).value_or(0);
+                    ++result.samples;
+                }
+                s.closeCursor();
+                for (auto &p : clients)
+                    if (p->state() != QProcess::NotRunning) {
+                        p->waitForFinished(500);
+                        break;
+                    }
+            }
+        } catch (const odbc::OdbcError &) {
+        }
+    }
     QMap<qint32, QStringList> tokens; // project -> tokens reported stored
     QMap<qint32, QPair<qint64, qint64>> marked; // minute -> (Done, Pending) as last stored
     for (size_t i = 0; i < clients.size(); ++i) {
         QProcess *p = clients[i].get();
-        if (!p->waitForFinished(std::max<qint64>(1000, limit - waited.elapsed()))) {
+        // A client the sampling saw end is finished already: waiting for it again would fail.
+        if (p->state() != QProcess::NotRunning && !p->waitForFinished(std::max<qint64>(1000, limit - waited.elapsed()))) {
+            // What the server's sessions wait on, before the client goes.
+            if (db.engine() == test::TestEngine::PostgreSQL && result.problems.size() < 20) {
+                try {
+                    auto c = db.connect();
+                    odbc::OdbcStatement s(*c);
+                    s.executeDirect(QStringLiteral(
+                        "SELECT state, COALESCE(wait_event_type, '') || ':' || COALESCE(wait_event, ''), "
+                        "EXTRACT(EPOCH FROM now() - state_change)::int, LEFT(query, 80) FROM pg_stat_activity "
+                        "WHERE datname = current_database() AND pid <> pg_backend_pid() AND state <> 'idle'"));
+                    while (s.fetch() && result.problems.size() < 20)
+                        result.problems << QStringLiteral("  session %1 %2 for %3 s: %4")
+                                               .arg(s.text(1).value_or(QString()), s.text(2).value_or(QString()))
+                                               .arg(s.integer(3).value_or(0))
+                                               .arg(s.text(4).value_or(QString()));
+                } catch (const odbc::OdbcError &) {
+                }
+            }
             p->kill();
             p->waitForFinished(5000);
-            result.problems << QStringLiteral("a client ran over its time and was stopped");
+            QFile output(files[int(i)]);
+            output.open(QIODevice::ReadOnly);
+            const QList<QByteArray> lines = output.readAll().trimmed().split('\n');
+            result.problems << QStringLiteral("client %1 ran over its time and was stopped after: %2")
+                                   .arg(i)
+                                   .arg(QString::fromUtf8(lines.last()));
             ++result.errors;
         } else if (p->exitCode() != 0 && p->exitCode() != 1) { // 1: a failure the client named itself
             ++result.errors;
+            QFile errors(QStringLiteral("%1/client%2.err").arg(folder).arg(i));
+            errors.open(QIODevice::ReadOnly);
             result.problems << QStringLiteral("a client ended with %1: %2")
                                    .arg(p->exitCode())
-                                   .arg(QString::fromUtf8(p->readAllStandardError()).left(300));
+                                   .arg(QString::fromUtf8(errors.read(300)));
         }
         QFile output(files[int(i)]);
         output.open(QIODevice::ReadOnly);
@@ -430,6 +515,11 @@ bool runMode(test::TestDatabase &db, const QString &engineName, bool postgres, c
                     "throughput %7.1f loops/s %8.1f calls/s\n",
                     n, t.elapsed() / 1000.0, r.loops, r.saves, r.marks, r.lost, r.errors, r.loopsPerSecond,
                     r.callsPerSecond);
+        if (r.samples > 0)
+            std::printf("        server sessions on average: %.1f working, %.1f waiting on a lock (%.1f of them on "
+                        "a counter), %.1f idle in a transaction\n",
+                        double(r.sessionsActive) / r.samples, double(r.sessionsWaiting) / r.samples,
+                        double(r.sessionsWaitingOnCounter) / r.samples, double(r.sessionsIdleInTransaction) / r.samples);
         for (const QString &problem : r.problems)
             std::printf("        %s\n", qPrintable(problem));
     }
