@@ -12,7 +12,7 @@ namespace hv {
 
 namespace {
 
-// The draw's statements on a connection whose transaction, if any, is already settled.
+// The draw's statements, in whatever transaction the caller chose for them.
 std::optional<qint64> drawn(odbc::OdbcConnection &connection, const odbc::Dialect::CounterStatements &statements,
                             const QString &uniqueName, qint32 count)
 {
