@@ -1,17 +1,29 @@
 // An office at work at once: N client processes on one database, each logging
 // on once and then looping as a user does (a name search of the list, open a
 // project, change a field and save it with the checked save, add a minute,
-// mark a minute done, read the history). At the end every save and every
-// minute reported done must be in the data. Prints each call's median and
-// 95th percentile per N and the ratio of the median to its median at N = 1;
-// says so when a goal is missed (exit code 1).
+// toggle one of its own minutes between done and pending, read the history).
+// At the end every save must be in the data and every minute the client added
+// must be there, done or pending as the client last stored it. Prints each
+// call's median and 95th percentile per N, the ratio of the median to the
+// one-user median of the same mode, and the office's throughput per N; says
+// so when a goal is missed (exit code 1).
 //
-//   load_bench [--engine sqlite|postgresql|both] [--clients 1,10,50]
-//              [--seconds 30] [--loops 20] [--think 250] [--projects 2000] [--hot 200]
+//   load_bench [--engine sqlite|postgresql|both] [--mode paced|unpaced|both]
+//              [--clients 1,10,50] [--seconds 30] [--loops 20] [--think 250]
+//              [--projects 2000] [--hot 200] [--busy 20]
 //
-// A user thinks between two calls (--think milliseconds on average, from
-// half to one and a half times it): fifty users who never pause are no
-// office but fifty processes competing for the processors.
+// Paced: a user thinks between two calls (--think milliseconds on average,
+// from half to one and a half times it), on projects picked from the first
+// --hot. Goal: at 50 users on PostgreSQL (10 on SQLite) each call's median
+// within 2 times its one-user median.
+//
+// Unpaced: no pause at all, for --seconds, half the projects picked from the
+// --busy first ones (where users meet) and half from all of them. Goals: the
+// office's throughput at 50 users holds (at least 0.95 times) or grows from
+// 10 users, and no call's median passes 10 times its one-user median.
+//
+// The one-user median of each mode is that mode's run at N = 1 in the same
+// process run, timed exactly as the others: the clock starts after the pause.
 //
 // Bounded in time and count; loopback only: SQLite in a temporary folder, and
 // the PostgreSQL server named by HV_TEST_PG_* (as the test command starts it)
@@ -23,6 +35,7 @@
 #include "LogonDB/business/interface/logonbusiness.h"
 #include "platform/dataaccess/odbcrecordsetdatabase.h"
 #include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcerror.h"
 #include "platform/odbc/odbcstatement.h"
 #include "platform/recordset/recordset.h"
 #include "platform/settings/settingsstore.h"
@@ -40,10 +53,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
 
@@ -58,26 +73,42 @@ namespace {
 QString g_user = QStringLiteral("Ann"); // the account everyone logs on as
 const QString kPassword = QStringLiteral("office");
 // The calls, in the order of a loop; the logon's password hash is no goal.
-const QStringList kCalls = {"logon", "search", "open", "save", "addMinute", "markDone", "history"};
-constexpr double kMedianGoal = 2.0;
+const QStringList kCalls = {"logon", "search", "open", "save", "addMinute", "mark", "history"};
+constexpr double kPacedMedianGoal = 2.0;
+constexpr double kUnpacedMedianGoal = 10.0;
+constexpr double kThroughputHolds = 0.95; // 50 users against 10: the noise of a shared machine
 
 struct Options
 {
     QStringList engines = {"sqlite", "postgresql"};
+    QStringList modes = {"paced", "unpaced"};
     QList<int> clients; // empty: 1, 10 on SQLite; 1, 10, 50 on PostgreSQL
     int seconds = 30;
     int loops = 20;
     int think = 250;
     int projects = 2000;
     int hot = 200; // projects picked from the first `hot`, so that users meet
+    int busy = 0;  // when set: half the projects from the first `busy`, half from all
 };
+
+// A mode's options: the unpaced one never pauses, runs for its time and meets on the busy projects.
+Options forMode(Options options, const QString &mode, int busy)
+{
+    if (mode == u"unpaced") {
+        options.think = 0;
+        options.loops = 10000;
+        options.busy = busy;
+    }
+    return options;
+}
 
 // --- the client --------------------------------------------------------------
 
 // One office user: logs on, then loops. Writes one line per event to its file:
-// "T call microseconds", "S projectID token" (a save that was stored), "D
-// minuteID" (a minute stored as done), "A minuteID" (a minute added) and
-// "E call text" (a call that failed).
+// "T call microseconds", "S projectID token" (a save that was stored), "M
+// minuteID done pending" (one of its minutes stored so, added or toggled),
+// "E call text" (a call that failed), "B call" as a call begins and at the
+// end "L loops milliseconds".
 int runClient(const QString &dsn, const QString &outFile, int client, const Options &options)
 {
     const int seconds = options.seconds, loops = options.loops, hot = options.hot;
@@ -89,6 +120,9 @@ int runClient(const QString &dsn, const QString &outFile, int client, const Opti
     const auto timed = [&](const char *call, auto &&work) {
         if (options.think > 0)
             QThread::msleep(QRandomGenerator::global()->bounded(options.think / 2, options.think * 3 / 2 + 1));
+        // Written out before the call: a client that does not come back names it.
+        out << "B " << call << '\n';
+        out.flush();
         QElapsedTimer t;
         t.start();
         auto result = work();
@@ -120,9 +154,11 @@ int runClient(const QString &dsn, const QString &outFile, int client, const Opti
         return 1;
     }
     auto *random = QRandomGenerator::global();
+    QList<MinuteRecord> mine; // the minutes this client added, as last stored
     QElapsedTimer clock;
     clock.start();
-    for (int loop = 0; loop < loops && clock.elapsed() < qint64(seconds) * 1000; ++loop) {
+    int loop = 0;
+    for (; loop < loops && clock.elapsed() < qint64(seconds) * 1000; ++loop) {
         // A name search of the list.
         const SearchCriteria byName{
             {QStringLiteral("Name"), SearchComparison::StartsWith, Variant(QStringLiteral("Project %1").arg(random->bounded(10, 100)))}};
@@ -133,7 +169,9 @@ int runClient(const QString &dsn, const QString &outFile, int client, const Opti
             failed("search", found.errorText());
 
         // Open a project: the project and its minutes.
-        qint32 projectId = random->bounded(1, hot + 1);
+        qint32 projectId = options.busy > 0 && random->bounded(2) == 0 ? random->bounded(1, options.busy + 1)
+                                 : options.busy > 0                         ? random->bounded(1, options.projects + 1)
+                                                                            : random->bounded(1, hot + 1);
         ProjectRecord loaded;
         RecordArray<MinuteRecord> minutes;
         const auto opened = timed("open", [&] {
@@ -186,37 +224,39 @@ int runClient(const QString &dsn, const QString &outFile, int client, const Opti
             return session.call(
                 [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(dsn, item, MinuteRecord(), added); });
         });
-        if (!add.ok() || add.value != WriteOutcome::Stored)
+        const auto stored = [&](const MinuteRecord &m) {
+            out << "M " << m.MinuteID << ' ' << m.Done << ' ' << m.Pending << '\n';
+        };
+        if (!add.ok() || add.value != WriteOutcome::Stored) {
             failed("addMinute", add.errorText());
-        else
-            out << "A " << added.MinuteID << '\n';
+        } else {
+            stored(added);
+            mine.append(added);
+        }
 
-        // Mark a minute done: one of the project's open items as loaded, else the new one.
-        QList<MinuteRecord> open;
-        for (const MinuteRecord &m : minutes.rows())
-            if (m.Done == 0)
-                open.append(m);
-        MinuteRecord before = open.isEmpty() ? added : open[random->bounded(int(open.size()))];
-        for (int attempt = 0; before.MinuteID > 0 && attempt < 50; ++attempt) {
-            MinuteRecord done = before;
-            done.Done = 1;
-            done.DoneDate = Date::now().datePart();
-            MinuteRecord stored;
-            const auto marked = timed("markDone", [&] {
+        // Toggle one of its own minutes between done and pending, from the
+        // copy its last store handed back; no one else writes it, so the
+        // final state must be the last one stored.
+        if (!mine.isEmpty()) {
+            MinuteRecord &before = mine[random->bounded(int(mine.size()))];
+            MinuteRecord toggled = before;
+            toggled.Done = before.Done == 1 ? 0 : 1;
+            toggled.Pending = toggled.Done == 1 ? 0 : 1;
+            toggled.DoneDate = toggled.Done == 1 ? Date::now().datePart() : Date();
+            MinuteRecord after;
+            const auto marked = timed("mark", [&] {
                 return session.call(
-                    [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(dsn, done, before, stored); });
+                    [&](business::ProjectBusiness &b) { return b.PutMinuteIfUnchanged(dsn, toggled, before, after); });
             });
-            if (!marked.ok() || marked.value == WriteOutcome::Failed) {
-                failed("markDone", marked.errorText());
-                break;
+            if (!marked.ok() || marked.value != WriteOutcome::Stored) {
+                failed("mark", QStringLiteral("minute %1 not stored (%2): %3")
+                                   .arg(before.MinuteID)
+                                   .arg(marked.ok() ? int(marked.value) : -1)
+                                   .arg(marked.errorText()));
+            } else {
+                stored(after);
+                before = after;
             }
-            if (marked.value == WriteOutcome::Stored) {
-                out << "D " << stored.MinuteID << '\n';
-                break;
-            }
-            if (marked.value == WriteOutcome::Missing)
-                break;
-            before = stored; // another user's save: reload, mark again
         }
 
         // Read the history.
@@ -227,6 +267,7 @@ int runClient(const QString &dsn, const QString &outFile, int client, const Opti
             failed("history", history.errorText());
         out.flush();
     }
+    out << "L " << loop << ' ' << clock.elapsed() << '\n';
     out.flush();
     return 0;
 }
@@ -239,8 +280,13 @@ struct RunResult
     int errors = 0;
     int lost = 0;
     int saves = 0;
-    int done = 0;
+    int marks = 0;
     int loops = 0;
+    double loopsPerSecond = 0; // the office's: each client's loops over its own looping time, summed
+    double callsPerSecond = 0;
+    // Server sessions summed over the samples: working, waiting on a lock, idle in a transaction.
+    qint64 sessionsActive = 0, sessionsWaiting = 0, sessionsIdleInTransaction = 0, sessionsWaitingOnCounter = 0;
+    int samples = 0;
     QStringList problems;
 };
 
@@ -259,15 +305,30 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
     std::vector<std::unique_ptr<QProcess>> clients;
     QStringList files;
     const QString folder = test::Sandbox::newFolder(QStringLiteral("load"));
+    // Each user has settings of their own, as on the office's desktops: fifty
+    // processes writing one settings file queue on its lock file.
+    const QString settings =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Halvenor");
     for (int i = 0; i < n; ++i) {
+        const QString own = QStringLiteral("%1/config%2").arg(folder).arg(i);
+        QDir().mkpath(own + QStringLiteral("/Halvenor"));
+        for (const QFileInfo &f : QDir(settings).entryInfoList(QDir::Files | QDir::Hidden))
+            QFile::copy(f.filePath(), own + QStringLiteral("/Halvenor/") + f.fileName());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), own);
         auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environment);
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->setStandardOutputFile(QProcess::nullDevice());
+        // To a file: a pipe nobody reads while the clients run fills up and
+        // stops a client that warns often in the middle of its call.
+        p->setStandardErrorFile(QStringLiteral("%1/client%2.err").arg(folder).arg(i));
         files << QStringLiteral("%1/client%2.txt").arg(folder).arg(i);
         p->start(QCoreApplication::applicationFilePath(),
                  {"--client", QString::number(i), "--dsn", db.dsn(), "--user", g_user, "--out", files.last(), "--seconds",
                   QString::number(options.seconds), "--loops", QString::number(options.loops), "--hot",
-                  QString::number(options.hot), "--think", QString::number(options.think)});
+                  QString::number(options.hot), "--think", QString::number(options.think), "--busy",
+                  QString::number(options.busy), "--projects", QString::number(options.projects)});
         clients.push_back(std::move(p));
     }
     for (auto &p : clients)
@@ -282,23 +343,85 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
     const int limit = (options.seconds + 60) * 1000;
     QElapsedTimer waited;
     waited.start();
+    // On a server, what the office's sessions are doing, sampled twice a
+    // second while the clients run: working, waiting on a lock, or holding a
+    // transaction open while their client works.
+    if (db.engine() == test::TestEngine::PostgreSQL) {
+        try {
+            auto c = db.connect();
+            const auto running = [&] {
+                return std::any_of(clients.begin(), clients.end(),
+                                   [](const auto &p) { return p->state() != QProcess::NotRunning; });
+            };
+            while (running() && waited.elapsed() < limit) {
+                odbc::OdbcStatement s(*c);
+                s.executeDirect(QStringLiteral(
+                    "SELECT COUNT(*) FILTER (WHERE state = 'active' AND wait_event_type IS DISTINCT FROM 'Lock'), "
+                    "COUNT(*) FILTER (WHERE wait_event_type = 'Lock'), "
+                    "COUNT(*) FILTER (WHERE state LIKE 'idle in transaction%'), "
+                    "COUNT(*) FILTER (WHERE wait_event_type = 'Lock' AND query LIKE '%\"UniqueID\"%') "
+                    "FROM pg_stat_activity "
+                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+                if (s.fetch()) {
+                    result.sessionsActive += s.integer(1).value_or(0);
+                    result.sessionsWaiting += s.integer(2).value_or(0);
+                    result.sessionsIdleInTransaction += s.integer(3).value_or(0);
+                    result.sessionsWaitingOnCounter += s.integer(4).value_or(0);
+                    ++result.samples;
+                }
+                s.closeCursor();
+                for (auto &p : clients)
+                    if (p->state() != QProcess::NotRunning) {
+                        p->waitForFinished(500);
+                        break;
+                    }
+            }
+        } catch (const odbc::OdbcError &) {
+        }
+    }
     QMap<qint32, QStringList> tokens; // project -> tokens reported stored
-    QSet<qint32> done, added;
+    QMap<qint32, QPair<qint64, qint64>> marked; // minute -> (Done, Pending) as last stored
     for (size_t i = 0; i < clients.size(); ++i) {
         QProcess *p = clients[i].get();
-        if (!p->waitForFinished(std::max<qint64>(1000, limit - waited.elapsed()))) {
+        // A client the sampling saw end is finished already: waiting for it again would fail.
+        if (p->state() != QProcess::NotRunning && !p->waitForFinished(std::max<qint64>(1000, limit - waited.elapsed()))) {
+            // What the server's sessions wait on, before the client goes.
+            if (db.engine() == test::TestEngine::PostgreSQL && result.problems.size() < 20) {
+                try {
+                    auto c = db.connect();
+                    odbc::OdbcStatement s(*c);
+                    s.executeDirect(QStringLiteral(
+                        "SELECT state, COALESCE(wait_event_type, '') || ':' || COALESCE(wait_event, ''), "
+                        "EXTRACT(EPOCH FROM now() - state_change)::int, LEFT(query, 80) FROM pg_stat_activity "
+                        "WHERE datname = current_database() AND pid <> pg_backend_pid() AND state <> 'idle'"));
+                    while (s.fetch() && result.problems.size() < 20)
+                        result.problems << QStringLiteral("  session %1 %2 for %3 s: %4")
+                                               .arg(s.text(1).value_or(QString()), s.text(2).value_or(QString()))
+                                               .arg(s.integer(3).value_or(0))
+                                               .arg(s.text(4).value_or(QString()));
+                } catch (const odbc::OdbcError &) {
+                }
+            }
             p->kill();
             p->waitForFinished(5000);
-            result.problems << QStringLiteral("a client ran over its time and was stopped");
+            QFile output(files[int(i)]);
+            output.open(QIODevice::ReadOnly);
+            const QList<QByteArray> lines = output.readAll().trimmed().split('\n');
+            result.problems << QStringLiteral("client %1 ran over its time and was stopped after: %2")
+                                   .arg(i)
+                                   .arg(QString::fromUtf8(lines.last()));
             ++result.errors;
         } else if (p->exitCode() != 0 && p->exitCode() != 1) { // 1: a failure the client named itself
             ++result.errors;
+            QFile errors(QStringLiteral("%1/client%2.err").arg(folder).arg(i));
+            errors.open(QIODevice::ReadOnly);
             result.problems << QStringLiteral("a client ended with %1: %2")
                                    .arg(p->exitCode())
-                                   .arg(QString::fromUtf8(p->readAllStandardError()).left(300));
+                                   .arg(QString::fromUtf8(errors.read(300)));
         }
         QFile output(files[int(i)]);
         output.open(QIODevice::ReadOnly);
+        int calls = 0;
         for (const QByteArray &raw : output.readAll().split('\n')) {
             const QString line = QString::fromUtf8(raw);
             const QStringList f = line.split(u' ');
@@ -308,13 +431,17 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
                 result.times[f[1]].append(f[2].toDouble() / 1000.0);
                 if (f[1] == u"history")
                     ++result.loops;
+                if (f[1] != u"logon")
+                    ++calls;
             } else if (f[0] == u"S" && f.size() >= 3) {
                 tokens[f[1].toInt()].append(u' ' + f[2]);
                 ++result.saves;
-            } else if (f[0] == u"D") {
-                done.insert(f[1].toInt());
-            } else if (f[0] == u"A") {
-                added.insert(f[1].toInt());
+            } else if (f[0] == u"M" && f.size() == 4) {
+                marked[f[1].toInt()] = {f[2].toLongLong(), f[3].toLongLong()};
+                ++result.marks;
+            } else if (f[0] == u"L" && f.size() == 3 && f[2].toDouble() > 0) {
+                result.loopsPerSecond += f[1].toDouble() * 1000.0 / f[2].toDouble();
+                result.callsPerSecond += calls * 1000.0 / f[2].toDouble();
             } else if (f[0] == u"E") {
                 ++result.errors;
                 if (result.problems.size() < 10)
@@ -324,7 +451,7 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
     }
     // Everything reported stored must be in the data: read once, over one connection.
     QMap<qint32, QString> notes;
-    QMap<qint32, qint64> doneMark;
+    QMap<qint32, QPair<qint64, qint64>> minuteState;
     {
         auto c = db.connect();
         odbc::OdbcStatement projects(*c);
@@ -332,9 +459,10 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
         while (projects.fetch())
             notes.insert(qint32(projects.integer(1).value_or(0)), projects.text(2).value_or(QString()));
         odbc::OdbcStatement minutes(*c);
-        minutes.executeDirect(QStringLiteral("SELECT \"MinuteID\", \"Done\" FROM \"Minutes\""));
+        minutes.executeDirect(QStringLiteral("SELECT \"MinuteID\", \"Done\", \"Pending\" FROM \"Minutes\""));
         while (minutes.fetch())
-            doneMark.insert(qint32(minutes.integer(1).value_or(0)), minutes.integer(2).value_or(0));
+            minuteState.insert(qint32(minutes.integer(1).value_or(0)),
+                               {minutes.integer(2).value_or(0), minutes.integer(3).value_or(0)});
     }
     const auto lost = [&](const QString &what) {
         ++result.lost;
@@ -345,23 +473,111 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
         for (const QString &token : it.value())
             if (!(notes.value(it.key()) + u' ').contains(token + u' '))
                 lost(QStringLiteral("save%1 of project %2 is lost").arg(token).arg(it.key()));
-    for (const qint32 id : done)
-        if (doneMark.value(id, -1) != 1)
-            lost(QStringLiteral("minute %1 reported done is not").arg(id));
-    for (const qint32 id : added)
-        if (!doneMark.contains(id))
-            lost(QStringLiteral("minute %1 reported added is not there").arg(id));
-    result.done = int(done.size());
+    for (auto it = marked.cbegin(); it != marked.cend(); ++it) {
+        if (!minuteState.contains(it.key()))
+            lost(QStringLiteral("minute %1 reported added is not there").arg(it.key()));
+        else if (minuteState.value(it.key()) != it.value())
+            lost(QStringLiteral("minute %1 is done %2 pending %3, last stored as done %4 pending %5")
+                     .arg(it.key())
+                     .arg(minuteState.value(it.key()).first)
+                     .arg(minuteState.value(it.key()).second)
+                     .arg(it.value().first)
+                     .arg(it.value().second));
+    }
     return result;
 }
 
-// Runs every N on one database of the engine; false when a goal was missed.
-bool runEngine(test::TestEngine engine, const Options &options)
+// Runs every N of one mode on the engine's database; false when a goal was missed.
+bool runMode(test::TestDatabase &db, const QString &engineName, bool postgres, const QString &mode,
+             const Options &options)
 {
+    const bool paced = mode == u"paced";
     const QList<int> counts = !options.clients.isEmpty() ? options.clients
-                              : engine == test::TestEngine::PostgreSQL ? QList<int>{1, 10, 50}
-                                                                       : QList<int>{1, 10};
-    const int goalN = engine == test::TestEngine::PostgreSQL ? 50 : 10;
+                              : postgres                 ? QList<int>{1, 10, 50}
+                                                         : QList<int>{1, 10};
+    const int goalN = postgres ? 50 : 10;
+    if (paced)
+        std::printf("\n== %s, paced: %d projects, users on the first %d; at most %d loops or %d s per client, "
+                    "%d ms thinking between calls\n",
+                    qPrintable(engineName), options.projects, options.hot, options.loops, options.seconds,
+                    options.think);
+    else
+        std::printf("\n== %s, unpaced: %d projects, half the picks on the first %d; %d s per client, no pause\n",
+                    qPrintable(engineName), options.projects, options.busy, options.seconds);
+    QMap<int, RunResult> results;
+    bool ok = true;
+    for (const int n : counts) {
+        QElapsedTimer t;
+        t.start();
+        results[n] = runClients(db, n, options);
+        const RunResult &r = results[n];
+        std::printf("N = %-3d %6.1f s  loops %6d  saves %6d  minutes stored %6d  lost %d  errors %d  "
+                    "throughput %7.1f loops/s %8.1f calls/s\n",
+                    n, t.elapsed() / 1000.0, r.loops, r.saves, r.marks, r.lost, r.errors, r.loopsPerSecond,
+                    r.callsPerSecond);
+        if (r.samples > 0)
+            std::printf("        server sessions on average: %.1f working, %.1f waiting on a lock (%.1f of them on "
+                        "a counter), %.1f idle in a transaction\n",
+                        double(r.sessionsActive) / r.samples, double(r.sessionsWaiting) / r.samples,
+                        double(r.sessionsWaitingOnCounter) / r.samples, double(r.sessionsIdleInTransaction) / r.samples);
+        for (const QString &problem : r.problems)
+            std::printf("        %s\n", qPrintable(problem));
+    }
+    const double medianGoal = paced ? kPacedMedianGoal : kUnpacedMedianGoal;
+    std::printf("\n%-10s", "call");
+    for (const int n : counts)
+        std::printf(" | N=%-3d median   p95  ratio", n);
+    std::printf("\n");
+    const RunResult &single = results.value(counts.first());
+    QStringList missed;
+    for (const QString &call : kCalls) {
+        std::printf("%-10s", qPrintable(call));
+        const double base = percentile(single.times.value(call), 0.5);
+        for (const int n : counts) {
+            const QList<double> &times = results[n].times[call];
+            const double median = percentile(times, 0.5);
+            const double ratio = base > 0 ? median / base : 0;
+            std::printf(" |  %8.2f %7.2f %5.2f", median, percentile(times, 0.95), ratio);
+            const bool checked = paced ? n == goalN : n != counts.first();
+            if (checked && call != u"logon" && ratio > medianGoal) {
+                std::printf("!");
+                missed << QStringLiteral("%1 at N = %2: median %3 times its median at N = %4 (goal <= %5)")
+                              .arg(call)
+                              .arg(n)
+                              .arg(ratio, 0, 'f', 2)
+                              .arg(counts.first())
+                              .arg(medianGoal);
+            }
+        }
+        std::printf("\n");
+    }
+    std::printf("(milliseconds; ratio: the median over its median at N = %d)\n", counts.first());
+    std::printf("throughput (loops/s)");
+    for (const int n : counts)
+        std::printf(" | N=%d %.1f", n, results[n].loopsPerSecond);
+    std::printf("\n");
+    if (!paced && results.contains(10) && results.contains(50)
+        && results[50].loopsPerSecond < kThroughputHolds * results[10].loopsPerSecond)
+        missed << QStringLiteral("throughput fell from %1 loops/s at N = 10 to %2 at N = 50 (goal: holds)")
+                      .arg(results[10].loopsPerSecond, 0, 'f', 1)
+                      .arg(results[50].loopsPerSecond, 0, 'f', 1);
+    for (auto it = results.cbegin(); it != results.cend(); ++it)
+        if (it.value().lost != 0 || it.value().errors != 0)
+            missed << QStringLiteral("at N = %1, %2 lost and %3 errors (goal 0 and 0)")
+                          .arg(it.key())
+                          .arg(it.value().lost)
+                          .arg(it.value().errors);
+    for (const QString &m : missed)
+        std::printf("GOAL MISSED (%s, %s): %s\n", qPrintable(engineName), qPrintable(mode), qPrintable(m));
+    ok = missed.isEmpty();
+    if (ok && (paced ? results.contains(goalN) : counts.size() > 1))
+        std::printf("%s, %s: every goal met.\n", qPrintable(engineName), qPrintable(mode));
+    return ok;
+}
+
+// Runs each mode on one database of the engine; false when a goal was missed.
+bool runEngine(test::TestEngine engine, const Options &options, int busy)
+{
     test::TestDatabase &db = benchDatabase(options.projects, engine);
     test::useDatabaseSettings(QStringLiteral("HVCorvena"), db);
     for (const char *key : {"UID", "PWD"})
@@ -387,64 +603,11 @@ bool runEngine(test::TestEngine engine, const Options &options)
         }
         g_user = cstr(created->value(QStringLiteral("Name")));
     }
-    const QString engineName = engine == test::TestEngine::PostgreSQL ? QStringLiteral("PostgreSQL")
-                                                                      : QStringLiteral("SQLite");
-    std::printf("\n== %s, %d projects, users on the first %d; at most %d loops or %d s per client, "
-                "%d ms thinking between calls\n",
-                qPrintable(engineName), options.projects, options.hot, options.loops, options.seconds, options.think);
-    QMap<int, RunResult> results;
+    const bool postgres = engine == test::TestEngine::PostgreSQL;
+    const QString engineName = postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
     bool ok = true;
-    for (const int n : counts) {
-        QElapsedTimer t;
-        t.start();
-        results[n] = runClients(db, n, options);
-        const RunResult &r = results[n];
-        std::printf("N = %-3d %6.1f s  loops %5d  saves %5d  marked done %5d  lost %d  errors %d\n", n,
-                    t.elapsed() / 1000.0, r.loops, r.saves, r.done, r.lost, r.errors);
-        for (const QString &problem : r.problems)
-            std::printf("        %s\n", qPrintable(problem));
-    }
-    std::printf("\n%-10s", "call");
-    for (const int n : counts)
-        std::printf(" | N=%-3d median   p95  ratio", n);
-    std::printf("\n");
-    const RunResult &single = results.value(counts.first());
-    for (const QString &call : kCalls) {
-        std::printf("%-10s", qPrintable(call));
-        const double base = percentile(single.times.value(call), 0.5);
-        for (const int n : counts) {
-            const QList<double> &times = results[n].times[call];
-            const double median = percentile(times, 0.5);
-            const double ratio = base > 0 ? median / base : 0;
-            std::printf(" |  %8.2f %7.2f %5.2f", median, percentile(times, 0.95), ratio);
-            if (n == goalN && call != u"logon" && ratio > kMedianGoal) {
-                ok = false;
-                std::printf("!");
-            }
-        }
-        std::printf("\n");
-    }
-    std::printf("(milliseconds; ratio: the median over its median at N = %d)\n", counts.first());
-    if (results.contains(goalN)) {
-        const RunResult &r = results[goalN];
-        for (const QString &call : kCalls) {
-            const double ratio = percentile(r.times.value(call), 0.5) / std::max(1e-9, percentile(single.times.value(call), 0.5));
-            if (call != u"logon" && ratio > kMedianGoal)
-                std::printf("GOAL MISSED: %s at N = %d: median %.2f times its median at N = %d (goal <= %.0f)\n",
-                            qPrintable(call), goalN, ratio, counts.first(), kMedianGoal);
-        }
-        if (r.lost != 0 || r.errors != 0) {
-            ok = false;
-            std::printf("GOAL MISSED: at N = %d, %d lost and %d errors (goal 0 and 0)\n", goalN, r.lost, r.errors);
-        }
-    }
-    for (auto it = results.cbegin(); it != results.cend(); ++it)
-        if (it.key() != goalN && (it.value().lost != 0 || it.value().errors != 0)) {
-            ok = false;
-            std::printf("GOAL MISSED: at N = %d, %d lost and %d errors\n", it.key(), it.value().lost, it.value().errors);
-        }
-    if (ok && results.contains(goalN))
-        std::printf("%s at N = %d: every goal met.\n", qPrintable(engineName), goalN);
+    for (const QString &mode : options.modes)
+        ok = runMode(db, engineName, postgres, mode, forMode(options, mode, busy)) && ok;
     return ok;
 }
 
@@ -469,14 +632,20 @@ int main(int argc, char **argv)
     options.loops = std::clamp(value("--loops", "20").toInt(), 1, 10000);
     options.think = std::clamp(value("--think", "250").toInt(), 0, 10000);
     options.hot = std::max(1, value("--hot", "200").toInt());
+    options.projects = std::clamp(value("--projects", "2000").toInt(), 1, 1000000);
+    options.busy = std::max(0, value("--busy", "0").toInt());
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (args.contains(QStringLiteral("--client"))) {
         g_user = value("--user", g_user);
         return runClient(value("--dsn"), value("--out"), value("--client").toInt(), options);
     }
 
-    options.projects = std::clamp(value("--projects", "2000").toInt(), 1, 1000000);
     options.hot = std::min(options.hot, options.projects);
+    // The client's --busy is its mode's; the parent's is the unpaced mode's.
+    const int busy = std::clamp(value("--busy", "20").toInt(), 1, options.projects);
+    const QString mode = value("--mode", "both");
+    if (mode != u"both")
+        options.modes = {mode};
     const QString engine = value("--engine", "both");
     if (engine != u"both")
         options.engines = {engine};
@@ -518,7 +687,7 @@ int main(int argc, char **argv)
     }
     bool ok = true;
     if (options.engines.contains(u"sqlite"))
-        ok = runEngine(test::TestEngine::SQLite, options) && ok;
+        ok = runEngine(test::TestEngine::SQLite, options, busy) && ok;
     if (options.engines.contains(u"postgresql")) {
         if (!test::engineAvailable(test::TestEngine::PostgreSQL)) {
             std::printf("\nPostgreSQL: no server (no server programs, or HV_TEST_PG_* as the README says).\n");
@@ -526,7 +695,7 @@ int main(int argc, char **argv)
             std::printf("\nPostgreSQL: only a server on this machine's loopback is loaded (HV_TEST_PG_HOST).\n");
             ok = false;
         } else {
-            ok = runEngine(test::TestEngine::PostgreSQL, options) && ok;
+            ok = runEngine(test::TestEngine::PostgreSQL, options, busy) && ok;
         }
     }
     releaseBenchDatabase();

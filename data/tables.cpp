@@ -18,10 +18,12 @@ qint32 DataRules::GetUniqueIDs(const QString &ThisDatabase, const QString &Uniqu
 {
     qint32 result = 0;
     if (Count >= 1)
-        inTransaction(ThisDatabase, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
-                      [&](odbc::OdbcConnection &connection) {
-                          result = CounterRule::draw(connection, UniqueName, Count);
-                      });
+        // Committed at once, before the write that wants the value: the
+        // counter row is not held while that write goes on.
+        onConnection(ThisDatabase, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
+                     [&](odbc::OdbcConnection &connection) {
+                         result = CounterRule::draw(connection, UniqueName, Count);
+                     });
     TraceError(QStringLiteral("Update"));
     if (m_diagnosticMode)
         TraceLine(QStringLiteral("  GetUniqueID: UniqueName = ") + QString::number(result));

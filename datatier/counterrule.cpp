@@ -6,27 +6,51 @@
 #include "platform/odbc/odbcstatement.h"
 #include "platform/odbc/odbcvalue.h"
 
+#include <optional>
+
 namespace hv {
+
+namespace {
+
+// The draw's statements, in whatever transaction the caller chose for them.
+std::optional<qint64> drawn(odbc::OdbcConnection &connection, const odbc::Dialect::CounterStatements &statements,
+                            const QString &uniqueName, qint32 count)
+{
+    const odbc::Parameter name = odbc::OdbcValue::parameter(Variant(uniqueName));
+    odbc::OdbcStatement add(connection);
+    add.execute(statements.add, {name, odbc::OdbcValue::parameter(Variant(count))});
+    if (statements.read.isEmpty()) {
+        if (add.fetch())
+            return add.integer(1);
+        return std::nullopt; // at the end of its range: nothing changed
+    }
+    if (add.rowCount() != 1)
+        return std::nullopt;
+    odbc::OdbcStatement read(connection);
+    read.execute(statements.read, {name});
+    if (read.fetch())
+        return read.integer(1);
+    return std::nullopt;
+}
+
+} // namespace
 
 qint32 CounterRule::draw(odbc::OdbcConnection &connection, const QString &uniqueName, qint32 count)
 {
     if (count < 1)
         return 0;
     const odbc::Dialect::CounterStatements statements = connection.dialect().counterStatements();
-    const odbc::Parameter name = odbc::OdbcValue::parameter(Variant(uniqueName));
-    odbc::OdbcStatement add(connection);
-    add.execute(statements.add, {name, odbc::OdbcValue::parameter(Variant(count))});
     std::optional<qint64> value;
-    if (statements.read.isEmpty()) {
-        if (add.fetch())
-            value = add.integer(1);
+    if (connection.inTransaction() || statements.read.isEmpty()) {
+        // One statement: in autocommit mode the server commits it as it
+        // ends, so the row is held for that statement alone.
+        value = drawn(connection, statements, uniqueName, count);
     } else {
-        if (add.rowCount() != 1)
-            return 0; // at the end of its range: nothing changed
-        odbc::OdbcStatement read(connection);
-        read.execute(statements.read, {name});
-        if (read.fetch())
-            value = read.integer(1);
+        // Two statements that must see no other writer in between. SQLite
+        // writes one at a time anyway; the lock ends with these two.
+        odbc::Transaction transaction(connection);
+        value = drawn(connection, statements, uniqueName, count);
+        transaction.commit();
     }
     if (!value || *value < count || *value > 2147483647)
         return 0;
@@ -37,10 +61,7 @@ qint32 CounterRule::draw(const QString &connectionString, const QString &uniqueN
 {
     try {
         odbc::PooledConnection connection(connectionString);
-        odbc::Transaction transaction(connection);
-        const qint32 value = draw(*connection, uniqueName, count);
-        transaction.commit();
-        return value;
+        return draw(*connection, uniqueName, count);
     } catch (const odbc::OdbcError &) {
         return 0;
     }

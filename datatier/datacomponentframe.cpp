@@ -229,6 +229,16 @@ void DataComponentFrame::writeOption(const QString &ThisDatabase, const Variant 
 bool DataComponentFrame::inTransaction(const QString &ThisDatabase, const QString &statement,
                                        const std::function<void(odbc::OdbcConnection &)> &work)
 {
+    return onConnection(ThisDatabase, statement, [&](odbc::OdbcConnection &connection) {
+        odbc::Transaction transaction(connection);
+        work(connection);
+        transaction.commit();
+    });
+}
+
+bool DataComponentFrame::onConnection(const QString &ThisDatabase, const QString &statement,
+                                      const std::function<void(odbc::OdbcConnection &)> &work)
+{
     m_sqlString = statement;
     BuildConnectionString(ThisDatabase);
     if (!connectionAllowed())
@@ -236,9 +246,7 @@ bool DataComponentFrame::inTransaction(const QString &ThisDatabase, const QStrin
     return tryStep([&] {
         try {
             odbc::PooledConnection connection(m_connectionString);
-            odbc::Transaction transaction(connection);
             work(connection);
-            transaction.commit();
         } catch (const odbc::OdbcError &e) {
             raiseError(rserr::DatabaseError, e.description(), m_identity.source);
         }

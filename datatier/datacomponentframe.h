@@ -108,6 +108,10 @@ protected:
     // database error callers test (below 0), with the provider's message.
     bool inTransaction(const QString &ThisDatabase, const QString &statement,
                        const std::function<void(odbc::OdbcConnection &)> &work);
+    // The same on a connection with no transaction of its own: each of work's
+    // statements is committed as it ends (or work settles it itself).
+    bool onConnection(const QString &ThisDatabase, const QString &statement,
+                      const std::function<void(odbc::OdbcConnection &)> &work);
 
     QString m_server;
     QString m_uid;

@@ -1,15 +1,19 @@
 #include "data/tests/datarulestest.h"
 #include "buildpaths.h"
+#include "datatier/counterrule.h"
+#include "platform/odbc/odbcerror.h"
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
 
 #include "platform/odbc/odbcconnection.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QSet>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -125,6 +129,115 @@ TEST_P(TablesTest, ACounterAtItsLimitGivesNothing)
     EXPECT_EQ(rules->GetUniqueIDs(db().dsn(), "Full", 2), 0);
     EXPECT_EQ(rows("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'Full'"),
               QStringList{"2147483647"});
+}
+
+// A draw that stayed open until the write wanting its value committed made
+// every new row of the office queue on one counter row. A draw outside a
+// transaction is committed when it returns; inside a caller's transaction it
+// is that transaction's.
+TEST_P(TablesTest, ADrawOutsideATransactionIsCommittedWhenItReturns)
+{
+    // Whether another connection can write the counter row within a second.
+    const auto rowFree = [&] {
+        const bool sqlite = db().engine() == test::TestEngine::SQLite;
+        auto probe = std::make_unique<odbc::OdbcConnection>(db().connectionString()
+                                                            + (sqlite ? QStringLiteral(";Timeout=1000") : QString()));
+        if (!sqlite)
+            probe->execute("SET lock_timeout = '1s'");
+        try {
+            odbc::Transaction write(*probe); // rolled back
+            probe->execute("UPDATE \"UniqueID\" SET \"UniqueID\" = \"UniqueID\" WHERE \"UniqueName\" = 'Held'");
+            return true;
+        } catch (const odbc::OdbcError &) {
+            return false;
+        }
+    };
+    auto own = db().connect();
+    // A committed row: a server's writer waits only for a row it can see.
+    own->execute("INSERT INTO \"UniqueID\" (\"UniqueName\", \"UniqueID\") VALUES ('Held', 0)");
+    {
+        odbc::Transaction callers(*own);
+        EXPECT_EQ(CounterRule::draw(*own, "Held"), 1);
+        EXPECT_FALSE(rowFree()) << "inside the caller's transaction the row is the caller's until it ends";
+    }
+    EXPECT_EQ(rules->GetUniqueID(db().dsn(), "Held"), 1) << "the caller's rollback took its draw back";
+
+    const struct
+    {
+        const char *path;
+        std::function<qint32()> draw;
+    } paths[] = {
+        {"the data component", [&] { return rules->GetUniqueID(db().dsn(), "Held"); }},
+        {"a connection string", [&] { return CounterRule::draw(db().connectionString(), "Held"); }},
+        {"a connection kept open", [&] { return CounterRule::draw(*own, "Held"); }},
+    };
+    qint32 expected = 1;
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path.path);
+        EXPECT_EQ(path.draw(), ++expected);
+        EXPECT_TRUE(rowFree()) << "the counter row is still held after the draw returned";
+        EXPECT_FALSE(own->inTransaction());
+    }
+    // The drawing connection's next write rolls back; the value stays drawn.
+    {
+        odbc::Transaction write(*own);
+        own->execute("INSERT INTO \"ListProgrammes\" VALUES (1, 'Gone', 1)");
+    }
+    EXPECT_EQ(rows("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'Held'"),
+              QStringList{QString::number(expected)});
+}
+
+// A key drawn for a write that is then refused is a gap: never handed out
+// again, never the reason another writer loses a row or gets a key twice.
+// Stray rows sit where the counter will go (as ValidateID would find them),
+// so every writer that draws one of those keys has its insert refused.
+TEST_P(TablesTest, KeysOfRefusedWritesAreGapsUnderTwoWriters)
+{
+    constexpr int perWriter = 60;
+    constexpr int strayEvery = 7;
+    auto c = db().connect();
+    c->execute("INSERT INTO \"Projects\" (\"ProjectID\", \"Name\") VALUES (1, 'Busy')");
+    c->execute("DELETE FROM \"UniqueID\" WHERE \"UniqueName\" = 'MinuteID'");
+    QSet<qint32> strays;
+    for (int key = strayEvery; key <= 2 * perWriter + strayEvery; key += strayEvery) {
+        c->execute(QStringLiteral("INSERT INTO \"Minutes\" (\"MinuteID\", \"ProjectID\", \"Name\") VALUES (%1, 1, 'stray')")
+                       .arg(key));
+        if (key <= 2 * perWriter)
+            strays.insert(key);
+    }
+    QProcess writers[2];
+    const QStringList names = {"Writer A", "Writer B"};
+    for (int i = 0; i < 2; ++i)
+        writers[i].start(QString::fromUtf8(hv::build::uniqueidWorker()),
+                         {db().dsn(), QString::number(perWriter), names[i], "1"});
+    QMap<qint32, QString> storedBy;
+    int refused = 0;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(writers[i].waitForFinished(900000)) << "writer did not finish";
+        EXPECT_EQ(writers[i].exitCode(), 0) << writers[i].readAllStandardError().toStdString();
+        for (const QByteArray &line : writers[i].readAllStandardOutput().split('\n')) {
+            if (line == "F")
+                ++refused;
+            else if (line.startsWith("S ")) {
+                const qint32 key = line.mid(2).toInt();
+                EXPECT_FALSE(storedBy.contains(key)) << "key " << key << " stored twice";
+                storedBy.insert(key, names[i]);
+            }
+        }
+    }
+    // Every draw took the next value: the refused ones took exactly the stray keys.
+    EXPECT_EQ(refused, strays.size());
+    EXPECT_EQ(storedBy.size() + refused, 2 * perWriter);
+    EXPECT_EQ(rows("SELECT \"UniqueID\" FROM \"UniqueID\" WHERE \"UniqueName\" = 'MinuteID'"),
+              QStringList{QString::number(2 * perWriter)});
+    QStringList expected;
+    for (auto it = storedBy.cbegin(); it != storedBy.cend(); ++it) {
+        EXPECT_FALSE(strays.contains(it.key())) << "stored under a stray's key " << it.key();
+        expected << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
+    }
+    EXPECT_EQ(rows("SELECT \"MinuteID\", \"Name\" FROM \"Minutes\" WHERE \"Name\" <> 'stray' ORDER BY \"MinuteID\""),
+              expected)
+        << "every stored key is there, under the writer that was told so";
 }
 
 TEST_P(TablesTest, GetTableHandsOutCatalogueTablesAndViewsOnly)
