@@ -4,6 +4,7 @@
 #include "platform/gui/desktop.h"
 #include "app/session/session.h"
 #include "platform/values/conversion.h"
+#include "platform/values/strings.h"
 #include "platform/values/error.h"
 
 namespace hv::admin {
@@ -234,6 +235,10 @@ bool UserLogic::save()
             NewPasswordCode = code.value;
         }
     }
+    // The store would cut such a name or refuse it with a driver's error.
+    if (hasControlCharacter(fields.value(QStringLiteral("Name"))))
+        return warn(QStringLiteral("A user name cannot hold a control character (a line break, a tab, ...); "
+                                   "choose another name"));
     if (nameTakenByAnother())
         return warn(QStringLiteral("The user name '%1' is already used by another account; choose another name")
                         .arg(fields.value(QStringLiteral("Name"))));

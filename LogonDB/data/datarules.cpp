@@ -10,6 +10,7 @@
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
 #include "platform/values/operators.h"
+#include "platform/values/strings.h"
 
 #include <QRegularExpression>
 
@@ -459,8 +460,15 @@ Variant DataRules::EditUserRecord(const Variant &ThisDB, const Variant &Username
 {
     // User names compare without regard to letter case, on every engine.
     auto rs = std::make_shared<Recordset>();
-    openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Users} WHERE LOWER({Name}) = LOWER(?)"),
-                  adUseClient, adOpenStatic, adLockBatchOptimistic, {Variant(cstr(Username))});
+    const QString name = cstr(Username);
+    // No account bears a name with a control character, and a server may cut
+    // the text at a NUL and find the name before it: such a name finds none.
+    if (hasControlCharacter(name))
+        openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Users} WHERE 1 = 0"), adUseClient, adOpenStatic,
+                      adLockBatchOptimistic);
+    else
+        openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Users} WHERE LOWER({Name}) = LOWER(?)"),
+                      adUseClient, adOpenStatic, adLockBatchOptimistic, {Variant(name)});
     return Variant(rs);
 }
 
@@ -470,6 +478,9 @@ Variant DataRules::GetUserRecordsLike(const Variant &ThisDB, const Variant &Thes
     const QString pattern = cstr(TheseUsers);
     if (pattern.isEmpty())
         openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Users}"), adUseClient, adOpenStatic,
+                      adLockBatchOptimistic);
+    else if (hasControlCharacter(pattern)) // as for one name: no account matches
+        openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Users} WHERE 1 = 0"), adUseClient, adOpenStatic,
                       adLockBatchOptimistic);
     else
         openRecordset(rs, cstr(ThisDB), odbc::sql("SELECT * FROM {Users} WHERE LOWER({Name}) LIKE LOWER(?)"),

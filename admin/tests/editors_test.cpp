@@ -169,6 +169,30 @@ TEST_P(EditorsTest, ANameInUseIsRefusedInTheEditor)
     EXPECT_EQ(count("Users"), 3);
 }
 
+// Guards against a name with a NUL taken for the account named by the text
+// before it (the server cut the look-up there), and against such a name stored
+// cut (a second "Lee") or refused with a driver's error.
+TEST_P(EditorsTest, ANameWithAControlCharacterIsRefusedAsSuch)
+{
+    addUser(2, "Lee");
+    addUser(3, "bob");
+    for (const QString &name : {QStringLiteral("Lee") + QChar(0), QStringLiteral("Lee\n"), QStringLiteral("L\tee")}) {
+        EXPECT_FALSE(modifyUser(3, [&](UserLogic &u) {
+            u.fields["Name"] = name;
+            EXPECT_FALSE(u.save());
+            EXPECT_EQ(desktop.messages().last().text,
+                      "A user name cannot hold a control character (a line break, a tab, ...); choose another name");
+            EXPECT_EQ(u.fields["Name"], name) << "the entry is kept";
+            u.cancel();
+        }));
+    }
+    EXPECT_EQ(userColumn(3, "Name"), "bob");
+    // Below the window, the look-up its "name taken" check makes finds no account for it.
+    const auto found = session.editUserRecord(state->ThisDatabase, QStringLiteral("Lee") + QChar(0));
+    ASSERT_TRUE(found.ok() && found.value && found.value->isOpen());
+    EXPECT_EQ(found.value->recordCount(), 0);
+}
+
 // Guards against a new account that takes an ID when cancelled, starts with
 // other values than the editor shows, or loses its creation stamp.
 TEST_P(EditorsTest, ANewAccountTakesItsIDOnlyWhenSaved)

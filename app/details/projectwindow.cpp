@@ -71,10 +71,15 @@ QString boxText(const QWidget *w)
 
 void setBoxText(QWidget *w, const QString &text)
 {
-    if (auto *l = qobject_cast<QLineEdit *>(w))
+    if (auto *l = qobject_cast<QLineEdit *>(w)) {
         l->setText(text);
-    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        p->setPlainText(text);
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+        // The document's own setPlainText: the edit's would also walk the whole
+        // new text once more to give it the edit's character format, which a
+        // plain text box already has. The caret goes back to the start.
+        p->document()->setPlainText(text);
+        p->moveCursor(QTextCursor::Start);
+    }
 }
 
 QString normalizedBreaks(QString text)
@@ -228,6 +233,7 @@ void ProjectWindow::buildToolbar(QWidget *host)
         QAction *action = toolbar->addWidget(button);
         action->setObjectName(key + QStringLiteral("Action"));
         m_buttons.insert(key, button);
+        m_buttonActions.insert(key, action);
         if (b.style == 2) {
             auto *menu = new QMenu(button);
             menu->setObjectName(key + QStringLiteral("Menu"));
@@ -625,8 +631,8 @@ void ProjectWindow::setReadOnly(bool readOnly)
         s->setReadOnly(readOnly);
     for (QCheckBox *c : m_checks)
         c->setEnabled(!readOnly);
-    if (auto *npv = findChild<QPushButton *>(QStringLiteral("cmdNPV")))
-        npv->setEnabled(!readOnly);
+    if (m_npvButton)
+        m_npvButton->setEnabled(!readOnly);
 }
 
 void ProjectWindow::accessChanged()
@@ -635,7 +641,7 @@ void ProjectWindow::accessChanged()
     auto enable = [&](const char *key, bool on) { m_buttons[key]->setEnabled(on); };
     auto show = [&](const char *key, bool on) {
         m_buttons[key]->setVisible(on);
-        if (auto *action = findChild<QAction *>(QString::fromLatin1(key) + QStringLiteral("Action")))
+        if (QAction *action = m_buttonActions.value(QString::fromLatin1(key)))
             action->setVisible(on);
     };
     enable("Save", a.save);

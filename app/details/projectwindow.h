@@ -12,6 +12,7 @@ class QLabel;
 class QMenu;
 class QSpinBox;
 class QTabWidget;
+class QPushButton;
 class QToolButton;
 
 namespace hv::controls {
@@ -123,6 +124,10 @@ private:
     QHash<int, controls::ScoreCard *> m_scores;
     QHash<int, QCheckBox *> m_checks;
     QHash<QString, QToolButton *> m_buttons;
+    // The tool bar's action of each button and the NPV button, kept when made:
+    // looking them up by name walks the whole window at every opening.
+    QHash<QString, QAction *> m_buttonActions;
+    QPushButton *m_npvButton = nullptr;
     QHash<QString, QToolButton *> m_minuteButtons;
     QHash<QString, QToolButton *> m_documentButtons;
     QHash<QString, QMenu *> m_menus;

@@ -26,12 +26,17 @@ inline constexpr TabDef kTabs[11] = {
     {"Completion", "Completion KPIs of the project", "Completion"},
 };
 
+// A text edit told again what it already is still sends itself a change event
+// (and restyles), once per box at every opening of a project.
 inline void setBoxReadOnly(QWidget *w, bool on)
 {
-    if (auto *l = qobject_cast<QLineEdit *>(w))
-        l->setReadOnly(on);
-    else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
-        p->setReadOnly(on);
+    if (auto *l = qobject_cast<QLineEdit *>(w)) {
+        if (l->isReadOnly() != on)
+            l->setReadOnly(on);
+    } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+        if (p->isReadOnly() != on)
+            p->setReadOnly(on);
+    }
 }
 
 inline void setBackground(QWidget *w, const QColor &color)

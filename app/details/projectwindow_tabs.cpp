@@ -76,6 +76,7 @@ void ProjectWindow::buildPropertiesTab(QGroupBox *frame, QGridLayout *grid)
     npvRow->addWidget(box(13, false));
     auto *npv = new QPushButton(QStringLiteral("Calculate NPV..."));
     npv->setObjectName(QStringLiteral("cmdNPV"));
+    m_npvButton = npv;
     connect(npv, &QPushButton::clicked, this, [this] { m_logic->calculateNPV(); });
     npvRow->addWidget(npv);
     cf->addRow(QStringLiteral("NPV"), npvRow);

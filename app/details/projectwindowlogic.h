@@ -140,6 +140,9 @@ public:
     void FillMilestoneList();
     static QString milestoneStatus(const MilestoneRecord &m, const Date &today, QString *iconKey = nullptr);
     static QString minuteIconKey(const MinuteRecord &m, const Date &today);
+    // The cells of a minute's line, made whole before they reach the model:
+    // each change to an item already in a sorted model re-sorts its view.
+    QList<QStandardItem *> minuteCells(const MinuteRecord &m, const Date &today) const;
     QList<GraphPoint> graphPoints() const;
 
     // State.

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QStandardItemModel>
 
+#include <QSet>
+
 namespace hv::details {
 
 using namespace pwl;
@@ -59,39 +61,60 @@ void ProjectWindowLogic::FillMinuteList()
     m_minuteModel->removeRows(0, m_minuteModel->rowCount());
     if (m_projectID == 0)
         return;
+    // The list starts empty: only a minute listed twice is looked up.
+    QSet<qint32> shown;
+    const Date t = today();
     for (qint32 i = 1; i <= m_minutes.upperBound(); ++i)
-        step([&] { ShowThisMinute(m_minutes[i]); });
+        step([&] {
+            const MinuteRecord &m = m_minutes[i];
+            if (m.MinuteID <= 0)
+                return;
+            if (shown.contains(m.MinuteID)) {
+                ShowThisMinute(m);
+                return;
+            }
+            shown.insert(m.MinuteID);
+            m_minuteModel->appendRow(minuteCells(m, t));
+        });
 }
 
-void ProjectWindowLogic::ShowThisMinute(const MinuteRecord &m)
+QList<QStandardItem *> ProjectWindowLogic::minuteCells(const MinuteRecord &m, const Date &today) const
 {
-    if (m.MinuteID <= 0)
-        return;
-    const QString key = QStringLiteral("K%1").arg(m.MinuteID);
-    QStandardItem *item = findItem(m_minuteModel, key);
-    int row;
-    if (!item) {
-        row = m_minuteModel->rowCount();
-        m_minuteModel->appendRow(QList<QStandardItem *>{cell(m.Name)});
-        item = m_minuteModel->item(row, 0);
-        item->setData(key, KeyRole);
-    } else {
-        row = item->row();
-    }
-    item->setText(m.Name);
-    item->setData(m.Name, SortRole);
+    QStandardItem *item = cell(m.Name);
+    item->setData(QStringLiteral("K%1").arg(m.MinuteID), KeyRole);
+    setIcon(item, minuteIconKey(m, today));
     const QString type = m.Type == 1 ? QStringLiteral("Comment") : m.Type == 2 ? QStringLiteral("Decision") : QStringLiteral("Action");
     const QStringList cells{m.Who, type, yes(m.Done), shortDate(m.StartDate), shortDate(m.DueBy), yes(m.Pending),
                             yes(m.Flag), sortDate(m.StartDate), sortDate(m.DueBy)};
+    QList<QStandardItem *> row{item};
     for (int c = 0; c < cells.size(); ++c) {
         QString sortKey = cells[c];
         if (c + 1 == 4)
             sortKey = sortDate(m.StartDate);
         else if (c + 1 == 5)
             sortKey = sortDate(m.DueBy);
-        m_minuteModel->setItem(row, c + 1, cell(cells[c], sortKey));
+        row.append(cell(cells[c], sortKey));
     }
-    setIcon(item, minuteIconKey(m, today()));
+    return row;
+}
+
+void ProjectWindowLogic::ShowThisMinute(const MinuteRecord &m)
+{
+    if (m.MinuteID <= 0)
+        return;
+    QList<QStandardItem *> cells = minuteCells(m, today());
+    QStandardItem *item = findItem(m_minuteModel, cells[0]->data(KeyRole).toString());
+    if (!item) {
+        m_minuteModel->appendRow(cells);
+        return;
+    }
+    const int row = item->row();
+    item->setText(m.Name);
+    item->setData(m.Name, SortRole);
+    for (int c = 1; c < cells.size(); ++c)
+        m_minuteModel->setItem(row, c, cells[c]);
+    setIcon(item, cells[0]->data(IconKeyRole).toString());
+    delete cells[0];
 }
 
 void ProjectWindowLogic::SelectMinute(qint32 MinuteID)

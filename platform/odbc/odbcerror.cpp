@@ -47,6 +47,18 @@ QString OdbcError::state() const
     return m_diagnostics.isEmpty() ? QString() : m_diagnostics.first().state;
 }
 
+bool OdbcError::isConflict() const
+{
+    for (const Diagnostic &d : m_diagnostics) {
+        if (d.state == u"40001" || d.state == u"40P01")
+            return true;
+        // SQLITE_BUSY and SQLITE_LOCKED, which the driver reports under a general state.
+        if (d.state == u"HY000" && (d.nativeError == 5 || d.nativeError == 6))
+            return true;
+    }
+    return false;
+}
+
 QString OdbcError::description() const
 {
     return joinMessages(QString(), m_diagnostics);

@@ -26,6 +26,10 @@ public:
     const QList<Diagnostic> &diagnostics() const { return m_diagnostics; }
     QString state() const; // the first diagnostic's SQLSTATE, or empty
     QString description() const;
+    // Whether the server refused the work because of another transaction (a
+    // serialisation failure, a deadlock, a busy SQLite file): the same work
+    // may succeed when tried again.
+    bool isConflict() const;
 
     // Collects the diagnostic records of a handle.
     static QList<Diagnostic> collect(SQLSMALLINT handleType, SQLHANDLE handle);

@@ -15,6 +15,8 @@
 #include "utility/generalutility.h"
 #include "utility/tokens/tokenstore.h"
 
+#include <QThread>
+
 #include <algorithm>
 
 namespace hv::utility {
@@ -239,6 +241,62 @@ qint32 DataComponent::CountLogonFailure(qint32 UserID, const Date &When, qint32 
     }
     Deactivated = deactivated;
     return count;
+}
+
+qint32 DataComponent::CountLogonSuccess(qint32 UserID, const Date &When)
+{
+    if (m_dsn.isEmpty())
+        return -1;
+    try {
+        odbc::PooledConnection connection(tokenstore::connectionStringFor(m_dsn));
+        odbc::Transaction transaction(connection);
+        const odbc::Parameter id = odbc::OdbcValue::parameter(Variant(UserID));
+        odbc::OdbcStatement read(connection);
+        read.execute(odbc::sql("SELECT {LogonFailCount} FROM {Users} WHERE {UserID} = ? AND ({State} IS NULL OR "
+                               "{State} = '' OR {State} = '0' OR lower({State}) = 'active')")
+                         + connection->dialect().lockRowsClause(),
+                     {id});
+        if (!read.fetch())
+            return -1;
+        const qint64 before = read.integer(1).value_or(0);
+        read.closeCursor();
+        odbc::OdbcStatement reset(connection);
+        reset.execute(odbc::sql("UPDATE {Users} SET {LogonFailCount} = 0, {LogonLastDate} = ? WHERE {UserID} = ?"),
+                      {odbc::OdbcValue::parameter(Variant(When)), id});
+        if (reset.rowCount() != 1)
+            return -1;
+        transaction.commit();
+        return qint32(std::clamp<qint64>(before, 0, 2147483647));
+    } catch (const odbc::OdbcError &) {
+        clearError();
+        return -1;
+    }
+}
+
+int DataComponent::StorePassword(qint32 UserID, const QString &OldCode, const QString &NewCode,
+                                 const Date &ChangeDate)
+{
+    if (m_dsn.isEmpty())
+        return -1;
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            odbc::PooledConnection connection(tokenstore::connectionStringFor(m_dsn));
+            odbc::OdbcStatement store(connection);
+            store.execute(odbc::sql("UPDATE {Users} SET {Password} = ?, {PasswordChangeDate} = ? WHERE {UserID} = ? "
+                                    "AND COALESCE({Password}, '') = ? AND ({State} IS NULL OR {State} = '' OR "
+                                    "{State} = '0' OR lower({State}) = 'active')"),
+                          {odbc::OdbcValue::parameter(Variant(NewCode)), odbc::OdbcValue::parameter(Variant(ChangeDate)),
+                           odbc::OdbcValue::parameter(Variant(UserID)), odbc::OdbcValue::parameter(Variant(OldCode))});
+            return store.rowCount() == 1 ? 1 : 0;
+        } catch (const odbc::OdbcError &e) {
+            clearError();
+            if (!e.isConflict() || attempt == kAttempts)
+                return -1;
+            // The other transaction is given the time to finish.
+            QThread::msleep(10 * attempt);
+        }
+    }
 }
 
 bool createLogonTables(const QString &DataSourceName, const QString &uid, const QString &pwd, QString *error)

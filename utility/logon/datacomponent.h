@@ -53,6 +53,20 @@ public:
     // after it, or -1 when it could not be counted; Deactivated is true only
     // for the one failure whose write crossed the limit.
     qint32 CountLogonFailure(qint32 UserID, const Date &When, qint32 Limit, bool &Deactivated);
+    // Records a successful logon (failure count back to 0, the logon's date)
+    // in one transaction that first locks the row and checks that the account
+    // is still active, so that a lock-out committed since the row was read
+    // wins. The failure count before it, or -1 when the account is no longer
+    // active, is gone, or the write failed.
+    qint32 CountLogonSuccess(qint32 UserID, const Date &When);
+    // Replaces the account's password code OldCode (empty for a blank one)
+    // by NewCode in one statement that checks only what the change depends
+    // on, the code it replaces and an active account, so that failed logons
+    // counted meanwhile do not refuse it. A write refused on a conflict with
+    // another transaction is tried again a few times. 1 stored; 0 refused
+    // (the password changed meanwhile, or the account is locked or gone);
+    // -1 when the database failed.
+    int StorePassword(qint32 UserID, const QString &OldCode, const QString &NewCode, const Date &ChangeDate);
 
     const QString &dataSourceName() const { return m_dsn; }
 

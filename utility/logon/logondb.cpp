@@ -171,8 +171,9 @@ void recordFailure(const QString &username)
 // Writes the current row back. When another write reached the row since it
 // was read (a failed logon counted, say), the row is read again and this
 // operation's changes are made on it, as long as no column it changes was
-// changed by the other; false when the row could not be written.
-bool writeBackRetrying()
+// changed by the other; false when the row could not be written. readFirst:
+// the caller knows the row changed, so the first write is made on it read again.
+bool writeBackRetrying(bool readFirst = false)
 {
     constexpr int kAttempts = 5;
     for (int attempt = 1; state.currentRows && state.dataObject; ++attempt) {
@@ -193,11 +194,15 @@ bool writeBackRetrying()
             clearError();
             return false;
         }
-        writeBack();
-        if (rowWritten())
+        if (changes.isEmpty())
             return true;
-        if (attempt == kAttempts)
-            return false;
+        if (!readFirst || attempt > 1) {
+            writeBack();
+            if (rowWritten())
+                return true;
+            if (attempt == kAttempts)
+                return false;
+        }
         const qint32 userId = wholeNumber(rowValue("UserID"));
         if (!queryUser(userId) || rowCount() != 1 || !onFirstRow())
             return false;
@@ -211,13 +216,18 @@ bool writeBackRetrying()
     return false;
 }
 
+// Records the success in the database, where a lock-out committed since the
+// row was read still refuses it; false then.
 bool recordSuccess()
 {
-    const qint32 count = wholeNumber(rowValue("LogonFailCount"));
+    const qint32 userId = wholeNumber(rowValue("UserID"));
+    const qint32 count = state.dataObject ? state.dataObject->CountLogonSuccess(userId, now()) : -1;
+    if (count < 0) {
+        state.lastReason = kInvalidLogon;
+        return false;
+    }
     state.lastReason =
         count != 0 ? QStringLiteral("%1 previous unsuccessful logins to this account").arg(count) : QString();
-    setRowValue("LogonFailCount", Variant(qint32(0)));
-    setRowValue("LogonLastDate", Variant(now()));
     state.actingUser = cstr(rowValue("Name"));
     return true;
 }
@@ -263,6 +273,7 @@ bool attempt(const QString &Username, const QString &Password, bool systemLogon,
 
     const bool blankPassword = isBlank(rowValue("Password"));
     const bool matched = systemLogon ? wholeNumber(rowValue("SystemLogon")) == 1 : passwordMatches(Password);
+    bool newPasswordChosen = false;
     if (!isActive(rowValue("State")) || lastDay < today || !matched) {
         recordFailure(Username);
     } else if (blankPassword && !systemLogon) {
@@ -271,30 +282,45 @@ bool attempt(const QString &Username, const QString &Password, bool systemLogon,
         if (isBlank(rowValue("Password")))
             state.lastReason = QStringLiteral("A new password must be set before logging on");
         else
-            result = recordSuccess();
+            newPasswordChosen = result = recordSuccess();
     } else if (wholeNumber(rowValue("PasswordLifetime")) > 0) {
         const double changed = cdate(rowValue("PasswordChangeDate")).toDouble();
         const double daysLeft = wholeNumber(rowValue("PasswordLifetime")) - (today.toDouble() - changed);
         if (daysLeft < 0) {
             recordFailure(Username);
         } else if (daysLeft < 3) {
-            recordSuccess();
-            promptForPassword(Password);
-            result = true;
-            state.lastReason = cstr(Variant(daysLeft)) + QStringLiteral(" days left until password expires");
+            result = recordSuccess();
+            if (result) {
+                promptForPassword(Password);
+                state.lastReason = cstr(Variant(daysLeft)) + QStringLiteral(" days left until password expires");
+            }
         } else {
             result = recordSuccess();
         }
     } else {
         result = recordSuccess();
     }
-    writeBack();
-    if (result) {
-        onFirstRow();
-        UserRecord = Variant(state.currentRows);
+    if (!result) {
+        // Nothing of a refused logon is written but its count (a password
+        // chosen at the prompt goes with the success it belongs to).
+        Reason = state.lastReason;
+        return false;
     }
+    // The row's own changes (a chosen password, a filled-in state or expiry)
+    // follow the success, merged with what the success wrote.
+    const qint32 userId = wholeNumber(rowValue("UserID"));
+    if (!writeBackRetrying(true) && newPasswordChosen) {
+        state.lastReason = QStringLiteral("Database update failed");
+        Reason = state.lastReason;
+        return false;
+    }
+    // The caller gets the row as the logon left it.
+    if (!queryUser(userId) || rowCount() != 1 || !onFirstRow())
+        state.lastReason = kUsersUnreadable;
+    else
+        UserRecord = Variant(state.currentRows);
     Reason = state.lastReason;
-    return result;
+    return UserRecord.isObject();
 }
 
 // The history rule for the current row: false when the password was used
@@ -439,11 +465,28 @@ bool ChangePassword(qint32 UserID, const QString &OldPassword, const QString &Ne
         }
         return false;
     }
-    if (writeBackRetrying()) {
+    // Only the password is written, checked against the one it replaces:
+    // failed logons counted meanwhile change other columns of the row.
+    Variant asRead;
+    if (!tryStep([&] {
+            if (state.currentRows->editing())
+                state.currentRows->update();
+            asRead = state.currentRows->valueAsRead(field("Password"));
+        }))
+        clearError();
+    const QString oldCode = asRead.isNull() || asRead.isEmpty() ? QString() : cstr(asRead);
+    const int stored = state.dataObject->StorePassword(UserID, oldCode, cstr(rowValue("Password")),
+                                                       cdate(rowValue("PasswordChangeDate")));
+    // The thread's row as it now stands, with nothing left to write back.
+    queryUser(UserID);
+    onFirstRow();
+    if (stored == 1) {
         Reason = QStringLiteral("Password changed sucessfully");
         return true;
     }
-    Reason = QStringLiteral("Database update failed");
+    Reason = stored == 0 && rowCount() == 1 && !isActive(rowValue("State"))
+                 ? QStringLiteral("The account is not active")
+                 : QStringLiteral("Database update failed");
     return false;
 }
 

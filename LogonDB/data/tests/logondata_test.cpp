@@ -246,4 +246,30 @@ TEST_P(LogonDataTest, UserAccountsAndPasswordHistory)
     EXPECT_EQ(count("SELECT COUNT(*) FROM \"Users\""), 1);
 }
 
+// A name with a NUL found the account named by the text before it (the server
+// cut the parameter there), so a caller took it for that account; other
+// control characters find nothing either, and the recordset still opens.
+TEST_P(LogonDataTest, ANameWithAControlCharacterFindsNoAccount)
+{
+    auto lee = rs(rules->EditUserRecordByID(dsn, 0));
+    lee->setValue("Name", Variant(QStringLiteral("Lee")));
+    ASSERT_EQ(rules->UpdateRS(db().dsn(), lee, Variant("Users")).toLong(), 1);
+    ASSERT_EQ(rs(rules->EditUserRecord(dsn, Variant("lee")))->recordCount(), 1);
+    ASSERT_EQ(rs(rules->GetUserRecordsLike(dsn, Variant("Le%")))->recordCount(), 1);
+
+    const QChar nul(0);
+    for (const QString &name : {QStringLiteral("Lee") + nul, QStringLiteral("Lee") + nul + QStringLiteral("x"),
+                                QStringLiteral("Lee\n"), QStringLiteral("L\tee"), QStringLiteral("Lee\x7f"),
+                                QStringLiteral("Lee") + QChar(0x9c)}) {
+        SCOPED_TRACE(name.toUtf8().toHex().toStdString());
+        auto found = rs(rules->EditUserRecord(dsn, Variant(name)));
+        ASSERT_TRUE(found && found->isOpen());
+        EXPECT_EQ(found->recordCount(), 0);
+        EXPECT_GE(found->indexOf(QStringLiteral("Name")), 0) << "the columns are there for a new row";
+        auto like = rs(rules->GetUserRecordsLike(dsn, Variant(QString(name).replace(QStringLiteral("ee"), QStringLiteral("%")))));
+        ASSERT_TRUE(like && like->isOpen());
+        EXPECT_EQ(like->recordCount(), 0);
+    }
+}
+
 HV_INSTANTIATE_ENGINE_TESTS(LogonDataTest);

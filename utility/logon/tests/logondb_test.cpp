@@ -1,11 +1,14 @@
 #include "utility/logon/logondb.h"
 
+#include "platform/odbc/odbcstatement.h"
+#include "platform/password/passwordhash.h"
 #include "platform/recordset/recordset.h"
 #include "platform/values/conversion.h"
 #include "utility/logon/tests/logonfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace hv;
@@ -446,6 +449,71 @@ TEST_P(LogonRules, APasswordChangeMeetingAFailedLogonTriesAgain)
     EXPECT_TRUE(logon(QStringLiteral("ann"), QStringLiteral("fresh")).first);
 }
 
+// A right password whose row was read just before another process locked the
+// account logged on all the same (its refused write-back went unnoticed); a
+// failure counted meanwhile without a lock-out must not refuse it.
+TEST_P(LogonRules, ALockOutAfterTheReadRefusesTheRightPassword)
+{
+    const char *const count = "UPDATE \"Users\" SET \"LogonFailCount\" = \"LogonFailCount\" + 1 WHERE \"Name\" = '%1'";
+    const char *const lock = "UPDATE \"Users\" SET \"LogonFailCount\" = \"LogonFailCount\" + 1, "
+                             "\"State\" = 'Inactive' WHERE \"Name\" = '%1'";
+    struct Case
+    {
+        const char *name;
+        const char *password; // "" : blank, a new one chosen at the prompt
+        int lifetime;
+        const char *meanwhile;
+        bool ok;
+        const char *reason;
+        const char *state;
+        const char *failCount;
+    };
+    const Case cases[] = {
+        {"plain", "pw", 0, lock, false, "Invalid username/password", "Inactive", "2"},
+        {"plaincount", "pw", 0, count, true, "2 previous unsuccessful logins to this account", "Active", "0"},
+        {"expiring", "pw", 2, lock, false, "Invalid username/password", "Inactive", "2"},
+        {"expiringcount", "pw", 2, count, true, "1 days left until password expires", "Active", "0"},
+        {"blank", "", 0, lock, false, "Invalid username/password", "Inactive", "2"},
+        {"blankcount", "", 0, count, true, "2 previous unsuccessful logins to this account", "Active", "0"},
+    };
+    for (const Case &c : cases)
+        src().addUser(QString::fromLatin1(c.name), QString::fromLatin1(c.password),
+                      {{QStringLiteral("LogonFailCount"), 1}, {QStringLiteral("PasswordLifetime"), c.lifetime}});
+    init();
+    auto other = src().db().connect();
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        SCOPED_TRACE(c.name);
+        // The rules ask the clock first after reading the row: the other process commits then.
+        bool fired = false;
+        LogonDB::setClock([&] {
+            if (!fired) {
+                fired = true;
+                other->execute(QString::fromLatin1(c.meanwhile).arg(name));
+            }
+            return src().now;
+        });
+        LogonDB::setExpiredPasswordPrompt([](const QString &old) {
+            QString reason;
+            return LogonDB::SetNewPassword(old, QStringLiteral("chosen"), reason);
+        });
+        const auto [ok, reason] = logon(name, QString::fromLatin1(c.password));
+        LogonDB::setClock([&] { return src().now; });
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(reason, QString::fromLatin1(c.reason));
+        EXPECT_EQ(src().value(name, QStringLiteral("State")), QString::fromLatin1(c.state));
+        EXPECT_EQ(src().value(name, QStringLiteral("LogonFailCount")), QString::fromLatin1(c.failCount));
+        EXPECT_EQ(src().value(name, QStringLiteral("LogonLastDate")).isEmpty(), !c.ok);
+        if (*c.password == 0)
+            EXPECT_EQ(src().value(name, QStringLiteral("Password")).isEmpty(), !c.ok)
+                << "the password chosen at the prompt goes with the success";
+    }
+    LogonDB::setExpiredPasswordPrompt({});
+    // A refused success leaves the account as the lock-out left it; the chosen password now logs on.
+    EXPECT_FALSE(logon(QStringLiteral("plain"), QStringLiteral("pw")).first);
+    EXPECT_TRUE(logon(QStringLiteral("blankcount"), QStringLiteral("chosen")).first);
+}
+
 // Two creations of the same name at once: the one that lost the race answered
 // "Database update failed" instead of taking the next free name.
 TEST_P(LogonRules, ACreationThatLosesItsNameTakesTheNext)
@@ -472,6 +540,94 @@ TEST_P(LogonRules, ACreationThatLosesItsNameTakesTheNext)
     EXPECT_EQ(reason, u"Sucessfully created new user");
     EXPECT_TRUE(src().userNames().contains(QStringLiteral("AnnL"))) << src().userNames().join(u' ').toStdString();
     EXPECT_TRUE(logon(QStringLiteral("AnnL"), QStringLiteral("pw")).first);
+}
+
+
+// Parallel guessers on one account: each failure they count changed the row,
+// so the password change's write-back of the whole row lost to them until it
+// gave up with "Database update failed".
+TEST_P(LogonRules, APasswordChangeAmidParallelGuessesIsStored)
+{
+    const qint32 id = src().addUser(QStringLiteral("ann"), QStringLiteral("pw0"),
+                                    {{QStringLiteral("PasswordRemember"), 30}});
+    src().setOption(QStringLiteral("HackerProtectCount"), QStringLiteral("0")); // no lock-out
+    std::atomic<bool> stop{false};
+    std::atomic<int> guesses{0};
+    std::vector<std::thread> guessers;
+    for (int g = 0; g < 6; ++g)
+        guessers.emplace_back([&] {
+            LogonDB::setHashCost(PasswordHash::Cost::minimum());
+            QString reason;
+            if (!LogonDB::Init(src().dsn(), {}, reason))
+                return;
+            while (!stop) {
+                Variant record;
+                LogonDB::AttemptLogon(QStringLiteral("ann"), QStringLiteral("wrong"), record, reason);
+                ++guesses;
+            }
+            LogonDB::ReleaseData();
+        });
+    init();
+    QStringList refused;
+    constexpr int kChanges = 10;
+    for (int i = 0; i < kChanges; ++i) {
+        QString reason;
+        if (!LogonDB::ChangePassword(id, QStringLiteral("pw%1").arg(i), QStringLiteral("pw%1").arg(i + 1), reason))
+            refused.append(QStringLiteral("%1: %2").arg(i).arg(reason));
+    }
+    stop = true;
+    for (auto &t : guessers)
+        t.join();
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(u'\n').toStdString();
+    EXPECT_GT(guesses.load(), 0);
+    EXPECT_EQ(src().value(QStringLiteral("ann"), QStringLiteral("LogonFailCount")), QString::number(guesses.load()))
+        << "every failure stays counted";
+    EXPECT_TRUE(logon(QStringLiteral("ann"), QStringLiteral("pw%1").arg(kChanges)).first);
+}
+
+// A password change the server refused on a conflict with another
+// transaction (a deadlock, a serialisation failure) was reported at once; it
+// is tried again, a bounded number of times.
+TEST_P(LogonRules, APasswordWriteRefusedOnAConflictIsTriedAgain)
+{
+    if (src().db().engine() != test::TestEngine::PostgreSQL)
+        GTEST_SKIP() << "SQLite queues its writers: a conflict there is a busy wait, not a refusal";
+    const qint32 id = src().addUser(QStringLiteral("ann"), QStringLiteral("current"));
+    // The server refuses the first `refusals` writes of a password as it would the loser of a deadlock.
+    auto c = src().db().connect();
+    c->execute("CREATE SEQUENCE password_writes");
+    c->execute("CREATE TABLE refusals (n INTEGER)");
+    c->execute("CREATE FUNCTION refuse_fn() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+               "IF nextval('password_writes') <= (SELECT n FROM refusals) THEN "
+               "RAISE EXCEPTION 'deadlock detected' USING ERRCODE = 'deadlock_detected'; END IF; RETURN NEW; END$$");
+    c->execute("CREATE TRIGGER refuse BEFORE UPDATE ON \"Users\" FOR EACH ROW "
+               "WHEN (NEW.\"Password\" IS DISTINCT FROM OLD.\"Password\") EXECUTE FUNCTION refuse_fn()");
+    init();
+    struct Case
+    {
+        int refusals;
+        bool ok;
+        const char *reason;
+        int writes; // tried
+    };
+    const Case cases[] = {{2, true, "Password changed sucessfully", 3},
+                          {100, false, "Database update failed", 5}};
+    QString password = QStringLiteral("current");
+    for (const Case &k : cases) {
+        c->execute(QStringLiteral("DELETE FROM refusals; INSERT INTO refusals VALUES (%1); "
+                                  "SELECT setval('password_writes', 1, false)")
+                       .arg(k.refusals));
+        QString reason;
+        EXPECT_EQ(LogonDB::ChangePassword(id, password, QStringLiteral("fresh%1").arg(k.refusals), reason), k.ok);
+        EXPECT_EQ(reason, QString::fromLatin1(k.reason));
+        odbc::OdbcStatement writes(*c);
+        writes.executeDirect(QStringLiteral("SELECT last_value FROM password_writes"));
+        ASSERT_TRUE(writes.fetch());
+        EXPECT_EQ(writes.integer(1).value_or(0), k.writes);
+        if (k.ok)
+            password = QStringLiteral("fresh%1").arg(k.refusals);
+    }
+    EXPECT_TRUE(logon(QStringLiteral("ann"), password).first);
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(LogonRules);
