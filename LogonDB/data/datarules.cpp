@@ -101,8 +101,9 @@ std::shared_ptr<Recordset> DataRules::openSelection(const QString &ThisDB, const
 qint32 DataRules::GetUniqueID(const QString &ThisDB, const QString &UniqueName)
 {
     qint32 result = 0;
-    inTransaction(ThisDB, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
-                  [&](odbc::OdbcConnection &connection) { result = CounterRule::draw(connection, UniqueName); });
+    // Outside a transaction the draw commits by itself, holding the counter row only for its one statement.
+    onConnection(ThisDB, odbc::sql("SELECT * FROM {UniqueID} WHERE {UniqueName} = ?"),
+                 [&](odbc::OdbcConnection &connection) { result = CounterRule::draw(connection, UniqueName); });
     return result;
 }
 
