@@ -319,7 +319,7 @@ void Recordset::setValue(int position, const Variant &value)
     Row &row = m_rows[m_current];
     if (row.status == adRecDeleted)
         fail(rserr::NoCurrentRecord);
-    const FieldInfo &f = m_fields[position];
+    const FieldInfo &f = std::as_const(m_fields)[position]; // the read's descriptions stay shared
     if (!m_table.isEmpty() && f.baseTable.compare(m_table, Qt::CaseInsensitive) != 0)
         fail(rserr::NotSupported, QStringLiteral("The field \"%1\" cannot be changed").arg(f.name));
     // Converted first: a value that does not fit raises and changes nothing.
