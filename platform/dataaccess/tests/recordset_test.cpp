@@ -445,4 +445,26 @@ TEST_P(RecordsetTest, ChangedColumnsAreSeenByTheNextReadAndItsWrite)
         EXPECT_EQ(open(lock)->fieldInfo(2).type, VarType::Single) << int(lock);
 }
 
+// Guards against a field found by name at the position it had in another statement's columns.
+TEST_P(RecordsetTest, FieldsAreFoundByNameInEachStatementsOwnOrder)
+{
+    const struct
+    {
+        const char *sql;
+        int namePosition;
+    } reads[] = {
+        {"SELECT \"ProgrammeID\", \"Name\" FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = 2", 1},
+        {"SELECT \"Name\", \"ProgrammeID\" FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = 2", 0},
+        {"SELECT \"ProgrammeID\", \"Name\" FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = 2", 1},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto &read : reads)
+            for (const LockType lock : {adLockOptimistic, adLockReadOnly}) {
+                auto rs = openProgrammes(adUseClient, adOpenStatic, lock, QString::fromLatin1(read.sql));
+                EXPECT_EQ(rs->value("Name").toString(), "Beta") << read.sql;
+                EXPECT_EQ(rs->value("programmeid").toLong(), 2) << read.sql;
+                EXPECT_EQ(rs->fieldName(read.namePosition), "Name") << read.sql;
+            }
+}
+
 HV_INSTANTIATE_ENGINE_TESTS(RecordsetTest);
