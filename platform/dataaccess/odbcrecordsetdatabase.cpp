@@ -9,9 +9,11 @@
 #include "platform/odbc/odbcvalue.h"
 #include "platform/values/error.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace hv {
 
@@ -78,6 +80,69 @@ void readInto(RowStore &store, int row, odbc::OdbcStatement &statement, SQLUSMAL
     }
 }
 
+// Where changes go: the one base table the columns come from. Drivers that
+// do not report it leave it to the statement's FROM clause.
+void findWritableTable(odbc::OdbcConnection &connection, const QString &source, SQLSMALLINT count, LockType lockType,
+                       QList<FieldInfo> &fields, QString &writableTable)
+{
+    if (count > 0 && lockType != adLockReadOnly && fields.first().baseTable.isEmpty()) {
+        const QString fromTable = tableOfStatement(source);
+        if (!fromTable.isEmpty()) {
+            for (FieldInfo &f : fields) {
+                f.baseTable = fromTable;
+                f.baseColumn = f.name;
+            }
+        }
+    }
+    if (count > 0 && lockType != adLockReadOnly) {
+        QString table = fields.first().baseTable;
+        for (const FieldInfo &f : fields)
+            if (!f.baseTable.isEmpty() && f.baseTable.compare(table, Qt::CaseInsensitive) != 0)
+                table.clear();
+        if (!table.isEmpty()) {
+            const QStringList key = connection.primaryKey(table);
+            for (FieldInfo &f : fields)
+                f.key = key.contains(f.baseColumn, Qt::CaseInsensitive);
+        }
+        writableTable = table;
+    }
+}
+
+// Column descriptions by connection identity and statement, on each thread
+// as its pooled connections are.
+struct DescribedStatement
+{
+    std::vector<odbc::ColumnShape> shapes;
+    QList<FieldInfo> fields;
+    QString table;
+};
+
+constexpr int kDescribedLimit = 256; // statements built from search criteria vary without end
+
+QHash<QString, DescribedStatement> &describedStatements()
+{
+    thread_local QHash<QString, DescribedStatement> known;
+    return known;
+}
+
+const DescribedStatement *findDescribed(const QString &key)
+{
+    const auto &known = describedStatements();
+    const auto it = known.constFind(key);
+    return it == known.constEnd() ? nullptr : &*it;
+}
+
+void remember(const QString &key, DescribedStatement &&described, const QList<FieldInfo> &fields,
+              const QString &table)
+{
+    auto &known = describedStatements();
+    if (known.size() >= kDescribedLimit)
+        known.clear();
+    described.fields = fields;
+    described.table = table;
+    known.insert(key, std::move(described));
+}
+
 } // namespace
 
 RecordsetRead OdbcRecordsetDatabase::read(const QString &source, const QString &connectionString, LockType lockType,
@@ -118,19 +183,38 @@ void OdbcRecordsetDatabase::readRows(const QString &source, const QString &conne
         odbc::OdbcStatement statement(connection);
         statement.execute(source, bound);
         const SQLSMALLINT count = statement.columnCount();
+        const bool writable = lockType != adLockReadOnly;
         QList<FieldInfo> &fields = out.fields;
-        for (SQLUSMALLINT c = 1; c <= count; ++c) {
-            // A read-only recordset is never written back: where its columns come from does not matter.
-            const odbc::ColumnDescription d = statement.describe(c, lockType != adLockReadOnly);
-            FieldInfo f;
-            f.name = d.name;
-            f.sqlType = d.sqlType;
-            f.type = odbc::OdbcValue::varTypeFor(d.sqlType);
-            f.definedSize = qint64(d.size);
-            f.nullable = d.nullable;
-            f.baseTable = d.baseTable;
-            f.baseColumn = d.baseColumn;
-            fields.append(f);
+        // The same statement on the same database mostly has the same columns:
+        // their descriptions are kept, and reused while the driver still
+        // describes each column alike.
+        const QString describedKey = connection->catalogueKey().isEmpty()
+                                         ? QString()
+                                         : connection->catalogueKey() + (writable ? u'w' : u'r') + source;
+        const DescribedStatement *known = describedKey.isEmpty() ? nullptr : findDescribed(describedKey);
+        bool reused = known && known->shapes.size() == size_t(count);
+        for (SQLUSMALLINT c = 1; reused && c <= count; ++c)
+            reused = statement.hasShape(c, known->shapes[c - 1]);
+        DescribedStatement described;
+        if (reused) {
+            fields = known->fields;
+            out.table = known->table;
+        } else {
+            for (SQLUSMALLINT c = 1; c <= count; ++c) {
+                if (!describedKey.isEmpty())
+                    described.shapes.push_back(statement.shape(c));
+                // A read-only recordset is never written back: where its columns come from does not matter.
+                const odbc::ColumnDescription d = statement.describe(c, writable);
+                FieldInfo f;
+                f.name = d.name;
+                f.sqlType = d.sqlType;
+                f.type = odbc::OdbcValue::varTypeFor(d.sqlType);
+                f.definedSize = qint64(d.size);
+                f.nullable = d.nullable;
+                f.baseTable = d.baseTable;
+                f.baseColumn = d.baseColumn;
+                fields.append(f);
+            }
         }
         QList<VarType> types;
         for (const FieldInfo &f : fields)
@@ -155,31 +239,14 @@ void OdbcRecordsetDatabase::readRows(const QString &source, const QString &conne
             if (out.store.rowCount() > 0 || !handed)
                 batches->take(fields, out.store);
             out.store = RowStore();
+            if (!reused && !describedKey.isEmpty())
+                remember(describedKey, std::move(described), fields, out.table);
             return;
         }
-
-        // Where changes go: the one base table the columns come from. Drivers
-        // that do not report it leave it to the statement's FROM clause.
-        if (count > 0 && lockType != adLockReadOnly && fields.first().baseTable.isEmpty()) {
-            const QString fromTable = tableOfStatement(source);
-            if (!fromTable.isEmpty()) {
-                for (FieldInfo &f : fields) {
-                    f.baseTable = fromTable;
-                    f.baseColumn = f.name;
-                }
-            }
-        }
-        if (count > 0 && lockType != adLockReadOnly) {
-            QString table = fields.first().baseTable;
-            for (const FieldInfo &f : fields)
-                if (!f.baseTable.isEmpty() && f.baseTable.compare(table, Qt::CaseInsensitive) != 0)
-                    table.clear();
-            if (!table.isEmpty()) {
-                const QStringList key = connection->primaryKey(table);
-                for (FieldInfo &f : fields)
-                    f.key = key.contains(f.baseColumn, Qt::CaseInsensitive);
-            }
-            out.table = table;
+        if (!reused) {
+            findWritableTable(connection, source, count, lockType, fields, out.table);
+            if (!describedKey.isEmpty())
+                remember(describedKey, std::move(described), fields, out.table);
         }
     } catch (const odbc::OdbcError &e) {
         failDatabase(e);

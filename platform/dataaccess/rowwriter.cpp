@@ -5,10 +5,34 @@
 #include "platform/odbc/odbcstatement.h"
 #include "platform/odbc/odbcvalue.h"
 
+#include <vector>
+
 namespace hv {
 
 using odbc::Dialect;
 using odbc::OdbcValue;
+
+namespace {
+
+// Re-check statements by table, columns and engine, for as long as the
+// columns are described alike.
+struct Recheck
+{
+    QString table;
+    QList<FieldInfo> fields;
+    QString lockClause;
+    QString statement;
+};
+
+constexpr int kRechecksKept = 32;
+
+std::vector<Recheck> &rechecks()
+{
+    thread_local std::vector<Recheck> kept;
+    return kept;
+}
+
+} // namespace
 
 RowWriter::RowWriter(odbc::OdbcConnection &connection, const QString &table, const QList<FieldInfo> &fields)
     : m_connection(connection), m_table(table), m_fields(fields)
@@ -41,18 +65,35 @@ QList<odbc::Parameter> RowWriter::keyParameters(const QList<Variant> &asRead) co
     return out;
 }
 
+const QString &RowWriter::recheckStatement()
+{
+    if (!m_recheck.isEmpty())
+        return m_recheck;
+    const QString lockClause = m_connection.dialect().lockRowsClause();
+    auto &kept = rechecks();
+    // Descriptions reused from an earlier read share their list, so the usual
+    // comparison ends at the first step.
+    for (const Recheck &r : kept)
+        if (r.table == m_table && r.lockClause == lockClause && r.fields == m_fields)
+            return m_recheck = r.statement;
+    QStringList columns;
+    for (int i : m_writable)
+        columns.append(Dialect::quoteIdentifier(m_fields[i].baseColumn));
+    m_recheck = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                    .arg(columns.join(QStringLiteral(", ")), Dialect::quoteIdentifier(m_table), keyCondition())
+                + lockClause;
+    if (int(kept.size()) >= kRechecksKept)
+        kept.erase(kept.begin());
+    kept.push_back({m_table, m_fields, lockClause, m_recheck});
+    return m_recheck;
+}
+
 bool RowWriter::unchangedSinceRead(const QList<Variant> &asRead)
 {
     // The row is read again inside the caller's transaction (and locked where
     // the engine can) and compared as the recordset itself would read it.
-    QStringList columns;
-    for (int i : m_writable)
-        columns.append(Dialect::quoteIdentifier(m_fields[i].baseColumn));
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                      .arg(columns.join(QStringLiteral(", ")), Dialect::quoteIdentifier(m_table), keyCondition());
-    sql += m_connection.dialect().lockRowsClause();
     odbc::OdbcStatement statement(m_connection);
-    statement.execute(sql, keyParameters(asRead));
+    statement.execute(recheckStatement(), keyParameters(asRead));
     if (!statement.fetch())
         return false;
     SQLUSMALLINT column = 0;

@@ -24,6 +24,9 @@ public:
 
 private:
     bool unchangedSinceRead(const QList<Variant> &asRead);
+    // The statement that reads the row again, the same for every row of a
+    // table as read: built once.
+    const QString &recheckStatement();
     QString keyCondition() const;
     QList<odbc::Parameter> keyParameters(const QList<Variant> &asRead) const;
 
@@ -32,6 +35,7 @@ private:
     QList<FieldInfo> m_fields;
     QList<int> m_writable; // positions of the fields that are columns of the table
     QList<int> m_key;
+    QString m_recheck;
 };
 
 } // namespace hv

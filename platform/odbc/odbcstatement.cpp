@@ -143,6 +143,46 @@ ColumnDescription OdbcStatement::describe(SQLUSMALLINT column, bool withBase) co
     return d;
 }
 
+namespace {
+
+bool decidedByTypeName(SQLSMALLINT driverType)
+{
+    return driverType == SQL_DOUBLE || driverType == SQL_FLOAT;
+}
+
+} // namespace
+
+ColumnShape OdbcStatement::shape(SQLUSMALLINT column) const
+{
+    ColumnShape s;
+    SQLCHAR name[512] = {};
+    SQLSMALLINT nameLength = 0;
+    check(SQLDescribeCol(m_stmt, column, name, sizeof name, &nameLength, &s.sqlType, &s.size, &s.decimalDigits,
+                         &s.nullable),
+          QStringLiteral("DescribeCol"));
+    s.name = QByteArray(reinterpret_cast<const char *>(name));
+    if (decidedByTypeName(s.sqlType))
+        s.typeName = attributeText(column, SQL_DESC_TYPE_NAME).toUtf8();
+    return s;
+}
+
+bool OdbcStatement::hasShape(SQLUSMALLINT column, const ColumnShape &shape) const
+{
+    SQLCHAR name[512] = {};
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+    if (!SQL_SUCCEEDED(SQLDescribeCol(m_stmt, column, name, sizeof name, &nameLength, &sqlType, &size, &digits,
+                                      &nullable)))
+        return false;
+    if (sqlType != shape.sqlType || size != shape.size || digits != shape.decimalDigits
+        || nullable != shape.nullable || shape.name != reinterpret_cast<const char *>(name))
+        return false;
+    return !decidedByTypeName(sqlType) || attributeText(column, SQL_DESC_TYPE_NAME).toUtf8() == shape.typeName;
+}
+
 SQLLEN OdbcStatement::rowCount() const
 {
     SQLLEN count = 0;

@@ -28,6 +28,18 @@ struct ColumnDescription
     QString baseColumn;
 };
 
+// What the driver tells of a column without being asked for its attributes:
+// enough to see that a statement's result still has the columns it had.
+struct ColumnShape
+{
+    QByteArray name;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT decimalDigits = 0;
+    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+    QByteArray typeName; // only where it decides the type (floating point)
+};
+
 // A value handed to a statement as a bound parameter.
 struct Parameter
 {
@@ -59,6 +71,9 @@ public:
     SQLSMALLINT columnCount() const;
     // withBase: also the base table and column, which only a writer needs.
     ColumnDescription describe(SQLUSMALLINT column, bool withBase = true) const;
+    ColumnShape shape(SQLUSMALLINT column) const;
+    // Whether the column is still as shape says, at the cost of one plain description.
+    bool hasShape(SQLUSMALLINT column, const ColumnShape &shape) const;
     SQLLEN rowCount() const; // rows touched by INSERT/UPDATE/DELETE
 
     bool fetch();

@@ -246,9 +246,22 @@ int Recordset::indexOf(const QString &name) const
     // over a hundred names would cost more than reading the row. Names come
     // mostly spelt as the database spells them; other spellings are searched.
     if (m_positions.isEmpty() && !m_fields.isEmpty()) {
-        m_positions.reserve(m_fields.size());
-        for (int i = int(m_fields.size()) - 1; i >= 0; --i)
-            m_positions.insert(m_fields[i].name, i);
+        // Reads of one statement share their field list: its positions are
+        // looked up the same way for each, so the last ones made are kept.
+        struct Kept
+        {
+            QList<FieldInfo> fields;
+            QHash<QString, int> positions;
+        };
+        thread_local Kept kept;
+        if (kept.fields.constData() == m_fields.constData() && kept.fields.size() == m_fields.size()) {
+            m_positions = kept.positions;
+        } else {
+            m_positions.reserve(m_fields.size());
+            for (int i = int(m_fields.size()) - 1; i >= 0; --i)
+                m_positions.insert(m_fields[i].name, i);
+            kept = {m_fields, m_positions};
+        }
     }
     const int exact = m_positions.value(name, -1);
     if (exact >= 0)
@@ -319,7 +332,7 @@ void Recordset::setValue(int position, const Variant &value)
     Row &row = m_rows[m_current];
     if (row.status == adRecDeleted)
         fail(rserr::NoCurrentRecord);
-    const FieldInfo &f = m_fields[position];
+    const FieldInfo &f = std::as_const(m_fields)[position]; // the read's descriptions stay shared
     if (!m_table.isEmpty() && f.baseTable.compare(m_table, Qt::CaseInsensitive) != 0)
         fail(rserr::NotSupported, QStringLiteral("The field \"%1\" cannot be changed").arg(f.name));
     // Converted first: a value that does not fit raises and changes nothing.

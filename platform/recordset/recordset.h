@@ -52,6 +52,7 @@ struct FieldInfo
     QString baseTable;
     QString baseColumn;
     bool key = false;
+    bool operator==(const FieldInfo &) const = default;
 };
 
 // A recordset in place of the ADO one. It holds all its rows and its field

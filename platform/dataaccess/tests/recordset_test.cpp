@@ -1,3 +1,4 @@
+#include "platform/odbc/connectionpool.h"
 #include "platform/recordset/recordset.h"
 #include "platform/recordset/unitofwork.h"
 #include "testsupport/testdatabase.h"
@@ -384,6 +385,86 @@ TEST_P(RecordsetTest, UnitOfWorkStoresSeveralRecordsetsAllOrNothing)
         EXPECT_EQ(programmes->recordCount(), 3);
         EXPECT_EQ(groupRs->recordCount(), 2);
     }
+}
+
+// Guards against a read or its write going by the columns a statement had before the table changed.
+TEST_P(RecordsetTest, ChangedColumnsAreSeenByTheNextReadAndItsWrite)
+{
+    const QString sql = QStringLiteral("SELECT * FROM \"Reshaped\" ORDER BY \"ID\"");
+    const auto other = [&](const QString &statement) { db().connect()->execute(statement); };
+    // Connections made afresh, descriptions kept: a kept connection may read in its old snapshot.
+    const auto open = [&](LockType lock) {
+        odbc::ConnectionPool::clear();
+        auto rs = std::make_shared<Recordset>();
+        rs->setCursorLocation(adUseServer);
+        rs->open(sql, db().connectionString(), adOpenKeyset, lock);
+        return rs;
+    };
+    const auto names = [](Recordset &rs) {
+        QStringList out;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            out << rs.fieldName(i);
+        return out;
+    };
+    other("CREATE TABLE \"Reshaped\" (\"ID\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(20), \"Amount\" DOUBLE PRECISION)");
+    other("INSERT INTO \"Reshaped\" VALUES (1, 'One', 1.5)");
+    for (const LockType lock : {adLockOptimistic, adLockReadOnly}) {
+        auto rs = open(lock);
+        EXPECT_EQ(names(*rs), QStringList({"ID", "Name", "Amount"}));
+        EXPECT_EQ(rs->fieldInfo(2).type, VarType::Double);
+    }
+    {
+        // The described columns and the re-check statement are now known.
+        auto rs = open(adLockOptimistic);
+        rs->setValue("Name", Variant(QStringLiteral("Uno")));
+        rs->update();
+    }
+
+    other("ALTER TABLE \"Reshaped\" ADD COLUMN \"Note\" VARCHAR(20)");
+    EXPECT_EQ(names(*open(adLockOptimistic)), QStringList({"ID", "Name", "Amount", "Note"}));
+    // The re-check compares the new column too: another user's change to it is seen.
+    auto mine = open(adLockOptimistic);
+    mine->setValue("Name", Variant(QStringLiteral("Mine")));
+    other("UPDATE \"Reshaped\" SET \"Note\" = 'theirs' WHERE \"ID\" = 1");
+    EXPECT_EQ(trappedError([&] { mine->update(); }), rserr::RowNotLocated);
+    EXPECT_EQ(open(adLockReadOnly)->value("Name").toString(), "Uno");
+
+    other("ALTER TABLE \"Reshaped\" RENAME COLUMN \"Note\" TO \"Remark\"");
+    EXPECT_EQ(names(*open(adLockOptimistic)), QStringList({"ID", "Name", "Amount", "Remark"}));
+    auto renamed = open(adLockOptimistic);
+    renamed->setValue("Remark", Variant(QStringLiteral("mine")));
+    renamed->update();
+    EXPECT_EQ(open(adLockReadOnly)->value("Remark").toString(), "mine");
+
+    // Same names, another declared type: single precision now.
+    other("DROP TABLE \"Reshaped\"");
+    other("CREATE TABLE \"Reshaped\" (\"ID\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(20), \"Amount\" REAL, "
+          "\"Remark\" VARCHAR(20))");
+    other("INSERT INTO \"Reshaped\" VALUES (1, 'One', 1.5, NULL)");
+    for (const LockType lock : {adLockOptimistic, adLockReadOnly})
+        EXPECT_EQ(open(lock)->fieldInfo(2).type, VarType::Single) << int(lock);
+}
+
+// Guards against a field found by name at the position it had in another statement's columns.
+TEST_P(RecordsetTest, FieldsAreFoundByNameInEachStatementsOwnOrder)
+{
+    const struct
+    {
+        const char *sql;
+        int namePosition;
+    } reads[] = {
+        {"SELECT \"ProgrammeID\", \"Name\" FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = 2", 1},
+        {"SELECT \"Name\", \"ProgrammeID\" FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = 2", 0},
+        {"SELECT \"ProgrammeID\", \"Name\" FROM \"ListProgrammes\" WHERE \"ProgrammeID\" = 2", 1},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto &read : reads)
+            for (const LockType lock : {adLockOptimistic, adLockReadOnly}) {
+                auto rs = openProgrammes(adUseClient, adOpenStatic, lock, QString::fromLatin1(read.sql));
+                EXPECT_EQ(rs->value("Name").toString(), "Beta") << read.sql;
+                EXPECT_EQ(rs->value("programmeid").toLong(), 2) << read.sql;
+                EXPECT_EQ(rs->fieldName(read.namePosition), "Name") << read.sql;
+            }
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(RecordsetTest);
