@@ -343,6 +343,10 @@ QString typeName(const FileEntry &entry)
     // What the path form does for a regular file, without its two status calls;
     // the content is reached by the name's own bytes.
     static const QMimeDatabase db;
+    // A name that tells one type is enough, as it is for the path form: no
+    // file is opened for it, which in a listing is one open per file.
+    if (const QList<QMimeType> byName = db.mimeTypesForFileName(entry.path); byName.size() == 1)
+        return described(byName.first());
     const int fd = ::open(encodePath(entry.path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
