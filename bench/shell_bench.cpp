@@ -159,6 +159,14 @@ QString workFolder(const char *name)
     return temp().filePath(QString::fromLatin1(name));
 }
 
+// Each file copied the plain way into target.
+void copyEach(const QStringList &files, const QString &target)
+{
+    for (const QString &f : files)
+        std::filesystem::copy_file(QFile::encodeName(f).constData(),
+                                   QFile::encodeName(target + u'/' + QFileInfo(f).fileName()).constData());
+}
+
 // The floor of a paste: each file copied the plain way, and the result listed.
 void BM_FloorPaste(benchmark::State &state)
 {
@@ -169,9 +177,7 @@ void BM_FloorPaste(benchmark::State &state)
         QDir(target).removeRecursively();
         QDir().mkpath(target);
         state.ResumeTiming();
-        for (const QString &f : files)
-            std::filesystem::copy_file(QFile::encodeName(f).constData(),
-                                       QFile::encodeName(target + u'/' + QFileInfo(f).fileName()).constData());
+        copyEach(files, target);
         benchmark::DoNotOptimize(floorListing(target, QDir::Files).size());
     }
 }
@@ -186,9 +192,7 @@ void BM_FloorCopy(benchmark::State &state)
         QDir(target).removeRecursively();
         QDir().mkpath(target);
         state.ResumeTiming();
-        for (const QString &f : files)
-            std::filesystem::copy_file(QFile::encodeName(f).constData(),
-                                       QFile::encodeName(target + u'/' + QFileInfo(f).fileName()).constData());
+        copyEach(files, target);
     }
 }
 
