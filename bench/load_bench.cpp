@@ -24,6 +24,7 @@
 //
 // The one-user median of each mode is that mode's run at N = 1 in the same
 // process run, timed exactly as the others: the clock starts after the pause.
+// Every N starts from the same data: what a run added is taken back after it.
 //
 // Bounded in time and count; loopback only: SQLite in a temporary folder, and
 // the PostgreSQL server named by HV_TEST_PG_* (as the test command starts it)
@@ -299,9 +300,48 @@ double percentile(QList<double> values, double p)
     return values[index];
 }
 
+// Each N starts from the data the first one met: the minutes a run added and
+// the notes its saves grew are taken back afterwards, and the server tidies
+// the tables, so that a bigger N is not charged for the rows a smaller one left.
+void restoreData(const test::TestDatabase &db, const QMap<qint32, QString> &notesBefore,
+                 const QList<qint32> &minutesAdded, const QList<qint32> &projectsSaved)
+{
+    auto c = db.connect();
+    for (qsizetype i = 0; i < minutesAdded.size(); i += 500) {
+        QStringList ids;
+        for (const qint32 id : minutesAdded.mid(i, 500))
+            ids << QString::number(id);
+        odbc::OdbcStatement(*c).executeDirect(
+            QStringLiteral("DELETE FROM \"Minutes\" WHERE \"MinuteID\" IN (%1)").arg(ids.join(u',')));
+    }
+    for (const qint32 id : projectsSaved) {
+        odbc::OdbcStatement s(*c);
+        s.execute(QStringLiteral("UPDATE \"Projects\" SET \"Notes\" = ? WHERE \"ProjectID\" = ?"),
+                  {notesBefore.contains(id) ? odbc::Parameter{notesBefore.value(id)} : odbc::Parameter::null(),
+                   odbc::Parameter{qint64(id)}});
+    }
+    if (db.engine() == test::TestEngine::PostgreSQL)
+        odbc::OdbcStatement(*c).executeDirect(QStringLiteral("VACUUM ANALYZE \"Projects\", \"Minutes\""));
+}
+
+// Each project's notes; a project whose notes are Null is left out.
+QMap<qint32, QString> readNotes(const test::TestDatabase &db)
+{
+    QMap<qint32, QString> notes;
+    auto c = db.connect();
+    odbc::OdbcStatement projects(*c);
+    projects.executeDirect(QStringLiteral("SELECT \"ProjectID\", \"Notes\" FROM \"Projects\""));
+    while (projects.fetch()) {
+        if (const std::optional<QString> text = projects.text(2))
+            notes.insert(qint32(projects.integer(1).value_or(0)), *text);
+    }
+    return notes;
+}
+
 RunResult runClients(const test::TestDatabase &db, int n, const Options &options)
 {
     RunResult result;
+    const QMap<qint32, QString> notesBefore = readNotes(db);
     std::vector<std::unique_ptr<QProcess>> clients;
     QStringList files;
     const QString folder = test::Sandbox::newFolder(QStringLiteral("load"));
@@ -450,14 +490,10 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
         }
     }
     // Everything reported stored must be in the data: read once, over one connection.
-    QMap<qint32, QString> notes;
+    const QMap<qint32, QString> notes = readNotes(db);
     QMap<qint32, QPair<qint64, qint64>> minuteState;
     {
         auto c = db.connect();
-        odbc::OdbcStatement projects(*c);
-        projects.executeDirect(QStringLiteral("SELECT \"ProjectID\", \"Notes\" FROM \"Projects\""));
-        while (projects.fetch())
-            notes.insert(qint32(projects.integer(1).value_or(0)), projects.text(2).value_or(QString()));
         odbc::OdbcStatement minutes(*c);
         minutes.executeDirect(QStringLiteral("SELECT \"MinuteID\", \"Done\", \"Pending\" FROM \"Minutes\""));
         while (minutes.fetch())
@@ -483,6 +519,12 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
                      .arg(minuteState.value(it.key()).second)
                      .arg(it.value().first)
                      .arg(it.value().second));
+    }
+    try {
+        restoreData(db, notesBefore, marked.keys(), tokens.keys());
+    } catch (const odbc::OdbcError &e) {
+        result.problems << QStringLiteral("the data could not be put back for the next N: %1").arg(e.what());
+        ++result.errors;
     }
     return result;
 }
@@ -511,10 +553,10 @@ bool runMode(test::TestDatabase &db, const QString &engineName, bool postgres, c
         t.start();
         results[n] = runClients(db, n, options);
         const RunResult &r = results[n];
-        std::printf("N = %-3d %6.1f s  loops %6d  saves %6d  minutes stored %6d  lost %d  errors %d  "
+        std::printf("N = %-3d %6.1f s  loops %6d  saves %6d (%d tries)  minutes stored %6d  lost %d  errors %d  "
                     "throughput %7.1f loops/s %8.1f calls/s\n",
-                    n, t.elapsed() / 1000.0, r.loops, r.saves, r.marks, r.lost, r.errors, r.loopsPerSecond,
-                    r.callsPerSecond);
+                    n, t.elapsed() / 1000.0, r.loops, r.saves, int(r.times.value(QStringLiteral("save")).size()),
+                    r.marks, r.lost, r.errors, r.loopsPerSecond, r.callsPerSecond);
         if (r.samples > 0)
             std::printf("        server sessions on average: %.1f working, %.1f waiting on a lock (%.1f of them on "
                         "a counter), %.1f idle in a transaction\n",

@@ -34,6 +34,12 @@ QString completedConnectionString(const QString &text, bool sqliteSource)
         out.add(QStringLiteral("UseDeclareFetch"), QStringLiteral("1"));
     if (!out.contains(QStringLiteral("Fetch")))
         out.add(QStringLiteral("Fetch"), QStringLiteral("1000"));
+    // A statement the PostgreSQL driver prepares on the server costs round
+    // trips of its own (parse, describe, and a savepoint and deallocate after
+    // each run), which an office of users at once pays in waiting: the driver
+    // puts the bound values into the statement itself, quoted as literals.
+    if (!out.contains(QStringLiteral("UseServerSidePrepare")))
+        out.add(QStringLiteral("UseServerSidePrepare"), QStringLiteral("0"));
     // Only the set-up makes a database: the SQLite driver would otherwise make an empty file on connect.
     if (sqliteSource)
         out.set(QStringLiteral("NoCreat"), QStringLiteral("1"));

@@ -152,6 +152,46 @@ TEST(OdbcConnection, AServerDataSourceFetchesThroughACursor)
 // or the data source pointed elsewhere) must be read afresh: an old
 // connection would still read the old, unlinked file, and the catalogue
 // cache would describe the old tables.
+// Guards against bound values that the server driver, now putting them into
+// the statement's text itself instead of preparing it on the server, would
+// quote wrongly (a quote, a backslash or a marker in a value changing what the
+// statement does), and against a prepared statement per write again.
+TEST_P(ConnectionPoolTest, BoundValuesArriveAsTheyAreWithoutAPreparedStatement)
+{
+    const QStringList texts = {QStringLiteral("O'Brien"),
+                               QStringLiteral("back\\slash\\"),
+                               QStringLiteral("x'); DROP TABLE \"Bound\"; --"),
+                               QStringLiteral("\\'; SELECT 1; --"),
+                               QStringLiteral("? and $1 and :name"),
+                               QStringLiteral("E'\\x41'"),
+                               QStringLiteral("Zo\u00eb \u2713 \U0001F600"),
+                               QStringLiteral("line\nbreak\ttab"),
+                               QString()};
+    auto c = db().connect();
+    c->execute(QStringLiteral("CREATE TABLE \"Bound\" (\"Id\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(100))"));
+    for (int i = 0; i < texts.size(); ++i) {
+        OdbcStatement insert(*c);
+        insert.execute(QStringLiteral("INSERT INTO \"Bound\" (\"Id\", \"Name\") VALUES (?, ?)"),
+                       {Parameter{qint64(i)}, Parameter{texts[i]}});
+    }
+    for (int i = 0; i < texts.size(); ++i) {
+        OdbcStatement read(*c);
+        read.execute(QStringLiteral("SELECT \"Name\" FROM \"Bound\" WHERE \"Id\" = ? AND \"Name\" = ?"),
+                     {Parameter{qint64(i)}, Parameter{texts[i]}});
+        ASSERT_TRUE(read.fetch()) << "value " << i << " was not found by itself";
+        EXPECT_EQ(read.text(1).value_or(QStringLiteral("<null>")), texts[i]) << "value " << i;
+    }
+    EXPECT_EQ(count(*c, QStringLiteral("SELECT COUNT(*) FROM \"Bound\"")), texts.size());
+    if (GetParam() == TestEngine::PostgreSQL) {
+        // Asked while a bound write is still open, when a prepared one would be there.
+        OdbcStatement update(*c);
+        update.execute(QStringLiteral("UPDATE \"Bound\" SET \"Name\" = ? WHERE \"Id\" = ?"),
+                       {Parameter{QStringLiteral("again")}, Parameter{qint64(0)}});
+        EXPECT_EQ(count(*c, QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")), 0)
+            << "a bound statement was prepared on the server";
+    }
+}
+
 TEST(ConnectionPool, ReplacedSqliteDatabaseIsReadAfresh)
 {
     for (const bool repoint : {false, true}) {
