@@ -200,9 +200,11 @@ void OdbcRecordsetDatabase::readRows(const QString &source, const QString &conne
             fields = known->fields;
             out.table = known->table;
         } else {
+            // Every shape before any description: a description may teach the
+            // driver more of a column than its next reads will say.
+            for (SQLUSMALLINT c = 1; !describedKey.isEmpty() && c <= count; ++c)
+                described.shapes.push_back(statement.shape(c));
             for (SQLUSMALLINT c = 1; c <= count; ++c) {
-                if (!describedKey.isEmpty())
-                    described.shapes.push_back(statement.shape(c));
                 // A read-only recordset is never written back: where its columns come from does not matter.
                 const odbc::ColumnDescription d = statement.describe(c, writable);
                 FieldInfo f;

@@ -143,44 +143,30 @@ ColumnDescription OdbcStatement::describe(SQLUSMALLINT column, bool withBase) co
     return d;
 }
 
-namespace {
-
-bool decidedByTypeName(SQLSMALLINT driverType)
-{
-    return driverType == SQL_DOUBLE || driverType == SQL_FLOAT;
-}
-
-} // namespace
-
 ColumnShape OdbcStatement::shape(SQLUSMALLINT column) const
 {
+    // Only attributes the driver answers from the result itself: the
+    // PostgreSQL driver answers a type or nullability by looking the column
+    // up in its table, a cost every read of a wide row would pay per column.
+    const auto number = [&](SQLUSMALLINT field) {
+        SQLLEN value = 0;
+        return SQL_SUCCEEDED(SQLColAttribute(m_stmt, column, field, nullptr, 0, nullptr, &value)) ? value : SQLLEN(-1);
+    };
     ColumnShape s;
-    SQLCHAR name[512] = {};
-    SQLSMALLINT nameLength = 0;
-    check(SQLDescribeCol(m_stmt, column, name, sizeof name, &nameLength, &s.sqlType, &s.size, &s.decimalDigits,
-                         &s.nullable),
-          QStringLiteral("DescribeCol"));
-    s.name = QByteArray(reinterpret_cast<const char *>(name));
-    if (decidedByTypeName(s.sqlType))
+    s.name = attributeText(column, SQL_DESC_NAME).toUtf8();
+    s.descType = number(SQL_DESC_TYPE);
+    s.typeName = attributeText(column, SQL_DESC_LOCAL_TYPE_NAME).toUtf8();
+    // A driver without a local name tells the declared one (REAL or DOUBLE in one affinity).
+    if (s.typeName.isEmpty())
         s.typeName = attributeText(column, SQL_DESC_TYPE_NAME).toUtf8();
+    s.length = number(SQL_DESC_LENGTH);
+    s.scale = number(SQL_DESC_SCALE);
     return s;
 }
 
 bool OdbcStatement::hasShape(SQLUSMALLINT column, const ColumnShape &shape) const
 {
-    SQLCHAR name[512] = {};
-    SQLSMALLINT nameLength = 0;
-    SQLSMALLINT sqlType = 0;
-    SQLULEN size = 0;
-    SQLSMALLINT digits = 0;
-    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
-    if (!SQL_SUCCEEDED(SQLDescribeCol(m_stmt, column, name, sizeof name, &nameLength, &sqlType, &size, &digits,
-                                      &nullable)))
-        return false;
-    if (sqlType != shape.sqlType || size != shape.size || digits != shape.decimalDigits
-        || nullable != shape.nullable || shape.name != reinterpret_cast<const char *>(name))
-        return false;
-    return !decidedByTypeName(sqlType) || attributeText(column, SQL_DESC_TYPE_NAME).toUtf8() == shape.typeName;
+    return this->shape(column) == shape;
 }
 
 SQLLEN OdbcStatement::rowCount() const

@@ -28,16 +28,18 @@ struct ColumnDescription
     QString baseColumn;
 };
 
-// What the driver tells of a column without being asked for its attributes:
-// enough to see that a statement's result still has the columns it had.
+// What the driver tells of a column from the result alone, without looking
+// up the table it comes from: enough to see that a statement's result still
+// has the columns it had (name, type, length and scale).
 struct ColumnShape
 {
     QByteArray name;
-    SQLSMALLINT sqlType = 0;
-    SQLULEN size = 0;
-    SQLSMALLINT decimalDigits = 0;
-    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
-    QByteArray typeName; // only where it decides the type (floating point)
+    SQLLEN descType = 0;
+    QByteArray typeName;
+    SQLLEN length = 0;
+    SQLLEN scale = 0;
+
+    bool operator==(const ColumnShape &) const = default;
 };
 
 // A value handed to a statement as a bound parameter.
@@ -72,7 +74,7 @@ public:
     // withBase: also the base table and column, which only a writer needs.
     ColumnDescription describe(SQLUSMALLINT column, bool withBase = true) const;
     ColumnShape shape(SQLUSMALLINT column) const;
-    // Whether the column is still as shape says, at the cost of one plain description.
+    // Whether the column is still as shape says, at the cost of its shape.
     bool hasShape(SQLUSMALLINT column, const ColumnShape &shape) const;
     SQLLEN rowCount() const; // rows touched by INSERT/UPDATE/DELETE
 
