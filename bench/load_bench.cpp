@@ -5,8 +5,9 @@
 // At the end every save must be in the data and every minute the client added
 // must be there, done or pending as the client last stored it. Prints each
 // call's median and 95th percentile per N, the ratio of the median to the
-// one-user median of the same mode, and the office's throughput per N; says
-// so when a goal is missed (exit code 1).
+// one-user median of the same mode, and the office's throughput per N (the
+// loops ended while every client was looping, the last logon done); says so
+// when a goal is missed (exit code 1).
 //
 //   load_bench [--engine sqlite|postgresql|both] [--mode paced|unpaced|both]
 //              [--clients 1,10,50] [--seconds 30] [--loops 20] [--think 250]
@@ -51,6 +52,7 @@
 #include "testsupport/sandbox.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -64,6 +66,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <memory>
 
@@ -158,6 +161,7 @@ int runClient(const QString &dsn, const QString &outFile, int client, const Opti
     QList<MinuteRecord> mine; // the minutes this client added, as last stored
     QElapsedTimer clock;
     clock.start();
+    out << "W " << QDateTime::currentMSecsSinceEpoch() << '\n';
     int loop = 0;
     for (; loop < loops && clock.elapsed() < qint64(seconds) * 1000; ++loop) {
         // A name search of the list.
@@ -266,6 +270,8 @@ int runClient(const QString &dsn, const QString &outFile, int client, const Opti
         });
         if (history.failed())
             failed("history", history.errorText());
+        // When the loop ended, on the clock every client shares.
+        out << "C " << QDateTime::currentMSecsSinceEpoch() << '\n';
         out.flush();
     }
     out << "L " << loop << ' ' << clock.elapsed() << '\n';
@@ -283,8 +289,12 @@ struct RunResult
     int saves = 0;
     int marks = 0;
     int loops = 0;
-    double loopsPerSecond = 0; // the office's: each client's loops over its own looping time, summed
+    // The office's: the loops ended while every client was looping, over that
+    // time (the logons of the last are no part of it); when that time is too
+    // short, each client's loops over its own looping time, summed.
+    double loopsPerSecond = 0;
     double callsPerSecond = 0;
+    double windowSeconds = 0;
     // Server sessions summed over the samples: working, waiting on a lock, idle in a transaction.
     qint64 sessionsActive = 0, sessionsWaiting = 0, sessionsIdleInTransaction = 0, sessionsWaitingOnCounter = 0;
     int samples = 0;
@@ -419,6 +429,9 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
         } catch (const odbc::OdbcError &) {
         }
     }
+    qint64 allLooping = 0, firstDone = std::numeric_limits<qint64>::max(); // the window every client loops in
+    QList<qint64> loopEnds;
+    double summedLoops = 0, summedCalls = 0;
     QMap<qint32, QStringList> tokens; // project -> tokens reported stored
     QMap<qint32, QPair<qint64, qint64>> marked; // minute -> (Done, Pending) as last stored
     for (size_t i = 0; i < clients.size(); ++i) {
@@ -462,6 +475,7 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
         QFile output(files[int(i)]);
         output.open(QIODevice::ReadOnly);
         int calls = 0;
+        qint64 last = 0;
         for (const QByteArray &raw : output.readAll().split('\n')) {
             const QString line = QString::fromUtf8(raw);
             const QStringList f = line.split(u' ');
@@ -479,15 +493,32 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
             } else if (f[0] == u"M" && f.size() == 4) {
                 marked[f[1].toInt()] = {f[2].toLongLong(), f[3].toLongLong()};
                 ++result.marks;
+            } else if (f[0] == u"W" && f.size() == 2) {
+                allLooping = std::max(allLooping, f[1].toLongLong());
+            } else if (f[0] == u"C" && f.size() == 2) {
+                loopEnds.append(f[1].toLongLong());
+                last = f[1].toLongLong();
             } else if (f[0] == u"L" && f.size() == 3 && f[2].toDouble() > 0) {
-                result.loopsPerSecond += f[1].toDouble() * 1000.0 / f[2].toDouble();
-                result.callsPerSecond += calls * 1000.0 / f[2].toDouble();
+                summedLoops += f[1].toDouble() * 1000.0 / f[2].toDouble();
+                summedCalls += calls * 1000.0 / f[2].toDouble();
+                firstDone = std::min(firstDone, last);
             } else if (f[0] == u"E") {
                 ++result.errors;
                 if (result.problems.size() < 10)
                     result.problems << line;
             }
         }
+    }
+    const qint64 window = firstDone - allLooping;
+    if (allLooping > 0 && firstDone != std::numeric_limits<qint64>::max() && window >= 5000) {
+        const auto inWindow = std::count_if(loopEnds.cbegin(), loopEnds.cend(),
+                                            [&](qint64 t) { return t > allLooping && t <= firstDone; });
+        result.windowSeconds = window / 1000.0;
+        result.loopsPerSecond = double(inWindow) / result.windowSeconds;
+        result.callsPerSecond = summedLoops > 0 ? result.loopsPerSecond * summedCalls / summedLoops : 0;
+    } else {
+        result.loopsPerSecond = summedLoops;
+        result.callsPerSecond = summedCalls;
     }
     // Everything reported stored must be in the data: read once, over one connection.
     const QMap<qint32, QString> notes = readNotes(db);
@@ -557,6 +588,8 @@ bool runMode(test::TestDatabase &db, const QString &engineName, bool postgres, c
                     "throughput %7.1f loops/s %8.1f calls/s\n",
                     n, t.elapsed() / 1000.0, r.loops, r.saves, int(r.times.value(QStringLiteral("save")).size()),
                     r.marks, r.lost, r.errors, r.loopsPerSecond, r.callsPerSecond);
+        if (r.windowSeconds > 0)
+            std::printf("        throughput over the %.1f s in which every client was looping\n", r.windowSeconds);
         if (r.samples > 0)
             std::printf("        server sessions on average: %.1f working, %.1f waiting on a lock (%.1f of them on "
                         "a counter), %.1f idle in a transaction\n",
