@@ -5,6 +5,7 @@
 #include "platform/odbc/odbcstatement.h"
 #include "platform/odbc/odbcvalue.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace hv {
@@ -65,35 +66,36 @@ QList<odbc::Parameter> RowWriter::keyParameters(const QList<Variant> &asRead) co
     return out;
 }
 
-const QString &RowWriter::recheckStatement()
+const QString &RowWriter::recheckStatement(bool keyKept)
 {
-    if (!m_recheck.isEmpty())
-        return m_recheck;
-    const QString lockClause = m_connection.dialect().lockRowsClause();
+    QString &recheck = m_recheck[keyKept ? 1 : 0];
+    if (!recheck.isEmpty())
+        return recheck;
+    const QString lockClause = m_connection.dialect().lockRowsClause(keyKept);
     auto &kept = rechecks();
     // Descriptions reused from an earlier read share their list, so the usual
     // comparison ends at the first step.
     for (const Recheck &r : kept)
         if (r.table == m_table && r.lockClause == lockClause && r.fields == m_fields)
-            return m_recheck = r.statement;
+            return recheck = r.statement;
     QStringList columns;
     for (int i : m_writable)
         columns.append(Dialect::quoteIdentifier(m_fields[i].baseColumn));
-    m_recheck = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+    recheck = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                     .arg(columns.join(QStringLiteral(", ")), Dialect::quoteIdentifier(m_table), keyCondition())
                 + lockClause;
     if (int(kept.size()) >= kRechecksKept)
         kept.erase(kept.begin());
-    kept.push_back({m_table, m_fields, lockClause, m_recheck});
-    return m_recheck;
+    kept.push_back({m_table, m_fields, lockClause, recheck});
+    return recheck;
 }
 
-bool RowWriter::unchangedSinceRead(const QList<Variant> &asRead)
+bool RowWriter::unchangedSinceRead(const QList<Variant> &asRead, bool keyKept)
 {
     // The row is read again inside the caller's transaction (and locked where
     // the engine can) and compared as the recordset itself would read it.
     odbc::OdbcStatement statement(m_connection);
-    statement.execute(recheckStatement(), keyParameters(asRead));
+    statement.execute(recheckStatement(keyKept), keyParameters(asRead));
     if (!statement.fetch())
         return false;
     SQLUSMALLINT column = 0;
@@ -131,7 +133,8 @@ bool RowWriter::insert(const QList<Variant> &values)
 
 bool RowWriter::update(const QList<Variant> &asRead, const QList<Variant> &values)
 {
-    if (!unchangedSinceRead(asRead))
+    const bool keyKept = std::all_of(m_key.cbegin(), m_key.cend(), [&](int i) { return values[i].identical(asRead[i]); });
+    if (!unchangedSinceRead(asRead, keyKept))
         return false;
     QStringList assignments;
     QList<odbc::Parameter> parameters;
@@ -154,7 +157,7 @@ bool RowWriter::update(const QList<Variant> &asRead, const QList<Variant> &value
 
 bool RowWriter::remove(const QList<Variant> &asRead)
 {
-    if (!unchangedSinceRead(asRead))
+    if (!unchangedSinceRead(asRead, false))
         return false;
     odbc::OdbcStatement statement(m_connection);
     statement.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Dialect::quoteIdentifier(m_table), keyCondition()),

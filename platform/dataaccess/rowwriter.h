@@ -23,10 +23,10 @@ public:
     bool remove(const QList<Variant> &asRead);
 
 private:
-    bool unchangedSinceRead(const QList<Variant> &asRead);
+    bool unchangedSinceRead(const QList<Variant> &asRead, bool keyKept);
     // The statement that reads the row again, the same for every row of a
-    // table as read: built once.
-    const QString &recheckStatement();
+    // table as read: built once for each lock it takes.
+    const QString &recheckStatement(bool keyKept);
     QString keyCondition() const;
     QList<odbc::Parameter> keyParameters(const QList<Variant> &asRead) const;
 
@@ -35,7 +35,7 @@ private:
     QList<FieldInfo> m_fields;
     QList<int> m_writable; // positions of the fields that are columns of the table
     QList<int> m_key;
-    QString m_recheck;
+    QString m_recheck[2]; // [keyKept]
 };
 
 } // namespace hv

@@ -55,9 +55,11 @@ QString Dialect::statement(const QString &text)
     return out;
 }
 
-QString Dialect::lockRowsClause() const
+QString Dialect::lockRowsClause(bool keyKept) const
 {
-    return m_engine == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    if (m_engine != Engine::PostgreSQL)
+        return {};
+    return keyKept ? QStringLiteral(" FOR NO KEY UPDATE") : QStringLiteral(" FOR UPDATE");
 }
 
 QStringList Dialect::moveRowsStatements(const QString &source, const QString &archive, const QString &columns,

@@ -25,8 +25,10 @@ public:
     static QString statement(const QString &text);
 
     // Appended to a SELECT that reads a row about to be written in the same
-    // transaction; SQLite locks the whole database at the write instead.
-    QString lockRowsClause() const;
+    // transaction; SQLite locks the whole database at the write instead. A
+    // row whose key stays as it is takes the lock that a new row referring to
+    // it (which only shares its key) does not wait for, nor holds up.
+    QString lockRowsClause(bool keyKept = false) const;
 
     // Statements that move the rows of source that condition selects into
     // archive, over the listed columns (quoted, comma-separated), each

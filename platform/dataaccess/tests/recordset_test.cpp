@@ -1,10 +1,17 @@
 #include "platform/odbc/connectionpool.h"
+#include "platform/odbc/odbcconnection.h"
+#include "platform/odbc/odbcstatement.h"
 #include "platform/recordset/recordset.h"
 #include "platform/recordset/unitofwork.h"
 #include "testsupport/testdatabase.h"
 #include "platform/values/error.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
 
 using namespace hv;
 using hv::test::EngineTest;
@@ -465,6 +472,41 @@ TEST_P(RecordsetTest, FieldsAreFoundByNameInEachStatementsOwnOrder)
                 EXPECT_EQ(rs->value("programmeid").toLong(), 2) << read.sql;
                 EXPECT_EQ(rs->fieldName(read.namePosition), "Name") << read.sql;
             }
+}
+
+// Guards against a checked save of a row that waits for another user's new
+// row referring to it, not yet committed (and so holds that user's next save
+// up in turn): the re-read locks the row no more than a change keeping its
+// key needs, which a reference does not conflict with.
+TEST_P(RecordsetTest, ASaveDoesNotWaitForANewRowThatRefersToIt)
+{
+    if (GetParam() != test::TestEngine::PostgreSQL)
+        GTEST_SKIP() << "SQLite locks the whole database at a write";
+    auto theirs = db().connect();
+    theirs->execute("CREATE TABLE \"Parent\" (\"ID\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(20))");
+    theirs->execute("CREATE TABLE \"Child\" (\"ID\" INTEGER PRIMARY KEY, "
+                    "\"ParentID\" INTEGER REFERENCES \"Parent\" (\"ID\"))");
+    theirs->execute("INSERT INTO \"Parent\" VALUES (1, 'One')");
+    auto mine = std::make_shared<Recordset>();
+    mine->setCursorLocation(adUseServer);
+    mine->open("SELECT * FROM \"Parent\" WHERE \"ID\" = 1", db().connectionString(), adOpenKeyset, adLockOptimistic);
+    mine->setValue("Name", Variant(QStringLiteral("Uno")));
+
+    std::optional<odbc::Transaction> adding(std::in_place, *theirs);
+    theirs->execute("INSERT INTO \"Child\" VALUES (10, 1)");
+    std::packaged_task<bool()> save([&] { return tryStep([&] { mine->update(); }); });
+    std::future<bool> saved = save.get_future();
+    std::thread saving(std::move(save));
+    const bool waited = saved.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+    adding->commit();
+    adding.reset();
+    saving.join();
+    EXPECT_FALSE(waited) << "the save waited for the other user's new row to be committed";
+    EXPECT_TRUE(saved.get()) << currentError().description.toStdString();
+    odbc::OdbcStatement stored(*theirs);
+    stored.executeDirect(QStringLiteral("SELECT \"Name\" FROM \"Parent\" WHERE \"ID\" = 1"));
+    ASSERT_TRUE(stored.fetch());
+    EXPECT_EQ(stored.text(1).value_or(QString()), QStringLiteral("Uno"));
 }
 
 HV_INSTANTIATE_ENGINE_TESTS(RecordsetTest);
