@@ -60,7 +60,7 @@ const QList<int> kPersonBoxes{1, 4, 5, 7, 22, 24, 27};
 constexpr int kFolderBox = 3;
 const QColor kFocusColor = gui::colorFromStored(12648447);
 
-QString boxText(const QWidget *w)
+QString widgetText(const QWidget *w)
 {
     if (auto *l = qobject_cast<const QLineEdit *>(w))
         return l->text();
@@ -383,7 +383,7 @@ void ProjectWindow::showProjectFields(const ProjectRecord &p)
     m_loading = true;
     auto text = [&](int i, const QString &t) {
         m_shownTexts[i] = t;
-        setBoxText(m_textBoxes[i], t);
+        showBoxText(m_textBoxes[i], t);
     };
     auto code = [&](int i, qint32 v) { showCode(i, v); };
     auto lab = [&](int i, const QString &t) { m_labelBoxes[i]->setText(t); };
@@ -596,12 +596,49 @@ void ProjectWindow::setRepLastSentText(const QString &text)
 
 void ProjectWindow::setMinutesLastSentText(const QString &text)
 {
-    setBoxText(m_textBoxes[30], text);
+    showBoxText(m_textBoxes[30], text);
 }
 
 void ProjectWindow::setNpvText(const QString &text)
 {
-    setBoxText(m_textBoxes[13], text);
+    showBoxText(m_textBoxes[13], text);
+}
+
+void ProjectWindow::showBoxText(QWidget *box, const QString &text)
+{
+    if (!box->isVisible()) {
+        m_pendingTexts.insert(box, text);
+        return;
+    }
+    m_pendingTexts.remove(box);
+    setBoxText(box, text);
+}
+
+void ProjectWindow::applyPendingText(QWidget *box)
+{
+    const auto it = m_pendingTexts.find(box);
+    if (it == m_pendingTexts.end())
+        return;
+    const QString text = it.value();
+    m_pendingTexts.erase(it);
+    // Not a change of the user's.
+    const bool wasLoading = std::exchange(m_loading, true);
+    setBoxText(box, text);
+    m_loading = wasLoading;
+}
+
+QString ProjectWindow::boxText(const QWidget *box) const
+{
+    const auto it = m_pendingTexts.constFind(box);
+    return it != m_pendingTexts.cend() ? it.value() : widgetText(box);
+}
+
+QWidget *ProjectWindow::textBox(int index)
+{
+    QWidget *box = m_textBoxes.value(index);
+    if (box)
+        applyPendingText(box);
+    return box;
 }
 
 QString ProjectWindow::fieldText(int i) const
@@ -614,7 +651,7 @@ void ProjectWindow::setFieldText(int i, const QString &text)
     QWidget *w = m_textBoxes.value(i);
     if (!w)
         return;
-    setBoxText(w, text);
+    showBoxText(w, text);
     w->setFocus();
     if (auto *l = qobject_cast<QLineEdit *>(w))
         l->end(false);
@@ -801,6 +838,9 @@ bool ProjectWindow::eventFilter(QObject *watched, QEvent *event)
     if (index < 0)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Show:
+        applyPendingText(w);
+        break;
     case QEvent::FocusIn:
         m_savedBackColor = w->palette().color(QPalette::Base);
         setBackground(w, kFocusColor);

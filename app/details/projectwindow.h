@@ -51,8 +51,9 @@ public:
     void selectTab(int index);
     int currentTab() const;
 
-    // Widgets by the arrays' indexes, for the gallery and tests.
-    QWidget *textBox(int index) const { return m_textBoxes.value(index); }
+    // Widgets by the arrays' indexes, for the gallery and tests; a text box
+    // comes holding what it shows.
+    QWidget *textBox(int index);
     QLabel *labelBox(int index) const { return m_labelBoxes.value(index); }
     controls::DataList *dataList(int index) const { return m_dataLists.value(index); }
     QToolButton *toolButton(const QString &key) const { return m_buttons.value(key); }
@@ -102,6 +103,11 @@ private:
     QGroupBox *twoLabels(QWidget *frame, const char *title, int dateIndex, int byIndex);
     QWidget *box(int index, bool multiLine);
     QLabel *label(int index);
+    // A box on a tab not shown gets its text when it is shown: laying out the
+    // text of every tab would cost each opening of a project more than its reads.
+    void showBoxText(QWidget *box, const QString &text);
+    void applyPendingText(QWidget *box);
+    QString boxText(const QWidget *box) const;
     void setReadOnly(bool readOnly);
     void showCode(int index, qint32 value);
     void fitIntoFrame();
@@ -120,6 +126,7 @@ private:
     QHash<int, controls::DataList *> m_dataLists;
     QHash<int, qint32> m_shownCodes;
     QHash<int, QString> m_shownTexts;
+    QHash<const QWidget *, QString> m_pendingTexts;
     QHash<int, QSpinBox *> m_upDowns;
     QHash<int, controls::ScoreCard *> m_scores;
     QHash<int, QCheckBox *> m_checks;
