@@ -56,6 +56,8 @@ public:
     QWidget *textBox(int index);
     QLabel *labelBox(int index) const { return m_labelBoxes.value(index); }
     controls::DataList *dataList(int index) const { return m_dataLists.value(index); }
+    // A score card at the value it shows.
+    controls::ScoreCard *scoreCard(int index);
     QToolButton *toolButton(const QString &key) const { return m_buttons.value(key); }
 
     QSize sizeHint() const override;
@@ -108,6 +110,9 @@ private:
     void showBoxText(QWidget *box, const QString &text);
     void applyPendingText(QWidget *box);
     QString boxText(const QWidget *box) const;
+    // Likewise a score card is drawn at its value when it is shown.
+    void showScore(int index, double value);
+    void applyPendingScore(controls::ScoreCard *card);
     void setReadOnly(bool readOnly);
     void showCode(int index, qint32 value);
     void fitIntoFrame();
@@ -127,6 +132,7 @@ private:
     QHash<int, qint32> m_shownCodes;
     QHash<int, QString> m_shownTexts;
     QHash<const QWidget *, QString> m_pendingTexts;
+    QHash<const controls::ScoreCard *, double> m_pendingScores;
     QHash<int, QSpinBox *> m_upDowns;
     QHash<int, controls::ScoreCard *> m_scores;
     QHash<int, QCheckBox *> m_checks;

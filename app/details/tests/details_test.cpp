@@ -11,6 +11,7 @@
 #include "platform/gui/gallery.h"
 #include "LogonDB/business/interface/logonbusiness.h"
 #include "controls/lookup/datalist.h"
+#include "controls/lookup/scorecard.h"
 #include "platform/mail/mailsettings.h"
 #include "app/reports/standardreports.h"
 #include "platform/mail/tests/localsmtpserver.h"
@@ -499,6 +500,24 @@ TEST_P(DetailsTest, AnotherProjectShowsItsOwnTextsAndRowsOnEveryTab)
             EXPECT_EQ(l->text(), p.*b.field);
         else
             EXPECT_EQ(qobject_cast<QPlainTextEdit *>(box)->toPlainText(), p.*b.field);
+    }
+    const struct
+    {
+        int index, tab;
+        float ProjectRecord::*field;
+    } cards[] = {{3, 4, &ProjectRecord::PercentDurationComplete},
+                 {14, 4, &ProjectRecord::ConfidenceProject},
+                 {13, 10, &ProjectRecord::CompletionKPI}};
+    window->selectTab(0);
+    open(first.projectId);
+    open(second.projectId);
+    for (const auto &c : cards) {
+        SCOPED_TRACE(c.index);
+        window->selectTab(c.tab);
+        auto *card = window->findChild<controls::ScoreCard *>(QStringLiteral("HVscoreCard%1").arg(c.index));
+        ASSERT_NE(card, nullptr);
+        EXPECT_NE(first.stored.*c.field, p.*c.field);
+        EXPECT_DOUBLE_EQ(card->value(), double(p.*c.field));
     }
     EXPECT_FALSE(window->logic().changed());
     EXPECT_TRUE(desktop.messages().isEmpty());
