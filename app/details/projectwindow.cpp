@@ -691,10 +691,13 @@ void ProjectWindow::setReadOnly(bool readOnly)
     for (auto it = m_textBoxes.cbegin(); it != m_textBoxes.cend(); ++it)
         if (it.key() != 6 && it.key() != 30)
             setBoxReadOnly(it.value(), readOnly);
+    // Each told only of a change: the window's rights are applied several times an opening.
     for (int i : {0, 4, 5})
-        m_dataLists[i]->setLocked(readOnly);
+        if (m_dataLists[i]->locked() != readOnly)
+            m_dataLists[i]->setLocked(readOnly);
     for (QSpinBox *s : m_upDowns)
-        s->setReadOnly(readOnly);
+        if (s->isReadOnly() != readOnly)
+            s->setReadOnly(readOnly);
     for (QCheckBox *c : m_checks)
         c->setEnabled(!readOnly);
     if (m_npvButton)
