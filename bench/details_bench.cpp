@@ -1,6 +1,8 @@
-// Opening one project of a 10,000-project database in the project window
+// Opening a project of a 10,000-project database in the project window
 // (the five data calls and the filling of every tab), against the same five
-// calls of the business object alone.
+// calls of the business object alone. Both sides go back and forth between two
+// projects filled alike with different values, as a user opens one project
+// after another: neither gains from showing or reading the same one again.
 #include "bench/benchdatabase.h"
 
 #include "business/businessrules.h"
@@ -31,14 +33,15 @@ struct World
     hv::shell::ProgramState state{session};
     std::unique_ptr<hv::details::DetailsContext> context;
     std::unique_ptr<hv::details::ProjectWindow> window;
-    qint32 projectId = 0;
+    qint32 projectIds[2] = {};
 };
 World *world = nullptr;
 
 void BM_OpenProjectInWindow(benchmark::State &state)
 {
+    int turn = 0;
     for (auto _ : state) {
-        world->window->EditProject(world->projectId, true);
+        world->window->EditProject(world->projectIds[turn++ % 2], true);
         if (world->window->logic().minutes().upperBound() != 3)
             state.SkipWithError("the project's minutes are missing");
     }
@@ -48,8 +51,9 @@ void BM_FiveBareCalls(benchmark::State &state)
 {
     auto &b = *world->session.businessObject();
     const QString db = world->state.ThisDatabase;
+    int turn = 0;
     for (auto _ : state) {
-        qint32 id = world->projectId;
+        qint32 id = world->projectIds[turn++ % 2];
         benchmark::DoNotOptimize(b.GetProject(db, id));
         benchmark::DoNotOptimize(hv::RecordArray<hv::HistoryPointRecord>::fromVariant(b.GetHistoryGraphData(db, id)));
         auto minutes = hv::RecordArray<hv::MinuteRecord>::fromVariant(b.GetProjectMinutes(db, id));
@@ -90,14 +94,22 @@ int main(int argc, char **argv)
     w.state.ThisUserName = hv::Variant(QStringLiteral("Administrator"));
     w.state.ThisUserSecurity = hv::Variant(qint32(8));
     w.state.CreateBusinessObjectAndLists();
-    w.projectId = hv::details::fixture::addProject(*w.session.businessObject(), db.dsn(), db.connectionString()).projectId;
+    const QString names[2] = {QStringLiteral("Office move"), QStringLiteral("Warehouse fit-out")};
+    for (int variant = 0; variant < 2; ++variant)
+        w.projectIds[variant] = hv::details::fixture::addProject(*w.session.businessObject(), db.dsn(),
+                                                                 db.connectionString(),
+                                                                 hv::details::fixture::fullProject(names[variant], variant),
+                                                                 variant)
+                                    .projectId;
     w.context = std::make_unique<hv::details::DetailsContext>(w.state);
     w.window = std::make_unique<hv::details::ProjectWindow>(*w.context);
 
-    w.window->EditProject(w.projectId, true);
-    if (w.window->logic().minutes().upperBound() != 3)
-        qWarning("project %d: %d minutes; %s", w.projectId, w.window->logic().minutes().upperBound(),
-                 qPrintable(desktop.transcript()));
+    for (qint32 id : w.projectIds) {
+        w.window->EditProject(id, true);
+        if (w.window->logic().minutes().upperBound() != 3)
+            qWarning("project %d: %d minutes; %s", id, w.window->logic().minutes().upperBound(),
+                     qPrintable(desktop.transcript()));
+    }
     malloc_trim(0);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

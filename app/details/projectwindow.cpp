@@ -60,7 +60,7 @@ const QList<int> kPersonBoxes{1, 4, 5, 7, 22, 24, 27};
 constexpr int kFolderBox = 3;
 const QColor kFocusColor = gui::colorFromStored(12648447);
 
-QString boxText(const QWidget *w)
+QString widgetText(const QWidget *w)
 {
     if (auto *l = qobject_cast<const QLineEdit *>(w))
         return l->text();
@@ -383,7 +383,7 @@ void ProjectWindow::showProjectFields(const ProjectRecord &p)
     m_loading = true;
     auto text = [&](int i, const QString &t) {
         m_shownTexts[i] = t;
-        setBoxText(m_textBoxes[i], t);
+        showBoxText(m_textBoxes[i], t);
     };
     auto code = [&](int i, qint32 v) { showCode(i, v); };
     auto lab = [&](int i, const QString &t) { m_labelBoxes[i]->setText(t); };
@@ -401,8 +401,8 @@ void ProjectWindow::showProjectFields(const ProjectRecord &p)
     m_upDowns[0]->setValue(p.Priority);
     m_upDowns[1]->setValue(p.RepPeriod);
     m_upDowns[2]->setValue(p.MinutesPeriod);
-    m_scores[0]->setValue(double(p.ConfidenceAdmin));
-    m_scores[1]->setValue(double(p.AdminKPI));
+    showScore(0, double(p.ConfidenceAdmin));
+    showScore(1, double(p.AdminKPI));
     lab(22, p.RefreshStatus);
     lab(0, p.CreatedBy);
     lab(1, date(p.CreatedDate));
@@ -448,26 +448,26 @@ void ProjectWindow::showProjectFields(const ProjectRecord &p)
     lab(21, singleText(p.RemainingWork));
     lab(4, singleText(p.StartSlip));
     lab(9, singleText(p.FinishSlip));
-    m_scores[2]->setValue(double(p.ConfidenceDuration));
-    m_scores[6]->setValue(double(p.ConfidenceCost));
-    m_scores[7]->setValue(double(p.ConfidenceWork));
-    m_scores[8]->setValue(double(p.ConfidenceMilestones));
-    m_scores[14]->setValue(double(p.ConfidenceProject));
-    m_scores[15]->setValue(double(p.ConfidenceResources));
-    m_scores[3]->setValue(double(p.PercentDurationComplete));
-    m_scores[4]->setValue(double(p.PercentCostComplete));
-    m_scores[5]->setValue(double(p.PercentWorkComplete));
+    showScore(2, double(p.ConfidenceDuration));
+    showScore(6, double(p.ConfidenceCost));
+    showScore(7, double(p.ConfidenceWork));
+    showScore(8, double(p.ConfidenceMilestones));
+    showScore(14, double(p.ConfidenceProject));
+    showScore(15, double(p.ConfidenceResources));
+    showScore(3, double(p.PercentDurationComplete));
+    showScore(4, double(p.PercentCostComplete));
+    showScore(5, double(p.PercentWorkComplete));
     lab(27, singleText(p.NumberOfTasks));
     lab(28, singleText(p.NumberOfResources));
     lab(34, singleText(p.NumberOfMilestones));
     text(6, p.ExpertOpinion);
     text(10, p.Notes);
     text(30, ProjectWindowLogic::neverSent(p.MinutesLastSent, p.CreatedDate) ? QString() : date(p.MinutesLastSent));
-    m_scores[9]->setValue(double(p.OnTimeKPI));
-    m_scores[10]->setValue(double(p.InCostKPI));
-    m_scores[11]->setValue(double(p.BenefitsKPI));
-    m_scores[12]->setValue(double(p.CustomerKPI));
-    m_scores[13]->setValue(double(p.CompletionKPI));
+    showScore(9, double(p.OnTimeKPI));
+    showScore(10, double(p.InCostKPI));
+    showScore(11, double(p.BenefitsKPI));
+    showScore(12, double(p.CustomerKPI));
+    showScore(13, double(p.CompletionKPI));
     text(23, p.OnTimeComments);
     text(9, p.InCostComments);
     text(29, p.BenefitsComments);
@@ -596,12 +596,78 @@ void ProjectWindow::setRepLastSentText(const QString &text)
 
 void ProjectWindow::setMinutesLastSentText(const QString &text)
 {
-    setBoxText(m_textBoxes[30], text);
+    showBoxText(m_textBoxes[30], text);
 }
 
 void ProjectWindow::setNpvText(const QString &text)
 {
-    setBoxText(m_textBoxes[13], text);
+    showBoxText(m_textBoxes[13], text);
+}
+
+void ProjectWindow::showBoxText(QWidget *box, const QString &text)
+{
+    if (!box->isVisible()) {
+        m_pendingTexts.insert(box, text);
+        return;
+    }
+    m_pendingTexts.remove(box);
+    setBoxText(box, text);
+}
+
+void ProjectWindow::applyPendingText(QWidget *box)
+{
+    const auto it = m_pendingTexts.find(box);
+    if (it == m_pendingTexts.end())
+        return;
+    const QString text = it.value();
+    m_pendingTexts.erase(it);
+    // Not a change of the user's.
+    const bool wasLoading = std::exchange(m_loading, true);
+    setBoxText(box, text);
+    m_loading = wasLoading;
+}
+
+QString ProjectWindow::boxText(const QWidget *box) const
+{
+    const auto it = m_pendingTexts.constFind(box);
+    return it != m_pendingTexts.cend() ? it.value() : widgetText(box);
+}
+
+void ProjectWindow::showScore(int index, double value)
+{
+    controls::ScoreCard *card = m_scores[index];
+    if (!card->isVisible()) {
+        m_pendingScores.insert(card, value);
+        return;
+    }
+    m_pendingScores.remove(card);
+    card->setValue(value);
+}
+
+void ProjectWindow::applyPendingScore(controls::ScoreCard *card)
+{
+    const auto it = m_pendingScores.find(card);
+    if (it == m_pendingScores.end())
+        return;
+    const double value = it.value();
+    m_pendingScores.erase(it);
+    card->setValue(value);
+}
+
+controls::ScoreCard *ProjectWindow::scoreCard(int index)
+{
+    controls::ScoreCard *card = m_scores.value(index);
+    if (card)
+        applyPendingScore(card);
+    return card;
+}
+
+QWidget *ProjectWindow::textBox(int index)
+{
+    QWidget *box = m_textBoxes.value(index);
+    if (box)
+        applyPendingText(box);
+    return box;
 }
 
 QString ProjectWindow::fieldText(int i) const
@@ -614,7 +680,7 @@ void ProjectWindow::setFieldText(int i, const QString &text)
     QWidget *w = m_textBoxes.value(i);
     if (!w)
         return;
-    setBoxText(w, text);
+    showBoxText(w, text);
     w->setFocus();
     if (auto *l = qobject_cast<QLineEdit *>(w))
         l->end(false);
@@ -625,10 +691,13 @@ void ProjectWindow::setReadOnly(bool readOnly)
     for (auto it = m_textBoxes.cbegin(); it != m_textBoxes.cend(); ++it)
         if (it.key() != 6 && it.key() != 30)
             setBoxReadOnly(it.value(), readOnly);
+    // Each told only of a change: the window's rights are applied several times an opening.
     for (int i : {0, 4, 5})
-        m_dataLists[i]->setLocked(readOnly);
+        if (m_dataLists[i]->locked() != readOnly)
+            m_dataLists[i]->setLocked(readOnly);
     for (QSpinBox *s : m_upDowns)
-        s->setReadOnly(readOnly);
+        if (s->isReadOnly() != readOnly)
+            s->setReadOnly(readOnly);
     for (QCheckBox *c : m_checks)
         c->setEnabled(!readOnly);
     if (m_npvButton)
@@ -782,6 +851,12 @@ bool ProjectWindow::eventFilter(QObject *watched, QEvent *event)
         hideWindow();
         return true;
     }
+    if (event->type() == QEvent::Show) {
+        if (auto *card = qobject_cast<controls::ScoreCard *>(watched)) {
+            applyPendingScore(card);
+            return false;
+        }
+    }
     if (watched == m_graph) {
         if (event->type() == QEvent::Paint) {
             QPainter painter(m_graph);
@@ -801,6 +876,9 @@ bool ProjectWindow::eventFilter(QObject *watched, QEvent *event)
     if (index < 0)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Show:
+        applyPendingText(w);
+        break;
     case QEvent::FocusIn:
         m_savedBackColor = w->palette().color(QPalette::Base);
         setBackground(w, kFocusColor);

@@ -51,10 +51,13 @@ public:
     void selectTab(int index);
     int currentTab() const;
 
-    // Widgets by the arrays' indexes, for the gallery and tests.
-    QWidget *textBox(int index) const { return m_textBoxes.value(index); }
+    // Widgets by the arrays' indexes, for the gallery and tests; a text box
+    // comes holding what it shows.
+    QWidget *textBox(int index);
     QLabel *labelBox(int index) const { return m_labelBoxes.value(index); }
     controls::DataList *dataList(int index) const { return m_dataLists.value(index); }
+    // A score card at the value it shows.
+    controls::ScoreCard *scoreCard(int index);
     QToolButton *toolButton(const QString &key) const { return m_buttons.value(key); }
 
     QSize sizeHint() const override;
@@ -102,6 +105,14 @@ private:
     QGroupBox *twoLabels(QWidget *frame, const char *title, int dateIndex, int byIndex);
     QWidget *box(int index, bool multiLine);
     QLabel *label(int index);
+    // A box on a tab not shown gets its text when it is shown: laying out the
+    // text of every tab would cost each opening of a project more than its reads.
+    void showBoxText(QWidget *box, const QString &text);
+    void applyPendingText(QWidget *box);
+    QString boxText(const QWidget *box) const;
+    // Likewise a score card is drawn at its value when it is shown.
+    void showScore(int index, double value);
+    void applyPendingScore(controls::ScoreCard *card);
     void setReadOnly(bool readOnly);
     void showCode(int index, qint32 value);
     void fitIntoFrame();
@@ -120,6 +131,8 @@ private:
     QHash<int, controls::DataList *> m_dataLists;
     QHash<int, qint32> m_shownCodes;
     QHash<int, QString> m_shownTexts;
+    QHash<const QWidget *, QString> m_pendingTexts;
+    QHash<const controls::ScoreCard *, double> m_pendingScores;
     QHash<int, QSpinBox *> m_upDowns;
     QHash<int, controls::ScoreCard *> m_scores;
     QHash<int, QCheckBox *> m_checks;

@@ -39,8 +39,12 @@ inline void setBoxReadOnly(QWidget *w, bool on)
     }
 }
 
+// Likewise a new palette, even of the same colours, restyles the box: the
+// cost entry boxes are told their colour at every opening.
 inline void setBackground(QWidget *w, const QColor &color)
 {
+    if (w->palette().color(QPalette::Base) == color)
+        return;
     QPalette p = w->palette();
     p.setColor(QPalette::Base, color);
     w->setPalette(p);

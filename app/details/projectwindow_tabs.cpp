@@ -383,6 +383,7 @@ controls::ScoreCard *ProjectWindow::score(int i, qint16 style)
     }
     const bool gauge = style == controls::GaugeOverrun || style == controls::GaugeRainbow;
     s->setMinimumSize(gauge ? QSize(100, 56) : style == controls::ScoreCardLarge ? QSize(80, 40) : QSize(60, 22));
+    s->installEventFilter(this);
     m_scores.insert(i, s);
     return s;
 }

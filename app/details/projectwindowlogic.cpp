@@ -24,7 +24,7 @@ namespace {
 
 QStandardItemModel *makeModel(const QStringList &columns, QObject *parent)
 {
-    auto *model = new QStandardItemModel(0, columns.size(), parent);
+    auto *model = new ListModel(0, columns.size(), parent);
     model->setHorizontalHeaderLabels(columns);
     return model;
 }

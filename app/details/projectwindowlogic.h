@@ -143,6 +143,9 @@ public:
     // The cells of a minute's line, made whole before they reach the model:
     // each change to an item already in a sorted model re-sorts its view.
     QList<QStandardItem *> minuteCells(const MinuteRecord &m, const Date &today) const;
+    // The same for a document's line; its icon goes by its status.
+    QList<QStandardItem *> documentCells(const DocumentRecord &d) const;
+    static QString documentIconKey(const DocumentRecord &d);
     QList<GraphPoint> graphPoints() const;
 
     // State.
@@ -176,6 +179,8 @@ private:
     void runWizard(const QString &name, qint32 projectId, const std::function<void()> &after);
     std::shared_ptr<Recordset> projectRecordset();
     QStandardItem *findItem(QStandardItemModel *model, const QString &key) const;
+    // A listed document's schedule link and folder icon.
+    void linkDocument(const DocumentRecord &d, QStandardItem *item);
     void setDocumentIcon(qint32 documentId, const QString &iconKey);
     qint32 findMinuteIndex(qint32 id) const;
     // Writes a change of minute i with the checked save and shows the outcome.

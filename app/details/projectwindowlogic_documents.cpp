@@ -23,40 +23,86 @@ void ProjectWindowLogic::FillDocumentList()
     m_scheduleStatus.clear();
     if (m_view)
         m_view->setScheduleStatusText(QString());
-    m_documentModel->removeRows(0, m_documentModel->rowCount());
-    if (m_projectID != 0)
+    // The rows go in at once; the schedule link and the folder icons follow in
+    // the order of the documents.
+    // A document listed twice shows its last version in the row of its first.
+    QList<QList<QStandardItem *>> rows;
+    QList<std::pair<qint32, bool>> shown; // index, listed before
+    if (m_projectID != 0) {
+        QHash<qint32, qsizetype> rowOf;
         for (qint32 i = 1; i <= m_documents.upperBound(); ++i)
-            step([&] { ShowThisDocument(m_documents[i]); });
+            step([&] {
+                const DocumentRecord &d = m_documents[i];
+                if (d.DocumentID <= 0)
+                    return;
+                QList<QStandardItem *> cells = documentCells(d);
+                const auto at = rowOf.constFind(d.DocumentID);
+                shown.append({i, at != rowOf.cend()});
+                if (at != rowOf.cend()) {
+                    qDeleteAll(rows[*at]);
+                    rows[*at] = cells;
+                    return;
+                }
+                rowOf.insert(d.DocumentID, rows.size());
+                rows.append(cells);
+            });
+    }
+    replaceRows(m_documentModel, rows);
+    for (const auto &[i, again] : shown)
+        step([&] {
+            const DocumentRecord &d = m_documents[i];
+            QStandardItem *item = findItem(m_documentModel, QStringLiteral("K%1").arg(d.DocumentID));
+            if (item && again)
+                setIcon(item, documentIconKey(d));
+            linkDocument(d, item);
+        });
     if (m_view)
         m_view->accessChanged();
+}
+
+QString ProjectWindowLogic::documentIconKey(const DocumentRecord &d)
+{
+    static const QStringList statusKeys{"DocEmpty", "DocDoesNotExist", "DocBlank", "DocLocal", "DocNetwork"};
+    return d.DocumentStatusID >= 1 && d.DocumentStatusID <= 4 ? statusKeys[d.DocumentStatusID] : statusKeys[0];
+}
+
+QList<QStandardItem *> ProjectWindowLogic::documentCells(const DocumentRecord &d) const
+{
+    QStandardItem *item = cell(d.Name);
+    item->setData(QStringLiteral("K%1").arg(d.DocumentID), KeyRole);
+    item->setData(d.DocumentStatusID, StatusRole);
+    setIcon(item, documentIconKey(d));
+    const QString status =
+        m_context.state.codeLists().lookupName(QStringLiteral("ListDocumentStatus"), Variant(d.DocumentStatusID));
+    return {item, cell(status), cell(yes(d.Mandatory)), cell(d.Description), cell(d.FileName)};
 }
 
 void ProjectWindowLogic::ShowThisDocument(DocumentRecord &d)
 {
     if (d.DocumentID <= 0)
         return;
-    const QString key = QStringLiteral("K%1").arg(d.DocumentID);
-    QStandardItem *item = findItem(m_documentModel, key);
-    int row;
+    QList<QStandardItem *> cells = documentCells(d);
+    QStandardItem *item = findItem(m_documentModel, cells[0]->data(KeyRole).toString());
     if (!item) {
-        row = m_documentModel->rowCount();
-        m_documentModel->appendRow(QList<QStandardItem *>{cell(d.Name)});
-        item = m_documentModel->item(row, 0);
-        item->setData(key, KeyRole);
+        m_documentModel->appendRow(cells);
+        item = cells[0];
     } else {
-        row = item->row();
+        const int row = item->row();
+        item->setText(d.Name);
+        item->setData(d.Name, SortRole);
+        item->setData(d.DocumentStatusID, StatusRole);
+        for (int c = 1; c < cells.size(); ++c)
+            m_documentModel->setItem(row, c, cells[c]);
+        setIcon(item, cells[0]->data(IconKeyRole).toString());
+        delete cells[0];
     }
-    item->setText(d.Name);
-    item->setData(d.Name, SortRole);
-    item->setData(d.DocumentStatusID, StatusRole);
-    const QString status =
-        m_context.state.codeLists().lookupName(QStringLiteral("ListDocumentStatus"), Variant(d.DocumentStatusID));
-    m_documentModel->setItem(row, 1, cell(status));
-    m_documentModel->setItem(row, 2, cell(yes(d.Mandatory)));
-    m_documentModel->setItem(row, 3, cell(d.Description));
-    m_documentModel->setItem(row, 4, cell(d.FileName));
-    static const QStringList statusKeys{"DocEmpty", "DocDoesNotExist", "DocBlank", "DocLocal", "DocNetwork"};
-    setIcon(item, d.DocumentStatusID >= 1 && d.DocumentStatusID <= 4 ? statusKeys[d.DocumentStatusID] : statusKeys[0]);
+    linkDocument(d, item);
+}
+
+void ProjectWindowLogic::linkDocument(const DocumentRecord &d, QStandardItem *item)
+{
+    if (!item)
+        return;
     // The first schedule file listed becomes the schedule of a project without one.
     const QString suffix = QFileInfo(d.FileName).suffix().toLower();
     if (m_project.MSprojectDocumentID == 0 && (suffix == u"mpp" || suffix == u"xml"))

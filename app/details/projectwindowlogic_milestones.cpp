@@ -34,21 +34,23 @@ QString ProjectWindowLogic::milestoneStatus(const MilestoneRecord &m, const Date
 
 void ProjectWindowLogic::FillMilestoneList()
 {
-    m_milestoneModel->removeRows(0, m_milestoneModel->rowCount());
-    if (m_projectID == 0)
-        return;
-    const Date t = today();
-    for (const MilestoneRecord &m : m_milestones.rows()) {
-        QString key;
-        const QString status = milestoneStatus(m, t, &key);
-        auto *name = cell(m.Name);
-        static const QHash<QString, QString> icons{{"Done", "ToDoDone"}, {"ToDo", "ToDo"}, {"Late", "ToDoLate"}};
-        setIcon(name, icons.value(key));
-        name->setData(key, IconKeyRole);
-        m_milestoneModel->appendRow(QList<QStandardItem *>{
-            name, cell(status), cell(shortDate(m.BaselineStart), sortDate(m.BaselineStart)),
-            cell(shortDate(m.Start), sortDate(m.Start)), cell(sortDate(m.BaselineStart)), cell(sortDate(m.Start))});
+    QList<QList<QStandardItem *>> rows;
+    if (m_projectID != 0) {
+        const Date t = today();
+        rows.reserve(m_milestones.upperBound());
+        for (const MilestoneRecord &m : m_milestones.rows()) {
+            QString key;
+            const QString status = milestoneStatus(m, t, &key);
+            auto *name = cell(m.Name);
+            static const QHash<QString, QString> icons{{"Done", "ToDoDone"}, {"ToDo", "ToDo"}, {"Late", "ToDoLate"}};
+            setIcon(name, icons.value(key));
+            name->setData(key, IconKeyRole);
+            const QString baseSort = sortDate(m.BaselineStart), startSort = sortDate(m.Start);
+            rows.append({name, cell(status), cell(shortDate(m.BaselineStart), baseSort), cell(shortDate(m.Start), startSort),
+                         cell(baseSort), cell(startSort)});
+        }
     }
+    replaceRows(m_milestoneModel, rows);
 }
 
 QList<GraphPoint> ProjectWindowLogic::graphPoints() const

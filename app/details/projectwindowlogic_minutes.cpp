@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QStandardItemModel>
 
-#include <QSet>
 
 namespace hv::details {
 
@@ -58,24 +57,27 @@ QString ProjectWindowLogic::minuteIconKey(const MinuteRecord &m, const Date &tod
 
 void ProjectWindowLogic::FillMinuteList()
 {
-    m_minuteModel->removeRows(0, m_minuteModel->rowCount());
-    if (m_projectID == 0)
-        return;
-    // The list starts empty: only a minute listed twice is looked up.
-    QSet<qint32> shown;
-    const Date t = today();
-    for (qint32 i = 1; i <= m_minutes.upperBound(); ++i)
-        step([&] {
-            const MinuteRecord &m = m_minutes[i];
-            if (m.MinuteID <= 0)
-                return;
-            if (shown.contains(m.MinuteID)) {
-                ShowThisMinute(m);
-                return;
-            }
-            shown.insert(m.MinuteID);
-            m_minuteModel->appendRow(minuteCells(m, t));
-        });
+    QList<QList<QStandardItem *>> rows;
+    if (m_projectID != 0) {
+        // A minute listed twice shows its last version in the row of its first.
+        QHash<qint32, qsizetype> rowOf;
+        const Date t = today();
+        for (qint32 i = 1; i <= m_minutes.upperBound(); ++i)
+            step([&] {
+                const MinuteRecord &m = m_minutes[i];
+                if (m.MinuteID <= 0)
+                    return;
+                QList<QStandardItem *> cells = minuteCells(m, t);
+                if (const auto at = rowOf.constFind(m.MinuteID); at != rowOf.cend()) {
+                    qDeleteAll(rows[*at]);
+                    rows[*at] = cells;
+                    return;
+                }
+                rowOf.insert(m.MinuteID, rows.size());
+                rows.append(cells);
+            });
+    }
+    replaceRows(m_minuteModel, rows);
 }
 
 QList<QStandardItem *> ProjectWindowLogic::minuteCells(const MinuteRecord &m, const Date &today) const
@@ -84,18 +86,17 @@ QList<QStandardItem *> ProjectWindowLogic::minuteCells(const MinuteRecord &m, co
     item->setData(QStringLiteral("K%1").arg(m.MinuteID), KeyRole);
     setIcon(item, minuteIconKey(m, today));
     const QString type = m.Type == 1 ? QStringLiteral("Comment") : m.Type == 2 ? QStringLiteral("Decision") : QStringLiteral("Action");
-    const QStringList cells{m.Who, type, yes(m.Done), shortDate(m.StartDate), shortDate(m.DueBy), yes(m.Pending),
-                            yes(m.Flag), sortDate(m.StartDate), sortDate(m.DueBy)};
-    QList<QStandardItem *> row{item};
-    for (int c = 0; c < cells.size(); ++c) {
-        QString sortKey = cells[c];
-        if (c + 1 == 4)
-            sortKey = sortDate(m.StartDate);
-        else if (c + 1 == 5)
-            sortKey = sortDate(m.DueBy);
-        row.append(cell(cells[c], sortKey));
-    }
-    return row;
+    const QString startSort = sortDate(m.StartDate), dueSort = sortDate(m.DueBy);
+    return {item,
+            cell(m.Who),
+            cell(type),
+            cell(yes(m.Done)),
+            cell(shortDate(m.StartDate), startSort),
+            cell(shortDate(m.DueBy), dueSort),
+            cell(yes(m.Pending)),
+            cell(yes(m.Flag)),
+            cell(startSort),
+            cell(dueSort)};
 }
 
 void ProjectWindowLogic::ShowThisMinute(const MinuteRecord &m)

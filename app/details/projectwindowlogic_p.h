@@ -6,7 +6,9 @@
 #include "platform/gui/icons.h"
 #include "platform/values/format.h"
 
+#include <QSignalBlocker>
 #include <QStandardItem>
+#include <QStandardItemModel>
 
 namespace hv::details::pwl {
 
@@ -16,6 +18,33 @@ inline QStandardItem *cell(const QString &text, const QString &sortKey = {})
     item->setEditable(false);
     item->setData(sortKey.isNull() ? text : sortKey, ProjectWindowLogic::SortRole);
     return item;
+}
+
+// A list model of the window, filled a whole list at a time.
+class ListModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    // Views and their sorting see one reset, not a removal and an insertion
+    // (and a new sort) for each row.
+    void replaceRows(const QList<QList<QStandardItem *>> &rows)
+    {
+        beginResetModel();
+        {
+            const QSignalBlocker quiet(this);
+            removeRows(0, rowCount());
+            for (const auto &row : rows)
+                appendRow(row);
+        }
+        endResetModel();
+    }
+};
+
+// Every list model of the window is a ListModel.
+inline void replaceRows(QStandardItemModel *model, const QList<QList<QStandardItem *>> &rows)
+{
+    static_cast<ListModel *>(model)->replaceRows(rows);
 }
 
 inline void setIcon(QStandardItem *item, const QString &key)

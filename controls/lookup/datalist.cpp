@@ -60,16 +60,24 @@ QComboBox *DataList::listInUse() const
 }
 
 // Puts the entries and the choice of the decisions into the list in use; the
-// other list stays empty.
+// other list stays empty. A list that holds the entries already keeps them: a
+// new choice alone is no reason to fill it again.
 void DataList::showList()
 {
     m_syncing = true;
     QComboBox *use = listInUse();
     QComboBox *other = m_lists[1 - m_list.listInUse()];
-    other->clear();
-    use->clear();
-    for (const LookupEntry &e : m_list.entries())
-        use->addItem(e.text, e.value);
+    if (other->count() > 0)
+        other->clear();
+    const auto &entries = m_list.entries();
+    bool holds = use->count() == entries.size();
+    for (int i = 0; holds && i < use->count(); ++i)
+        holds = use->itemText(i) == entries[i].text && use->itemData(i) == QVariant(entries[i].value);
+    if (!holds) {
+        use->clear();
+        for (const LookupEntry &e : entries)
+            use->addItem(e.text, e.value);
+    }
     use->setCurrentIndex(m_list.currentIndex());
     m_label->setText(m_list.labelText());
     m_syncing = false;

@@ -3,6 +3,7 @@
 #include "platform/values/conversion.h"
 #include "platform/values/error.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -19,9 +20,9 @@ namespace {
 // ---- locale forms -------------------------------------------------------
 
 // The locale's short date with a four-digit year, as the desktop shows it.
-QString shortDateForm()
+QString shortDateFormOf(const QLocale &locale)
 {
-    QString form = QLocale().dateFormat(QLocale::ShortFormat);
+    QString form = locale.dateFormat(QLocale::ShortFormat);
     if (!form.contains(QLatin1String("yyyy")))
         form.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return form;
@@ -51,6 +52,8 @@ QChar separatorIn(const QString &form, QChar fallback)
     }
     return fallback;
 }
+
+const QString &shortDateForm();
 
 QString shortDateText(const Date &date)
 {
@@ -446,9 +449,8 @@ struct DateToken
     QString text;
 };
 
-std::vector<DateToken> parseDatePattern(const QString &pattern)
+std::vector<DateToken> parseDatePattern(const QString &pattern, const QLocale &locale)
 {
-    const QLocale locale;
     const QChar dateSeparator = separatorIn(locale.dateFormat(QLocale::ShortFormat), QLatin1Char('/'));
     const QChar timeSeparator = separatorIn(locale.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
     std::vector<DateToken> tokens;
@@ -554,9 +556,45 @@ std::vector<DateToken> parseDatePattern(const QString &pattern)
     return tokens;
 }
 
+// What the date forms take from the locale, worked out once per locale (and
+// thread): a list formats many dates with the same few patterns.
+struct LocaleForms
+{
+    QLocale locale;
+    QString shortDate;
+    QHash<QString, std::vector<DateToken>> patterns;
+};
+
+LocaleForms &localeForms()
+{
+    thread_local LocaleForms forms{QLocale(), shortDateFormOf(QLocale()), {}};
+    const QLocale current;
+    if (forms.locale != current)
+        forms = LocaleForms{current, shortDateFormOf(current), {}};
+    return forms;
+}
+
+const QString &shortDateForm()
+{
+    return localeForms().shortDate;
+}
+
+const std::vector<DateToken> &datePattern(const QString &pattern)
+{
+    LocaleForms &forms = localeForms();
+    if (const auto it = forms.patterns.constFind(pattern); it != forms.patterns.cend())
+        return *it;
+    if (forms.patterns.size() >= 64) // patterns typed by users: keep a few
+        forms.patterns.clear();
+    return *forms.patterns.insert(pattern, parseDatePattern(pattern, forms.locale));
+}
+
 QString twoDigits(int n)
 {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    if (n < 0 || n > 99)
+        return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    const QChar digits[2] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+    return QString(digits, 2);
 }
 
 QString renderDate(const Date &date, const QString &pattern)
@@ -566,7 +604,7 @@ QString renderDate(const Date &date, const QString &pattern)
     const QLocale locale;
     const QDate day = date.date();
     const QTime time = date.time();
-    const auto tokens = parseDatePattern(pattern);
+    const auto &tokens = datePattern(pattern);
     const bool twelveHour = std::any_of(tokens.begin(), tokens.end(),
                                         [](const DateToken &t) { return t.kind == DateToken::AmPm; });
     const int hour = twelveHour ? (time.hour() % 12 == 0 ? 12 : time.hour() % 12) : time.hour();

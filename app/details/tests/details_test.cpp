@@ -11,6 +11,7 @@
 #include "platform/gui/gallery.h"
 #include "LogonDB/business/interface/logonbusiness.h"
 #include "controls/lookup/datalist.h"
+#include "controls/lookup/scorecard.h"
 #include "platform/mail/mailsettings.h"
 #include "app/reports/standardreports.h"
 #include "platform/mail/tests/localsmtpserver.h"
@@ -45,6 +46,7 @@
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -81,9 +83,9 @@ protected:
     }
 
     business::ProjectBusiness &business() { return *session.businessObject(); }
-    details::fixture::FixtureProject addProject(const ProjectRecord &p = details::fixture::fullProject())
+    details::fixture::FixtureProject addProject(const ProjectRecord &p = details::fixture::fullProject(), int variant = 0)
     {
-        return details::fixture::addProject(business(), db().dsn(), db().connectionString(), p);
+        return details::fixture::addProject(business(), db().dsn(), db().connectionString(), p, variant);
     }
     // The project alone, without minutes, documents, milestones or history.
     details::fixture::FixtureProject addBare(const ProjectRecord &p = details::fixture::fullProject())
@@ -453,6 +455,98 @@ TEST_P(DetailsTest, OpeningAnotherProjectAsksAboutUnsavedChanges)
     EXPECT_EQ(window->logic().projectID(), 0);
     EXPECT_EQ(fetch(second.projectId).Name, "Second");
     EXPECT_EQ(desktop.messages().size(), 3);
+}
+
+// Guards against the next project showing the previous one's texts or rows anywhere: in a box of a
+// tab not shown at the opening (filled when its tab is shown), in what a save reads back, and in the
+// lists, which must also keep their sort and hidden columns; and against that late filling counting as
+// an edit or overwriting one.
+TEST_P(DetailsTest, AnotherProjectShowsItsOwnTextsAndRowsOnEveryTab)
+{
+    const auto first = addProject(details::fixture::fullProject("First"));
+    const auto second = addProject(details::fixture::fullProject("Second", 1), 1);
+    open(first.projectId);
+    auto *minutes = child<details::RecordListView>("ListMinutes");
+    minutes->columnClicked(0); // by name, ascending
+    for (int tab = 0; tab < 11; ++tab)
+        window->selectTab(tab); // every box has shown the first project
+    window->selectTab(0);
+    QAbstractItemModelTester minuteTester(window->logic().minuteModel());
+    QAbstractItemModelTester documentTester(window->logic().documentModel());
+    QAbstractItemModelTester milestoneTester(window->logic().milestoneModel());
+    open(second.projectId);
+    const ProjectRecord &p = second.stored;
+
+    struct Box
+    {
+        int index, tab;
+        QString ProjectRecord::*field;
+    };
+    const Box boxes[] = {{26, 1, &ProjectRecord::Goal},      {4, 2, &ProjectRecord::Team},
+                         {27, 2, &ProjectRecord::Sponsor},   {16, 3, &ProjectRecord::RepSummary},
+                         {19, 3, &ProjectRecord::RepWorkToDo}, {6, 4, &ProjectRecord::ExpertOpinion},
+                         {23, 10, &ProjectRecord::OnTimeComments}, {28, 10, &ProjectRecord::CustomerComments}};
+    // A save before any other tab is shown stores the second project's texts.
+    ASSERT_TRUE(window->logic().SaveProject());
+    const ProjectRecord stored = fetch(second.projectId);
+    for (const Box &b : boxes) {
+        SCOPED_TRACE(b.index);
+        EXPECT_EQ(stored.*b.field, p.*b.field);
+        window->selectTab(b.tab);
+        // Found by name: textBox() would fill the box itself.
+        QWidget *box = window->findChild<QWidget *>(QStringLiteral("TextBox%1").arg(b.index));
+        ASSERT_NE(box, nullptr);
+        if (auto *l = qobject_cast<QLineEdit *>(box))
+            EXPECT_EQ(l->text(), p.*b.field);
+        else
+            EXPECT_EQ(qobject_cast<QPlainTextEdit *>(box)->toPlainText(), p.*b.field);
+    }
+    const struct
+    {
+        int index, tab;
+        float ProjectRecord::*field;
+    } cards[] = {{3, 4, &ProjectRecord::PercentDurationComplete},
+                 {14, 4, &ProjectRecord::ConfidenceProject},
+                 {13, 10, &ProjectRecord::CompletionKPI}};
+    window->selectTab(0);
+    open(first.projectId);
+    open(second.projectId);
+    for (const auto &c : cards) {
+        SCOPED_TRACE(c.index);
+        window->selectTab(c.tab);
+        auto *card = window->findChild<controls::ScoreCard *>(QStringLiteral("HVscoreCard%1").arg(c.index));
+        ASSERT_NE(card, nullptr);
+        EXPECT_NE(first.stored.*c.field, p.*c.field);
+        EXPECT_DOUBLE_EQ(card->value(), double(p.*c.field));
+    }
+    EXPECT_FALSE(window->logic().changed());
+    EXPECT_TRUE(desktop.messages().isEmpty());
+
+    // What is typed into a box of a tab not shown stays when the tab is shown.
+    window->selectTab(0);
+    open(first.projectId);
+    type(26, "Typed goal");
+    window->selectTab(1);
+    EXPECT_EQ(window->findChild<QPlainTextEdit *>("TextBox26")->toPlainText(), "Typed goal");
+    EXPECT_TRUE(window->logic().changed());
+    desktop.answer(gui::Answer::No);
+    open(second.projectId);
+
+    auto names = [](QAbstractItemModel *m) {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data().toString();
+        return out;
+    };
+    EXPECT_EQ(names(window->logic().minuteModel()),
+              QStringList({"Order the removal van (2)", "Staff asked for a quiet room (2)", "Move in March (2)"}));
+    EXPECT_EQ(names(window->logic().documentModel()), QStringList({"Project plan (2)", "Budget (2)"}));
+    EXPECT_EQ(names(window->logic().milestoneModel()),
+              QStringList({"Lease signed (2)", "Furniture ordered (2)", "Move complete (2)"}));
+    EXPECT_EQ(names(minutes->details()->model()),
+              QStringList({"Move in March (2)", "Order the removal van (2)", "Staff asked for a quiet room (2)"}));
+    EXPECT_TRUE(minutes->details()->isColumnHidden(8));
+    EXPECT_TRUE(minutes->details()->isColumnHidden(9));
 }
 
 // Guards against a code that its list does not hold (none, or an inactive one) showing the previous

@@ -39,6 +39,29 @@ QStringList shown(QComboBox *box)
     return out;
 }
 
+// A recordset-like source: first, end and next steps, fields by name.
+struct FakeRs
+{
+    QList<QPair<qint32, QString>> rows{{1, "Open"}, {2, "Closed"}};
+    int at = -1;
+    void moveFirst()
+    {
+        if (rows.isEmpty())
+            raiseError(errnum::NoCurrentRecord);
+        at = 0;
+    }
+    bool eof() const { return at >= rows.size(); }
+    void moveNext() { ++at; }
+    int fieldCount() const { return 2; }
+    int indexOf(const QString &name) const
+    {
+        return name.compare(QStringLiteral("StatusID"), Qt::CaseInsensitive) == 0 ? 0
+               : name.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0   ? 1
+                                                                                    : -1;
+    }
+    Variant value(int field) const { return field == 0 ? Variant(rows[at].first) : Variant(rows[at].second); }
+};
+
 } // namespace
 
 // Guards against the widget showing other entries than the decisions hold, or
@@ -275,27 +298,7 @@ TEST(DataList, PropertyBagRoundTrip)
 // first, end and next steps.
 TEST(DataList, PopulateFromARecordsetLikeSource)
 {
-    struct FakeRs
-    {
-        QList<QPair<qint32, QString>> rows{{1, "Open"}, {2, "Closed"}};
-        int at = -1;
-        void moveFirst()
-        {
-            if (rows.isEmpty())
-                raiseError(errnum::NoCurrentRecord);
-            at = 0;
-        }
-        bool eof() const { return at >= rows.size(); }
-        void moveNext() { ++at; }
-        int fieldCount() const { return 2; }
-        int indexOf(const QString &name) const
-        {
-            return name.compare(QStringLiteral("StatusID"), Qt::CaseInsensitive) == 0 ? 0
-                   : name.compare(QStringLiteral("Name"), Qt::CaseInsensitive) == 0   ? 1
-                                                                                        : -1;
-        }
-        Variant value(int field) const { return field == 0 ? Variant(rows[at].first) : Variant(rows[at].second); }
-    } rs;
+    FakeRs rs;
     DataList list;
     RecordsetRows<FakeRs> rows(rs);
     EXPECT_EQ(list.populate(&rows, Variant(QStringLiteral("Name")), Variant(QStringLiteral("statusid"))), "");
@@ -303,4 +306,37 @@ TEST(DataList, PopulateFromARecordsetLikeSource)
     EXPECT_TRUE(rs.eof()) << "the recordset is left at its end";
     list.setValue(2);
     EXPECT_EQ(list.text(), "Closed");
+}
+
+// Guards against a list that keeps showing its old entries when the decisions hold others of the same
+// number (renamed, or another value under a name), and against a new choice alone filling it again.
+TEST(DataList, FillsItsListAgainOnlyWhenTheEntriesChange)
+{
+    FakeRs rs;
+    DataList list;
+    RecordsetRows<FakeRs> rows(rs);
+    list.populate(&rows, Variant(QStringLiteral("Name")), Variant(QStringLiteral("StatusID")));
+    QComboBox *box = listPart(list, 0);
+    QSignalSpy inserted(box->model(), &QAbstractItemModel::rowsInserted);
+    list.setValue(2);
+    list.clearChoice();
+    list.setValue(1);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(box->currentText(), "Open");
+    EXPECT_EQ(labelPart(list)->text(), "Open");
+
+    const struct
+    {
+        const char *name;
+        QList<QPair<qint32, QString>> rows;
+    } cases[] = {{"renamed", {{1, "Open"}, {2, "Shut"}}}, {"another value", {{1, "Open"}, {3, "Shut"}}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rs.rows = c.rows;
+        list.populate(&rows, Variant(QStringLiteral("Name")), Variant(QStringLiteral("StatusID")));
+        EXPECT_EQ(shown(box), QStringList({"Open", "Shut"}));
+        EXPECT_EQ(box->itemData(1).toInt(), c.rows[1].first);
+        list.setValue(c.rows[1].first);
+        EXPECT_EQ(box->currentText(), "Shut");
+    }
 }

@@ -132,6 +132,34 @@ TEST(Format, Dates)
     });
 }
 
+// Guards against date forms kept from the locale that was in force when a pattern was first used: after
+// a change of locale the short date, the names and the separators of a pattern seen before follow the new one.
+TEST(Format, DatesFollowAChangeOfLocale)
+{
+    const Date d = Date::fromParts(2023, 3, 15, 18, 4, 5);
+    const QLocale before;
+    const struct
+    {
+        QLocale locale;
+        const char *shortDate, *named, *separated;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "3/15/2023", "15-Mar-2023", "03/15/23 18:04"},
+        {QLocale(QLocale::German, QLocale::Germany), "15.03.2023", "15-M\u00e4rz-2023", "03.15.23 18:04"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "3/15/2023", "15-Mar-2023", "03/15/23 18:04"},
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString shortDate = format(Variant(d), QStringLiteral("Short Date"));
+        const QString named = format(Variant(d), QStringLiteral("dd-mmm-yyyy"));
+        const QString separated = format(Variant(d), QStringLiteral("mm/dd/yy hh:nn"));
+        QLocale::setDefault(before);
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(shortDate, QString::fromUtf8(c.shortDate));
+        EXPECT_EQ(named, QString::fromUtf8(c.named));
+        EXPECT_EQ(separated, QString::fromUtf8(c.separated));
+    }
+}
+
 // Guards against a never-set date shown as "30-Dec-99" or "12:00:00 AM" to the
 // person, and against a real date (a time alone, a day before 1900) taken for
 // the missing one.
