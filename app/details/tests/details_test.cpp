@@ -1226,7 +1226,9 @@ TEST_P(DetailsTest, CtrlTabCyclesAndTheTabStaysForTheNextProject)
 }
 
 // Guards against Ctrl+Tab switching the frame's windows instead of the project
-// window's tabs when the window sits in the frame with another window.
+// window's tabs when the window sits in the frame with another window, and
+// against the keyboard leaving the window when the tab holding it is put away,
+// so that Ctrl+Shift+Tab would switch to the window below.
 TEST_P(DetailsTest, CtrlTabSwitchesTabsInsideTheFrame)
 {
     const auto f = addBare();
@@ -1239,17 +1241,27 @@ TEST_P(DetailsTest, CtrlTabSwitchesTabsInsideTheFrame)
     area.show();
     QApplication::setActiveWindow(&area);
     area.setActiveSubWindow(host);
-    window->selectTab(2);
-    window->findChild<QTabWidget *>()->tabBar()->setFocus();
-    QApplication::processEvents();
-    QWidget *focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus && window->isAncestorOf(focus));
-    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(window->currentTab(), 3);
-    EXPECT_EQ(area.activeSubWindow(), host);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(window->currentTab(), 2);
-    EXPECT_EQ(area.activeSubWindow(), host);
+    for (const bool inAField : {false, true}) {
+        SCOPED_TRACE(inAField ? "the keyboard in a field of the tab" : "the keyboard on the tab bar");
+        window->selectTab(0);
+        if (inAField)
+            window->textBox(0)->setFocus(); // the name, on the first tab
+        else
+            window->findChild<QTabWidget *>()->tabBar()->setFocus();
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && window->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(window->currentTab(), 1);
+        EXPECT_EQ(area.activeSubWindow(), host);
+        ASSERT_TRUE(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()))
+            << "the keyboard left the project window";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(window->currentTab(), 0);
+        EXPECT_EQ(area.activeSubWindow(), host);
+    }
     host->setWidget(nullptr);
     window->setParent(nullptr);
 }
