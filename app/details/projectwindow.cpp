@@ -116,6 +116,8 @@ ProjectWindow::ProjectWindow(DetailsContext &context, QWidget *parent)
     };
     tabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    // A keyboard map without a back-tab key delivers Ctrl+Shift+Tab as Tab with Shift.
+    tabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
     // Save and close on the keys KDE programs give them, for a person without a mouse; closing asks about
     // unsaved changes as the close box does.
     auto *save = new QShortcut(QKeySequence::Save, this);

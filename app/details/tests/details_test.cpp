@@ -1257,10 +1257,14 @@ TEST_P(DetailsTest, CtrlTabSwitchesTabsInsideTheFrame)
         EXPECT_EQ(area.activeSubWindow(), host);
         ASSERT_TRUE(QApplication::focusWidget() && window->isAncestorOf(QApplication::focusWidget()))
             << "the keyboard left the project window";
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-        QApplication::processEvents();
-        EXPECT_EQ(window->currentTab(), 0);
-        EXPECT_EQ(area.activeSubWindow(), host);
+        // Ctrl+Shift+Tab as desktops deliver it: Backtab, or Tab with Shift where the keyboard map has no back-tab.
+        for (const Qt::Key back : {Qt::Key_Backtab, Qt::Key_Tab}) {
+            window->selectTab(1);
+            QTest::keyClick(QApplication::focusWidget(), back, Qt::ControlModifier | Qt::ShiftModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(window->currentTab(), 0) << (back == Qt::Key_Tab ? "Tab with Shift" : "Backtab");
+            EXPECT_EQ(area.activeSubWindow(), host);
+        }
     }
     host->setWidget(nullptr);
     window->setParent(nullptr);
