@@ -66,8 +66,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 using namespace hv;

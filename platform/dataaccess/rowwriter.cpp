@@ -82,8 +82,8 @@ const QString &RowWriter::recheckStatement(bool keyKept)
     for (int i : m_writable)
         columns.append(Dialect::quoteIdentifier(m_fields[i].baseColumn));
     recheck = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                    .arg(columns.join(QStringLiteral(", ")), Dialect::quoteIdentifier(m_table), keyCondition())
-                + lockClause;
+                  .arg(columns.join(QStringLiteral(", ")), Dialect::quoteIdentifier(m_table), keyCondition())
+              + lockClause;
     if (int(kept.size()) >= kRechecksKept)
         kept.erase(kept.begin());
     kept.push_back({m_table, m_fields, lockClause, recheck});
@@ -133,7 +133,8 @@ bool RowWriter::insert(const QList<Variant> &values)
 
 bool RowWriter::update(const QList<Variant> &asRead, const QList<Variant> &values)
 {
-    const bool keyKept = std::all_of(m_key.cbegin(), m_key.cend(), [&](int i) { return values[i].identical(asRead[i]); });
+    const bool keyKept = std::all_of(m_key.cbegin(), m_key.cend(),
+                                     [&](int i) { return values[i].identical(asRead[i]); });
     if (!unchangedSinceRead(asRead, keyKept))
         return false;
     QStringList assignments;
