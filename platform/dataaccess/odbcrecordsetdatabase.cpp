@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace hv {
@@ -260,6 +261,21 @@ int OdbcRecordsetDatabase::write(const QString &connectionString, const QList<Ta
     int refused = 0;
     try {
         odbc::PooledConnection connection(connectionString);
+        // One row alone needs no transaction: a new one is one statement, and
+        // a changed one is first written by one that finds it only as read.
+        const auto rows = std::accumulate(changes.cbegin(), changes.cend(), qsizetype(0),
+                                          [](qsizetype sum, const TableChanges &t) { return sum + t.rows.size(); });
+        if (rows == 1) {
+            const TableChanges &table = *std::find_if(changes.cbegin(), changes.cend(),
+                                                      [](const TableChanges &t) { return !t.rows.isEmpty(); });
+            const RowChange &row = table.rows.first();
+            RowWriter writer(connection, table.table, table.fields);
+            if (row.status == adRecNew)
+                return writer.insert(row.values) ? 0 : 1;
+            if (row.status == adRecModified && connection->dialect().writesUnchangedRowsInOneStatement()
+                && writer.updateIfUnchanged(row.asRead, row.values))
+                return 0;
+        }
         odbc::Transaction transaction(connection);
         for (const TableChanges &table : changes) {
             RowWriter writer(connection, table.table, table.fields);

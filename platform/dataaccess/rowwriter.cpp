@@ -33,6 +33,37 @@ std::vector<Recheck> &rechecks()
     return kept;
 }
 
+// Columns whose values the database compares as the recordset reads them,
+// or more strictly: text, numbers and dates.
+bool comparedInTheDatabase(const FieldInfo &f)
+{
+    switch (f.sqlType) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATETIME:
+    case SQL_TIMESTAMP:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 RowWriter::RowWriter(odbc::OdbcConnection &connection, const QString &table, const QList<FieldInfo> &fields)
@@ -46,6 +77,7 @@ RowWriter::RowWriter(odbc::OdbcConnection &connection, const QString &table, con
         if (f.key)
             m_key.append(i);
     }
+    m_tableKey = !m_key.isEmpty();
     if (m_key.isEmpty() && !m_writable.isEmpty())
         m_key.append(m_writable.first());
 }
@@ -131,27 +163,65 @@ bool RowWriter::insert(const QList<Variant> &values)
     return statement.rowCount() == 1;
 }
 
+QStringList RowWriter::assignments(const QList<Variant> &asRead, const QList<Variant> &values,
+                                   QList<odbc::Parameter> &parameters) const
+{
+    QStringList out;
+    for (int i : m_writable) {
+        if (values[i].identical(asRead[i]))
+            continue;
+        out.append(Dialect::quoteIdentifier(m_fields[i].baseColumn) + QStringLiteral(" = ?"));
+        parameters.append(OdbcValue::parameter(values[i], m_fields[i].sqlType));
+    }
+    return out;
+}
+
 bool RowWriter::update(const QList<Variant> &asRead, const QList<Variant> &values)
 {
     const bool keyKept = std::all_of(m_key.cbegin(), m_key.cend(),
                                      [&](int i) { return values[i].identical(asRead[i]); });
     if (!unchangedSinceRead(asRead, keyKept))
         return false;
-    QStringList assignments;
     QList<odbc::Parameter> parameters;
-    for (int i : m_writable) {
-        if (values[i].identical(asRead[i]))
-            continue;
-        assignments.append(Dialect::quoteIdentifier(m_fields[i].baseColumn) + QStringLiteral(" = ?"));
-        parameters.append(OdbcValue::parameter(values[i], m_fields[i].sqlType));
-    }
-    if (assignments.isEmpty())
+    const QStringList changed = assignments(asRead, values, parameters);
+    if (changed.isEmpty())
         return true;
     parameters.append(keyParameters(asRead));
     odbc::OdbcStatement statement(m_connection);
     statement.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                          .arg(Dialect::quoteIdentifier(m_table), assignments.join(QStringLiteral(", ")),
-                               keyCondition()),
+                          .arg(Dialect::quoteIdentifier(m_table), changed.join(QStringLiteral(", ")), keyCondition()),
+                      parameters);
+    return statement.rowCount() == 1;
+}
+
+bool RowWriter::updateIfUnchanged(const QList<Variant> &asRead, const QList<Variant> &values)
+{
+    // A stand-in key may match several rows, which one statement would all write.
+    if (!m_tableKey)
+        return false;
+    QList<odbc::Parameter> parameters;
+    const QStringList changed = assignments(asRead, values, parameters);
+    if (changed.isEmpty())
+        return false;
+    // A value the database holds equal to the one read is one the recordset
+    // reads back identical; the reverse need not hold, and is update()'s to judge.
+    QStringList asFound;
+    for (int i : m_writable) {
+        const FieldInfo &f = m_fields[i];
+        if (!comparedInTheDatabase(f))
+            return false;
+        const QString column = Dialect::quoteIdentifier(f.baseColumn);
+        if (asRead[i].isNull() || asRead[i].isEmpty()) {
+            asFound.append(column + QStringLiteral(" IS NULL"));
+        } else {
+            asFound.append(column + QStringLiteral(" = ?"));
+            parameters.append(OdbcValue::parameter(asRead[i], f.sqlType));
+        }
+    }
+    odbc::OdbcStatement statement(m_connection);
+    statement.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(Dialect::quoteIdentifier(m_table), changed.join(QStringLiteral(", ")),
+                               asFound.join(QStringLiteral(" AND "))),
                       parameters);
     return statement.rowCount() == 1;
 }

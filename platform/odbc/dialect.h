@@ -30,6 +30,13 @@ public:
     // it (which only shares its key) does not wait for, nor holds up.
     QString lockRowsClause(bool keyKept = false) const;
 
+    // Whether a changed row is first written by one statement that finds it
+    // only where it still holds every value as read. Over a network each
+    // statement is a round trip and a re-read holds the row while the client
+    // compares; SQLite's statements are calls and it stores values under its
+    // own comparison rules, so it keeps the re-read alone.
+    bool writesUnchangedRowsInOneStatement() const { return m_engine == Engine::PostgreSQL; }
+
     // Statements that move the rows of source that condition selects into
     // archive, over the listed columns (quoted, comma-separated), each
     // statement taking the condition's parameters. PostgreSQL moves them in

@@ -509,4 +509,80 @@ TEST_P(RecordsetTest, ASaveDoesNotWaitForANewRowThatRefersToIt)
     EXPECT_EQ(stored.text(1).value_or(QString()), QStringLiteral("Uno"));
 }
 
+// A save must be refused when another user changed any column of the row
+// since it was read, down to the last digit of a number, and stored when no
+// one did, whatever the row holds (Null, empty text, quotes, a number that
+// has no short form).
+TEST_P(RecordsetTest, AnyColumnChangedSinceTheReadRefusesTheSave)
+{
+    // The SQLite driver hands a double back to 15 digits: there a number with no shorter form is no test.
+    const bool everyDigit = GetParam() == test::TestEngine::PostgreSQL;
+    const QString amount = everyDigit ? QStringLiteral("0.30000000000000004") : QStringLiteral("0.25");
+    const auto other = [&](const QString &statement) { db().connect()->execute(statement); };
+    other("CREATE TABLE \"Checked\" (\"ID\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(40), \"Flag\" SMALLINT, "
+          "\"Amount\" DOUBLE PRECISION, \"Ratio\" REAL, \"Due\" TIMESTAMP, \"Note\" VARCHAR(40), "
+          "\"Big\" BIGINT, \"Cost\" NUMERIC(12, 4))");
+    const QString asMade =
+        QStringLiteral("(1, 'It''s \"one\" \\ ?', 0, %1, 0.65, '2026-12-14 09:30:15', NULL, 9007199254740993, "
+                       "1234.5678)")
+            .arg(amount);
+    const auto row = [&] {
+        auto rs = std::make_shared<Recordset>();
+        rs->setCursorLocation(adUseServer);
+        rs->open("SELECT * FROM \"Checked\" WHERE \"ID\" = 1", db().connectionString(), adOpenKeyset,
+                 adLockOptimistic);
+        return rs;
+    };
+    const auto freshRow = [&] {
+        other("DELETE FROM \"Checked\"");
+        other("INSERT INTO \"Checked\" VALUES " + asMade);
+        return row();
+    };
+
+    // Unchanged by anyone: every save is stored, the next one over the values the last one left.
+    struct Edit
+    {
+        const char *column;
+        Variant value;
+    };
+    const QList<Edit> mine = {{"Flag", Variant(qint16(1))},
+                              {"Name", Variant(QStringLiteral("Mine"))},
+                              {"Note", Variant(QString())},
+                              {"Amount", Variant(everyDigit ? 0.1 + 0.2 + 0.4 : 0.75)},
+                              {"Due", Variant(Date::fromParts(2027, 1, 2, 3, 4, 5))},
+                              {"Note", Variant::null()},
+                              {"Ratio", Variant(1.1f)}};
+    auto rs = freshRow();
+    for (const Edit &e : mine) {
+        rs->setValue(e.column, e.value);
+        EXPECT_TRUE(tryStep([&] { rs->update(); })) << e.column << ": " << currentError().description.toStdString();
+    }
+    auto back = row();
+    for (const Edit &e : mine)
+        EXPECT_TRUE(back->value(e.column).identical(rs->value(e.column))) << e.column;
+    EXPECT_TRUE(back->value("Note").isNull());
+
+    // Changed by another user after the read: refused, and their value kept.
+    struct Theirs
+    {
+        const char *column;
+        const char *value;
+    };
+    const Theirs changes[] = {{"Name", "'It''s \"one\" \\ !'"},
+                              {"Flag", "1"},
+                              {"Amount", everyDigit ? "0.3" : "0.2500000000001"},
+                              {"Ratio", "0.6499"},
+                              {"Due", "'2026-12-14 09:30:16'"},
+                              {"Note", "''"},
+                              {"Big", "9007199254740995"},
+                              {"Cost", "1234.5679"}};
+    for (const Theirs &change : changes) {
+        auto stale = freshRow();
+        stale->setValue("Name", Variant(QStringLiteral("Mine")));
+        other(QStringLiteral("UPDATE \"Checked\" SET \"%1\" = %2 WHERE \"ID\" = 1").arg(change.column, change.value));
+        EXPECT_EQ(trappedError([&] { stale->update(); }), rserr::RowNotLocated) << change.column;
+        EXPECT_NE(row()->value("Name").toString(), QStringLiteral("Mine")) << change.column;
+    }
+}
+
 HV_INSTANTIATE_ENGINE_TESTS(RecordsetTest);
