@@ -22,6 +22,9 @@
 // --busy first ones (where users meet) and half from all of them. Goals: the
 // office's throughput at 50 users holds (at least 0.95 times) or grows from
 // 10 users, and no call's median passes 10 times its one-user median.
+// After the office at each N, a floor of as many clients that send the same
+// calls' statements written by hand over a connection each: what the machine
+// itself gives as users are added.
 //
 // The one-user median of each mode is that mode's run at N = 1 in the same
 // process run, timed exactly as the others: the clock starts after the pause.
@@ -279,6 +282,165 @@ int runClient(const QString &dsn, const QString &outFile, int client, const Opti
     return 0;
 }
 
+// The floor: the same calls as statements written by hand, each client over
+// one connection it keeps open, every column read; no logon, no business
+// object, no recordset. Writes the same lines as a client, so that its saves
+// and marks are checked alike.
+int runFloorClient(const QString &outFile, int client, const Options &options)
+{
+    const auto P = [](auto value) { return odbc::Parameter{odbc::Parameter::Value(value)}; };
+    QFile file(outFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 2;
+    QTextStream out(&file);
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "go")
+        return 2;
+    try {
+        odbc::OdbcConnection c(qEnvironmentVariable("HV_LOAD_FLOOR_CONNECTION"));
+        const odbc::Dialect &dialect = c.dialect();
+        const auto readAll = [](odbc::OdbcStatement &s) {
+            const SQLSMALLINT columns = s.columnCount();
+            int rows = 0;
+            while (s.fetch()) {
+                for (SQLUSMALLINT col = 1; col <= columns; ++col)
+                    s.text(col);
+                ++rows;
+            }
+            s.closeCursor();
+            return rows;
+        };
+        const auto timed = [&](const char *call, auto &&work) {
+            QElapsedTimer t;
+            t.start();
+            work();
+            out << "T " << call << ' ' << t.nsecsElapsed() / 1000 << '\n';
+        };
+        auto *random = QRandomGenerator::global();
+        QList<QPair<qint64, qint64>> mine; // minute ID, Done as last stored
+        SQLUSMALLINT notesColumn = 0;
+        QElapsedTimer clock;
+        clock.start();
+        out << "W " << QDateTime::currentMSecsSinceEpoch() << '\n';
+        int loop = 0;
+        for (; loop < options.loops && clock.elapsed() < qint64(options.seconds) * 1000; ++loop) {
+            timed("search", [&] {
+                odbc::OdbcStatement s(c);
+                s.execute(odbc::sql("SELECT {ProjectID}, {Name}, {ProgrammeName}, {GroupName}, {UnitName}, {Manager}, "
+                                    "{Owner}, {Sponsor}, {Editors}, {StatusName}, {PhaseName}, {Priority}, "
+                                    "{ConfidenceProject}, {ConfidenceAdmin}, {ModifiedDate}, {RefreshedDate}, "
+                                    "{CreatedDate}, {MSprojectDocumentID}, {ActualStart}, {ActualFinish}, "
+                                    "{BaselineCost}, {ActualCost}, {PercentWorkComplete} FROM {ReportProjects} "
+                                    "WHERE LOWER({Name}) LIKE LOWER(?) ESCAPE '!' "
+                                    "ORDER BY COALESCE({ProgrammeName}, ''), {ProjectID}"),
+                          {P(QStringLiteral("Project %1%").arg(random->bounded(10, 100)))});
+                readAll(s);
+            });
+            const qint64 projectId = options.busy > 0 && random->bounded(2) == 0 ? random->bounded(1, options.busy + 1)
+                                                                                 : random->bounded(1, options.projects + 1);
+            std::optional<QString> notes;
+            timed("open", [&] {
+                odbc::OdbcStatement p(c);
+                p.execute(odbc::sql("SELECT * FROM {Projects} WHERE {ProjectID} = ?"), {P(projectId)});
+                const SQLSMALLINT columns = p.columnCount();
+                for (SQLUSMALLINT col = 1; notesColumn == 0 && col <= columns; ++col)
+                    if (p.describe(col, false).name == u"Notes")
+                        notesColumn = col;
+                if (p.fetch())
+                    for (SQLUSMALLINT col = 1; col <= columns; ++col) {
+                        std::optional<QString> value = p.text(col);
+                        if (col == notesColumn)
+                            notes = value;
+                    }
+                p.closeCursor();
+                odbc::OdbcStatement m(c);
+                m.execute(odbc::sql("SELECT * FROM {ReportMinutes} WHERE {ProjectID} = ?"), {P(projectId)});
+                readAll(m);
+            });
+            // The save: written where the notes are still as read, else read again and retried.
+            const QString token = QStringLiteral(" f%1s%2").arg(client).arg(loop);
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                bool stored = false;
+                timed("save", [&] {
+                    odbc::OdbcStatement u(c);
+                    const QString mine = notes.value_or(QString()) + token;
+                    if (notes)
+                        u.execute(odbc::sql("UPDATE {Projects} SET {Notes} = ? WHERE {ProjectID} = ? AND {Notes} = ?"),
+                                  {P(mine), P(projectId), P(*notes)});
+                    else
+                        u.execute(odbc::sql("UPDATE {Projects} SET {Notes} = ? WHERE {ProjectID} = ? AND {Notes} IS NULL"),
+                                  {P(mine), P(projectId)});
+                    stored = u.rowCount() == 1;
+                });
+                if (stored) {
+                    out << "S " << projectId << token << '\n';
+                    break;
+                }
+                odbc::OdbcStatement again(c);
+                again.execute(odbc::sql("SELECT {Notes} FROM {Projects} WHERE {ProjectID} = ?"), {P(projectId)});
+                notes = again.fetch() ? again.text(1) : std::nullopt;
+            }
+            // A minute: its number drawn from the counter, then the row.
+            timed("addMinute", [&] {
+                const odbc::Dialect::CounterStatements counter = dialect.counterStatements();
+                std::optional<odbc::Transaction> both;
+                if (!counter.read.isEmpty())
+                    both.emplace(c);
+                odbc::OdbcStatement add(c);
+                add.execute(counter.add, {P(QStringLiteral("MinuteID")), P(qint64(1))});
+                std::optional<qint64> id;
+                if (counter.read.isEmpty()) {
+                    id = add.fetch() ? add.integer(1) : std::nullopt;
+                } else {
+                    odbc::OdbcStatement read(c);
+                    read.execute(counter.read, {P(QStringLiteral("MinuteID"))});
+                    id = read.fetch() ? read.integer(1) : std::nullopt;
+                }
+                add.closeCursor();
+                const QDateTime today(QDate::currentDate(), QTime(0, 0));
+                odbc::OdbcStatement insert(c);
+                insert.execute(odbc::sql("INSERT INTO {Minutes} ({MinuteID}, {ProjectID}, {Type}, {Name}, {Description}, "
+                                         "{Who}, {StartDate}, {DueBy}, {DoneDate}, {Pending}, {Done}, {Flag}) "
+                                         "VALUES (?, ?, 0, ?, '', ?, ?, ?, ?, 0, 0, 0)"),
+                               {P(id.value_or(0)), P(projectId), P(QStringLiteral("Item of f%1 loop %2").arg(client).arg(loop)),
+                                P(g_user), P(today), P(today.addDays(7)), P(QDateTime(QDate(1899, 12, 30), QTime(0, 0)))});
+                if (both)
+                    both->commit();
+                out << "M " << id.value_or(0) << " 0 0\n";
+                mine.append({id.value_or(0), 0});
+            });
+            // Toggle one of its own minutes, where it is still as stored.
+            QPair<qint64, qint64> &minute = mine[random->bounded(int(mine.size()))];
+            timed("mark", [&] {
+                const qint64 done = minute.second == 1 ? 0 : 1;
+                odbc::OdbcStatement u(c);
+                u.execute(odbc::sql("UPDATE {Minutes} SET {Done} = ?, {Pending} = ?, {DoneDate} = ? "
+                                    "WHERE {MinuteID} = ? AND {Done} = ?"),
+                          {P(done), P(1 - done), P(QDateTime(QDate::currentDate(), QTime(0, 0))), P(minute.first), P(minute.second)});
+                if (u.rowCount() == 1) {
+                    minute.second = done;
+                    out << "M " << minute.first << ' ' << done << ' ' << 1 - done << '\n';
+                } else {
+                    out << "E mark minute " << minute.first << " not stored\n";
+                }
+            });
+            timed("history", [&] {
+                odbc::OdbcStatement h(c);
+                h.execute(odbc::sql("SELECT {RefreshedDate}, {PercentDurationComplete}, {PercentCostComplete}, "
+                                    "{PercentWorkComplete} FROM {History} WHERE {ProjectID} = ? ORDER BY {HistoryID} DESC"),
+                          {P(projectId)});
+                readAll(h);
+            });
+            out << "C " << QDateTime::currentMSecsSinceEpoch() << '\n';
+        }
+        out << "L " << loop << ' ' << clock.elapsed() << '\n';
+    } catch (const odbc::OdbcError &e) {
+        out << "E floor " << QString::fromUtf8(e.what()).replace(u'\n', u' ') << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 // --- the parent ---------------------------------------------------------------
 
 struct RunResult
@@ -348,7 +510,7 @@ QMap<qint32, QString> readNotes(const test::TestDatabase &db)
     return notes;
 }
 
-RunResult runClients(const test::TestDatabase &db, int n, const Options &options)
+RunResult runClients(const test::TestDatabase &db, int n, const Options &options, bool floor = false)
 {
     RunResult result;
     const QMap<qint32, QString> notesBefore = readNotes(db);
@@ -366,6 +528,8 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
             QFile::copy(f.filePath(), own + QStringLiteral("/Halvenor/") + f.fileName());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), own);
+        if (floor) // in the environment, not the arguments: the password is not for every user's process list
+            environment.insert(QStringLiteral("HV_LOAD_FLOOR_CONNECTION"), db.connectionString());
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(environment);
         p->setProcessChannelMode(QProcess::SeparateChannels);
@@ -375,7 +539,7 @@ RunResult runClients(const test::TestDatabase &db, int n, const Options &options
         p->setStandardErrorFile(QStringLiteral("%1/client%2.err").arg(folder).arg(i));
         files << QStringLiteral("%1/client%2.txt").arg(folder).arg(i);
         p->start(QCoreApplication::applicationFilePath(),
-                 {"--client", QString::number(i), "--dsn", db.dsn(), "--user", g_user, "--out", files.last(), "--seconds",
+                 {floor ? "--floor" : "--client", QString::number(i), "--dsn", db.dsn(), "--user", g_user, "--out", files.last(), "--seconds",
                   QString::number(options.seconds), "--loops", QString::number(options.loops), "--hot",
                   QString::number(options.hot), "--think", QString::number(options.think), "--busy",
                   QString::number(options.busy), "--projects", QString::number(options.projects)});
@@ -579,15 +743,14 @@ bool runMode(test::TestDatabase &db, const QString &engineName, bool postgres, c
                     qPrintable(engineName), options.projects, options.busy, options.seconds);
     QMap<int, RunResult> results;
     bool ok = true;
-    for (const int n : counts) {
-        QElapsedTimer t;
-        t.start();
-        results[n] = runClients(db, n, options);
-        const RunResult &r = results[n];
-        std::printf("N = %-3d %6.1f s  loops %6d  saves %6d (%d tries)  minutes stored %6d  lost %d  errors %d  "
+    // Unpaced, the floor runs after the office at each N: what the machine
+    // itself gives as users are added.
+    QMap<int, RunResult> floors;
+    const auto report = [](const char *label, int n, const RunResult &r, qint64 ms) {
+        std::printf("%s%-3d %6.1f s  loops %6d  saves %6d (%d tries)  minutes stored %6d  lost %d  errors %d  "
                     "throughput %7.1f loops/s %8.1f calls/s\n",
-                    n, t.elapsed() / 1000.0, r.loops, r.saves, int(r.times.value(QStringLiteral("save")).size()),
-                    r.marks, r.lost, r.errors, r.loopsPerSecond, r.callsPerSecond);
+                    label, n, ms / 1000.0, r.loops, r.saves, int(r.times.value(QStringLiteral("save")).size()), r.marks,
+                    r.lost, r.errors, r.loopsPerSecond, r.callsPerSecond);
         if (r.windowSeconds > 0)
             std::printf("        throughput over the %.1f s in which every client was looping\n", r.windowSeconds);
         if (r.samples > 0)
@@ -597,6 +760,17 @@ bool runMode(test::TestDatabase &db, const QString &engineName, bool postgres, c
                         double(r.sessionsWaitingOnCounter) / r.samples, double(r.sessionsIdleInTransaction) / r.samples);
         for (const QString &problem : r.problems)
             std::printf("        %s\n", qPrintable(problem));
+    };
+    for (const int n : counts) {
+        QElapsedTimer t;
+        t.start();
+        results[n] = runClients(db, n, options);
+        report("N = ", n, results[n], t.elapsed());
+        if (!paced) {
+            t.restart();
+            floors[n] = runClients(db, n, options, true);
+            report("  floor ", n, floors[n], t.elapsed());
+        }
     }
     const double medianGoal = paced ? kPacedMedianGoal : kUnpacedMedianGoal;
     std::printf("\n%-10s", "call");
@@ -631,11 +805,38 @@ bool runMode(test::TestDatabase &db, const QString &engineName, bool postgres, c
     for (const int n : counts)
         std::printf(" | N=%d %.1f", n, results[n].loopsPerSecond);
     std::printf("\n");
+    if (!floors.isEmpty()) {
+        std::printf("floor (loops/s)     ");
+        for (const int n : counts)
+            std::printf(" | N=%d %.1f", n, floors[n].loopsPerSecond);
+        std::printf("\n(the floor: each user's calls as statements written by hand over one connection kept open)\n");
+        const int last = counts.last();
+        std::printf("the floor's medians at N = %d over its own at N = %d:", last, counts.first());
+        for (const QString &call : kCalls) {
+            const double base = percentile(floors[counts.first()].times.value(call), 0.5);
+            if (base > 0)
+                std::printf(" %s %.2f", qPrintable(call), percentile(floors[last].times.value(call), 0.5) / base);
+        }
+        std::printf("\n");
+        if (floors.contains(10) && floors.contains(50) && floors[10].loopsPerSecond > 0 && results[10].loopsPerSecond > 0)
+            std::printf("from 10 to 50 users the office keeps %.2f of its throughput, the floor %.2f%s\n",
+                        results[50].loopsPerSecond / results[10].loopsPerSecond,
+                        floors[50].loopsPerSecond / floors[10].loopsPerSecond,
+                        floors[50].loopsPerSecond < kThroughputHolds * floors[10].loopsPerSecond
+                            ? ": this machine does not hold fifty users' throughput even for the floor"
+                            : "");
+    }
     if (!paced && results.contains(10) && results.contains(50)
         && results[50].loopsPerSecond < kThroughputHolds * results[10].loopsPerSecond)
         missed << QStringLiteral("throughput fell from %1 loops/s at N = 10 to %2 at N = 50 (goal: holds)")
                       .arg(results[10].loopsPerSecond, 0, 'f', 1)
                       .arg(results[50].loopsPerSecond, 0, 'f', 1);
+    for (auto it = floors.cbegin(); it != floors.cend(); ++it)
+        if (it.value().lost != 0 || it.value().errors != 0)
+            missed << QStringLiteral("the floor at N = %1: %2 lost and %3 errors (goal 0 and 0)")
+                          .arg(it.key())
+                          .arg(it.value().lost)
+                          .arg(it.value().errors);
     for (auto it = results.cbegin(); it != results.cend(); ++it)
         if (it.value().lost != 0 || it.value().errors != 0)
             missed << QStringLiteral("at N = %1, %2 lost and %3 errors (goal 0 and 0)")
@@ -713,6 +914,10 @@ int main(int argc, char **argv)
     if (args.contains(QStringLiteral("--client"))) {
         g_user = value("--user", g_user);
         return runClient(value("--dsn"), value("--out"), value("--client").toInt(), options);
+    }
+    if (args.contains(QStringLiteral("--floor"))) {
+        g_user = value("--user", g_user);
+        return runFloorClient(value("--out"), value("--floor").toInt(), options);
     }
 
     options.hot = std::min(options.hot, options.projects);
