@@ -811,11 +811,12 @@ bool runMode(test::TestDatabase &db, const QString &engineName, bool postgres, c
             std::printf(" | N=%d %.1f", n, floors[n].loopsPerSecond);
         std::printf("\n(the floor: each user's calls as statements written by hand over one connection kept open)\n");
         const int last = counts.last();
-        std::printf("the floor's medians at N = %d over its own at N = %d:", last, counts.first());
+        std::printf("the floor's medians at N = %d and N = %d (ratio):", counts.first(), last);
         for (const QString &call : kCalls) {
             const double base = percentile(floors[counts.first()].times.value(call), 0.5);
+            const double at = percentile(floors[last].times.value(call), 0.5);
             if (base > 0)
-                std::printf(" %s %.2f", qPrintable(call), percentile(floors[last].times.value(call), 0.5) / base);
+                std::printf(" %s %.2f %.2f (%.2f)", qPrintable(call), base, at, at / base);
         }
         std::printf("\n");
         if (floors.contains(10) && floors.contains(50) && floors[10].loopsPerSecond > 0 && results[10].loopsPerSecond > 0)
