@@ -301,14 +301,10 @@ int runFloorClient(const QString &outFile, int client, const Options &options)
         const odbc::Dialect &dialect = c.dialect();
         const auto readAll = [](odbc::OdbcStatement &s) {
             const SQLSMALLINT columns = s.columnCount();
-            int rows = 0;
-            while (s.fetch()) {
+            while (s.fetch())
                 for (SQLUSMALLINT col = 1; col <= columns; ++col)
                     s.text(col);
-                ++rows;
-            }
             s.closeCursor();
-            return rows;
         };
         const auto timed = [&](const char *call, auto &&work) {
             QElapsedTimer t;
@@ -832,18 +828,14 @@ bool runMode(test::TestDatabase &db, const QString &engineName, bool postgres, c
         missed << QStringLiteral("throughput fell from %1 loops/s at N = 10 to %2 at N = 50 (goal: holds)")
                       .arg(results[10].loopsPerSecond, 0, 'f', 1)
                       .arg(results[50].loopsPerSecond, 0, 'f', 1);
-    for (auto it = floors.cbegin(); it != floors.cend(); ++it)
-        if (it.value().lost != 0 || it.value().errors != 0)
-            missed << QStringLiteral("the floor at N = %1: %2 lost and %3 errors (goal 0 and 0)")
-                          .arg(it.key())
-                          .arg(it.value().lost)
-                          .arg(it.value().errors);
-    for (auto it = results.cbegin(); it != results.cend(); ++it)
-        if (it.value().lost != 0 || it.value().errors != 0)
-            missed << QStringLiteral("at N = %1, %2 lost and %3 errors (goal 0 and 0)")
-                          .arg(it.key())
-                          .arg(it.value().lost)
-                          .arg(it.value().errors);
+    for (const auto &[label, runs] : {std::pair{"", &results}, std::pair{"the floor ", &floors}})
+        for (auto it = runs->cbegin(); it != runs->cend(); ++it)
+            if (it.value().lost != 0 || it.value().errors != 0)
+                missed << QStringLiteral("%1at N = %2, %3 lost and %4 errors (goal 0 and 0)")
+                              .arg(QString::fromLatin1(label))
+                              .arg(it.key())
+                              .arg(it.value().lost)
+                              .arg(it.value().errors);
     for (const QString &m : missed)
         std::printf("GOAL MISSED (%s, %s): %s\n", qPrintable(engineName), qPrintable(mode), qPrintable(m));
     ok = missed.isEmpty();

@@ -26,28 +26,18 @@ void ProjectWindowLogic::FillDocumentList()
     // The rows go in at once; the schedule link and the folder icons follow in
     // the order of the documents.
     // A document listed twice shows its last version in the row of its first.
-    QList<QList<QStandardItem *>> rows;
+    KeyedRows list;
     QList<std::pair<qint32, bool>> shown; // index, listed before
     if (m_projectID != 0) {
-        QHash<qint32, qsizetype> rowOf;
         for (qint32 i = 1; i <= m_documents.upperBound(); ++i)
             step([&] {
                 const DocumentRecord &d = m_documents[i];
                 if (d.DocumentID <= 0)
                     return;
-                QList<QStandardItem *> cells = documentCells(d);
-                const auto at = rowOf.constFind(d.DocumentID);
-                shown.append({i, at != rowOf.cend()});
-                if (at != rowOf.cend()) {
-                    qDeleteAll(rows[*at]);
-                    rows[*at] = cells;
-                    return;
-                }
-                rowOf.insert(d.DocumentID, rows.size());
-                rows.append(cells);
+                shown.append({i, list.put(d.DocumentID, documentCells(d))});
             });
     }
-    replaceRows(m_documentModel, rows);
+    replaceRows(m_documentModel, list.rows);
     for (const auto &[i, again] : shown)
         step([&] {
             const DocumentRecord &d = m_documents[i];

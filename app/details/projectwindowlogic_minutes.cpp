@@ -57,27 +57,17 @@ QString ProjectWindowLogic::minuteIconKey(const MinuteRecord &m, const Date &tod
 
 void ProjectWindowLogic::FillMinuteList()
 {
-    QList<QList<QStandardItem *>> rows;
+    KeyedRows list;
     if (m_projectID != 0) {
-        // A minute listed twice shows its last version in the row of its first.
-        QHash<qint32, qsizetype> rowOf;
         const Date t = today();
         for (qint32 i = 1; i <= m_minutes.upperBound(); ++i)
             step([&] {
                 const MinuteRecord &m = m_minutes[i];
-                if (m.MinuteID <= 0)
-                    return;
-                QList<QStandardItem *> cells = minuteCells(m, t);
-                if (const auto at = rowOf.constFind(m.MinuteID); at != rowOf.cend()) {
-                    qDeleteAll(rows[*at]);
-                    rows[*at] = cells;
-                    return;
-                }
-                rowOf.insert(m.MinuteID, rows.size());
-                rows.append(cells);
+                if (m.MinuteID > 0)
+                    list.put(m.MinuteID, minuteCells(m, t));
             });
     }
-    replaceRows(m_minuteModel, rows);
+    replaceRows(m_minuteModel, list.rows);
 }
 
 QList<QStandardItem *> ProjectWindowLogic::minuteCells(const MinuteRecord &m, const Date &today) const

@@ -6,6 +6,7 @@
 #include "platform/gui/icons.h"
 #include "platform/values/format.h"
 
+#include <QHash>
 #include <QSignalBlocker>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -38,6 +39,27 @@ public:
                 appendRow(row);
         }
         endResetModel();
+    }
+};
+
+// A list's rows made one record at a time: a key listed twice shows its
+// last version in the row of its first.
+struct KeyedRows
+{
+    QList<QList<QStandardItem *>> rows;
+    QHash<qint32, qsizetype> rowOf;
+
+    // True when the key was listed before.
+    bool put(qint32 key, QList<QStandardItem *> cells)
+    {
+        if (const auto at = rowOf.constFind(key); at != rowOf.cend()) {
+            qDeleteAll(rows[*at]);
+            rows[*at] = std::move(cells);
+            return true;
+        }
+        rowOf.insert(key, rows.size());
+        rows.append(std::move(cells));
+        return false;
     }
 };
 
